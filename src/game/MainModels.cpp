@@ -10,7 +10,7 @@
 #include "game/Main.h"
 #include "quonda/common/AssetRecord.h"
 #include "quonda/common/Assets.h"
-#include "quonda/common/Bounds3D_Float.h"
+#include "quonda/common/Bounds3D.h"
 #include "quonda/common/TraceOutput.h"
 #include "quonda/data/ModHandler.h"
 #include "quonda/events/EventHandler.h"

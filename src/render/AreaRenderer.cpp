@@ -9,7 +9,7 @@
 #include "platform/Framebuffer.h"
 #include "platform/Shaders.h"
 #include "platform/graphics4/Graphics.h"
-#include "quonda/common/Bounds3D_Float.h"
+#include "quonda/common/Bounds3D.h"
 #include "quonda/common/Pair.h"
 #include "quonda/renderer/BlendMode.h"
 #include "quonda/renderer/Camera.h"
@@ -28,6 +28,7 @@
 #include "render/MyShadowRenderer.h"
 #include "render/RenderCodes.h"
 #include "render/RenderedArea.h"
+#include "render/RenderedSelection.h"
 #include "render/TModel.h"
 #include "render/TParticles.h"
 #include "render/TSelect.h"
@@ -204,8 +205,8 @@ void AreaRenderer::renderTransparent(Camera* camera, platform::graphics4::Graphi
     gatherParticles(camera, g, cutoffSq);
 
     if (!selection.isNull()) {
-        // By name: the selection is the ui's (ui::Selection), a room above the renderer.
-        auto* b = rt::checkNotNull(rt::readMember(selection, "bounds", false).as<Bounds3D_Float>());
+        RenderedSelection* shown = RenderedSelection::of(selection);
+        auto* b = rt::checkNotNull(shown ? shown->selectedBounds() : nullptr);
         if (!emptyOnSomeAxis(*b)) {
             if (!selectStencil) {
                 selectStencil = rt::make<Shader>(
@@ -266,9 +267,9 @@ void AreaRenderer::renderSelection(platform::graphics4::Graphics* g, Shader* sha
                                    Camera* camera) {
     rt::checkNotNull(shader);
     rt::checkNotNull(camera);
-    // By name: the selection is the ui's (ui::Selection), a room above the renderer.
-    const auto& b = *rt::checkNotNull(rt::readMember(selection, "bounds", false).as<Bounds3D_Float>());
-    auto* boxTransform = rt::checkNotNull(rt::readMember(selection, "boundsTransform", false).as<Mat4>());
+    RenderedSelection* shown = RenderedSelection::of(selection);
+    const auto& b = *rt::checkNotNull(shown ? shown->selectedBounds() : nullptr);
+    auto* boxTransform = rt::checkNotNull(shown ? shown->selectedBoundsTransform() : nullptr);
     Mat4& m = selectionMatrix();
     m.identity();
     auto& e = *m.matrix;

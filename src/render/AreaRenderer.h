@@ -17,7 +17,9 @@ class Graphics;
 }  // namespace platform
 
 namespace quonda::common {
-class Bounds3D_Float;
+template <class N>
+class Bounds3D;
+using Bounds3D_Float = Bounds3D<double>;
 }
 
 namespace quonda::voxels::world {

@@ -10,8 +10,7 @@
 #include "platform/graphics4/FragmentShader.h"
 #include "platform/graphics4/Graphics.h"
 #include "quonda/adv/AdvApp.h"
-#include "quonda/common/Bounds3D_Float.h"
-#include "quonda/common/Bounds3D_Int.h"
+#include "quonda/common/Bounds3D.h"
 #include "quonda/common/Data.h"
 #include "quonda/common/Settings.h"
 #include "quonda/renderer/BlendMode.h"
@@ -49,6 +48,8 @@
 #include "render/Overlay.h"
 #include "render/RenderCodes.h"
 #include "render/RenderedArea.h"
+#include "render/RenderedGround.h"
+#include "render/RenderedSelection.h"
 #include "runtime/Reflect.h"
 #include "runtime/ScriptException.h"
 #include "runtime/StringMap.h"
@@ -234,9 +235,9 @@ void AreaRenderer::renderGBuffer(Frame& f) {
         chunkShader->uniform4f(g.get(), rt::String("gridColor"), 0, 0, 0, 0);
         chunkShader->uniform4f(g.get(), rt::String("gridDir"), 0, 0, 0, 0);
     } else {
-        // By name: the selection is the ui's (ui::Selection), a room above the renderer.
-        auto* c = rt::checkNotNull(rt::readMember(f.selection, "grid", false).as<quonda::renderer::Color>());
-        auto* dir = rt::checkNotNull(rt::readMember(f.selection, "gridDir", false).as<quonda::renderer::Point>());
+        RenderedSelection* shown = RenderedSelection::of(f.selection);
+        auto* c = rt::checkNotNull(shown ? shown->selectedGrid() : nullptr);
+        auto* dir = rt::checkNotNull(shown ? shown->selectedGridDir() : nullptr);
         chunkShader->uniform4f(g.get(), rt::String("gridColor"), c->r * c->a, c->g * c->a, c->b * c->a, c->a);
         chunkShader->uniform4f(g.get(), rt::String("gridDir"), dir->x, dir->y, dir->z, dir->w);
         // Held back only where the program's own test, on the uploaded float, fails too.
@@ -501,6 +502,16 @@ void AreaRenderer::renderOverlays(Camera* camera, double cutoff) {
     Shader::end(g.get());
 }
 
+namespace {
+
+bool waterDrawable(const rt::Dynamic& mesh) {
+    if (auto* r = mesh.as<quonda::renderer::IRenderable>()) return r->canRender();
+    // By name: a script's ground may hand out a mesh of its own, which the water pass draws by name.
+    return rt::toBool(rt::callMethod(mesh, "canRender", rt::Args()));
+}
+
+}  // namespace
+
 void AreaRenderer::gatherWater() {
     waterCovered = 0;
     waterCover.addAll();
@@ -521,12 +532,12 @@ void AreaRenderer::gatherWater() {
             for (int64_t x = b->min_x; x < b->max_x; ++x) {
                 auto* chunk = list->getChunk(int32_t(x), int32_t(y), int32_t(z));
                 if (!chunk || chunk->renderable.isNull()) continue;
-                const rt::Dynamic r = chunk->renderable;
-                // By name: a chunk's renderable is the world's ground mesh, or a mod's own, above the renderer.
-                const rt::Dynamic mesh = rt::callMethod(r, "getWater", rt::Args());
-                if (mesh.isNull() || !rt::toBool(rt::callMethod(mesh, "canRender", rt::Args()))) continue;
-                auto box = rt::callMethod(r, "getWaterBounds", rt::Args()).asRef<quonda::common::Bounds3D_Float>();
-                if (!MyChunkRenderer::inView_(renderer->trans.get(), box.get())) continue;
+                // Only the world's ground meshes carry water.
+                RenderedGround* ground = RenderedGround::of(chunk->renderable);
+                const rt::Dynamic mesh = ground ? ground->groundWater() : rt::Dynamic();
+                if (mesh.isNull() || !waterDrawable(mesh)) continue;
+                quonda::common::Bounds3D_Float* box = ground->groundWaterBounds();
+                if (!MyChunkRenderer::inView_(renderer->trans.get(), box)) continue;
                 waterModels->items.push_back(mesh);
                 waterCover.addBox(*box);
             }

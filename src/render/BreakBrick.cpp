@@ -11,6 +11,7 @@
 #include "quonda/renderer/Point.h"
 #include "quonda/renderer/QuadRenderable.h"
 #include "quonda/renderer/shader/Shader.h"
+#include "render/RenderedArea.h"
 #include "runtime/ArrayObj.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/Function.h"
@@ -102,8 +103,7 @@ void BreakBrick::advanceFrame(const rt::Dynamic& event) {
     if (!advanced && amount > 0 && !setFrame(frame - amount) && !area.isNull()) {
         rt::Ref<BreakBrick> keep(this);
         const rt::Dynamic self(keep);
-        // By name: the area is the world's, a room above the renderer.
-        rt::callMethod(area, "removeBreak", rt::Args(&self, 1));
+        RenderedArea::of(area).renderedRemoveBreak(self);
     }
     advanced = false;
 }

@@ -16,6 +16,7 @@
 #include "render/BreakBrick.h"
 #include "render/ByName.h"
 #include "render/OverlayDrawing.h"
+#include "render/RenderedArea.h"
 #include "runtime/ArrayBase.h"
 #include "runtime/ClassInfo.h"
 #include "runtime/ClassRegistry.h"
@@ -36,35 +37,8 @@ constexpr int32_t kCrackCable = 0x2, kCrackBelt = 0x4, kCrackDrain = 0x100, kCra
 // Neighbour bits a cable joins to (cables, switches, ladders, power structures).
 constexpr int32_t kCrackCableJoins = 0x1EA6;
 
-int32_t crackCellCall(const rt::Dynamic& area, std::string_view method, int32_t x, int32_t y, int32_t z) {
-    const rt::Dynamic at[] = {rt::Dynamic(x), rt::Dynamic(y), rt::Dynamic(z)};
-    // By name: the area is the world's, a room above the renderer.
-    return rt::toInt(rt::callMethod(area, method, rt::Args(at, 3)));
-}
-
-const Material* crackMaterialAt(const rt::Dynamic& area, int32_t x, int32_t y, int32_t z) {
-    return quonda::voxels::world::Materials::get_materials()->get(crackCellCall(area, "getIndex", x, y, z));
-}
-
-// A class of the world, which sits above the renderer; null before it is registered.
-rt::Dynamic crackWorldClass(std::string_view className) {
-    const rt::ClassInfo* c = rt::ClassRegistry::find(className);
-    return c ? c->classValue() : rt::Dynamic();
-}
-
-// The position of a ramp code among the world's ramp shapes, -1 when it names none.
-int32_t crackRampShape(int32_t code) {
-    // By name: world.Generate is the world's class, above the renderer.
-    const rt::Dynamic list = rt::readMember(crackWorldClass("world.Generate"), "RAMPS", true);
-    const auto* ramps = list.as<rt::ArrayBase>();
-    for (int32_t i = 0, n = ramps ? ramps->length() : 0; i < n; ++i)
-        if (ramps->get(i).isNumber() && rt::toNumber(ramps->get(i)) == code) return i;
-    return -1;
-}
-
-double crackGroundNumber(const rt::Dynamic& ground, std::string_view name) {
-    // By name: the ground info is data's own record.
-    return rt::toNumber(rt::readMember(ground, name, true));
+const Material* crackMaterialAt(RenderedArea& area, int32_t x, int32_t y, int32_t z) {
+    return quonda::voxels::world::Materials::get_materials()->get(area.renderedIndex(x, y, z));
 }
 
 // Draws one box: a unit shape scaled and centred by m (its elements 0, 5, 10 and 12, 13,
@@ -196,22 +170,19 @@ bool crackCell(const BreakBrick& b, OverlayDrawing::Cell& cell, std::string_view
 void BreakBrick::render(platform::graphics4::Graphics* g, quonda::renderer::shader::Shader* shader,
                         quonda::renderer::Camera* camera) {
     if (area.isNull()) return;
+    RenderedArea& shown = RenderedArea::of(area);
     const int32_t X = tile_x, Y = tile_y, Z = tile_z;
-    const Material* m = crackMaterialAt(area, X, Y, Z);
+    const Material* m = crackMaterialAt(shown, X, Y, Z);
     const int32_t mask = m && (m->flags & Material::FLAG_BLOCK) ? flags : -1;
-    const int32_t o = crackCellCall(area, "getGround", X, Y, Z) & mask;
-    // By name: the area and its info are the world's and data's, above the renderer.
-    const rt::Dynamic info = rt::readMember(area, "info", true);
-    const rt::Dynamic ground = info.isNull() ? rt::Dynamic() : rt::readMember(info, "groundInfo", true);
+    const int32_t o = shown.renderedGround(X, Y, Z) & mask;
+    const RenderedArea::GroundSizes ground = shown.renderedGroundSizes();
     // Ground pieces are drawn from the area's ground set: without one there is nothing to cover.
-    if (o != 0 && (ground.isNull() || !(o & (kCrackLadder | kCrackCable | kCrackBelt | kCrackDrain)))) return;
+    if (o != 0 && (!ground.present || !(o & (kCrackLadder | kCrackCable | kCrackBelt | kCrackDrain)))) return;
 
     OverlayDrawing::Cell cell;
     std::string_view why;
     if (!crackCell(*this, cell, why)) return OverlayDrawing::warnOnce(warned_, "a crack", why);
-    // By name: the area's info is data's own record.
-    const rt::Dynamic emit = info.isNull() ? rt::Dynamic() : rt::readMember(info, "break_emit", true);
-    const auto* emitColor = emit.as<quonda::renderer::Color>();
+    const quonda::renderer::Color* emitColor = shown.renderedBreakEmit();
     OverlayDrawing::setVector(g, shader, OverlayDrawing::EMIT, emitColor ? emitColor->r : 0,
                               emitColor ? emitColor->g : 0, emitColor ? emitColor->b : 0, dist);
     static const rt::String& colorName = *new rt::String("colorTransform");
@@ -222,22 +193,16 @@ void BreakBrick::render(platform::graphics4::Graphics* g, quonda::renderer::shad
     OverlayDrawing::setVector(g, shader, OverlayDrawing::CROP, cell.crop[0], cell.crop[1], cell.crop[2], cell.crop[3]);
 
     CrackBoxDrawer d(g, shader, camera);
-    if (o == 0) return drawCrackBlock(d, crackRampShape(m ? m->ramp : 0), X, Y, Z);
-    const Material* below = crackMaterialAt(area, X, Y, int32_t(uint32_t(Z) - 1));
+    if (o == 0) return drawCrackBlock(d, shown.renderedRampShape(m ? m->ramp : 0), X, Y, Z);
+    const Material* below = crackMaterialAt(shown, X, Y, int32_t(uint32_t(Z) - 1));
     const int32_t ramp = getRampBottom(below ? below->ramp : 0);
-    if (o & kCrackLadder) return drawCrackLadders(d, o, crackGroundNumber(ground, "ladderThickness"), X, Y, Z);
+    if (o & kCrackLadder) return drawCrackLadders(d, o, ground.ladderThickness, X, Y, Z);
     if (o & kCrackCable) {
-        const rt::Dynamic args[] = {
-            area, rt::Dynamic(X), rt::Dynamic(Y), rt::Dynamic(Z), rt::Dynamic(kCrackCableJoins), rt::Dynamic(true)};
-        const rt::Dynamic cls = crackWorldClass("world.GroundRenderer");
-        // By name: world.GroundRenderer is the world's class, above the renderer.
-        const int32_t n = cls.isNull() ? 0 : rt::toInt(rt::callMethod(cls, "getNeighbors", rt::Args(args, 6)));
-        return drawCrackCable(d, n, crackGroundNumber(ground, "cableWidth"), crackGroundNumber(ground, "cableHeight"),
-                              X, Y, Z, ramp);
+        const int32_t n = shown.renderedCableNeighbors(X, Y, Z, kCrackCableJoins);
+        return drawCrackCable(d, n, ground.cableWidth, ground.cableHeight, X, Y, Z, ramp);
     }
-    const double depth = crackGroundNumber(ground, "beltDepth");
-    d.box(getCube().get(), 1.01, 1.01, depth + 0.01, X + 0.5, Y + 0.5,
-          Z - depth / 2 + crackGroundNumber(ground, "beltOffset"), ramp);
+    const double depth = ground.beltDepth;
+    d.box(getCube().get(), 1.01, 1.01, depth + 0.01, X + 0.5, Y + 0.5, Z - depth / 2 + ground.beltOffset, ramp);
 }
 
 }  // namespace render

@@ -11,22 +11,27 @@ class Color;
 
 namespace render {
 
-// The world object a model or tool keyframe animates, reached through its members by name:
-// the renderer's package sits below the world's, so it knows world objects only by their
-// registered class.
+class KeyframedObject;
+
+// The world object a model or tool keyframe animates, through what it shows of itself to
+// the renderer (KeyframedObject: the world sits above this layer); its updates are called
+// by name, since a script's subclass may replace them.
 class KeyframeTarget {
 public:
     // The object, which must be a world object: none raises "Null Object Reference", any
     // other object "Invalid Cast".
-    static const rt::Dynamic& worldObject(const rt::Dynamic& object);
-    // A matrix member of the object; "Null Object Reference" when it holds none.
-    static quonda::renderer::Mat4base& matrix(const rt::Dynamic& object, std::string_view name);
+    static KeyframedObject& worldObject(const rt::Dynamic& object);
+    // Its model and tool matrices, and the definition's model transform; "Null Object
+    // Reference" when it holds none.
+    static quonda::renderer::Mat4base& modelMatrix(KeyframedObject& object);
+    static quonda::renderer::Mat4base& toolMatrix(KeyframedObject& object);
+    static quonda::renderer::Mat4base& modelBase(KeyframedObject& object);
     // The object's tint colour; "Null Object Reference" when it has none.
-    static quonda::renderer::Color& tint(const rt::Dynamic& object);
+    static quonda::renderer::Color& tint(KeyframedObject& object);
     // The matrix the tool is measured against: its model reference's own transform, else
     // the definition's model transform. A transform member that is not a matrix, and an
     // object without a tool, raise "Null Object Reference".
-    static quonda::renderer::Mat4base& toolBase(const rt::Dynamic& object);
+    static quonda::renderer::Mat4base& toolBase(KeyframedObject& object);
     // Recomputes the tool's render transforms: the view ones for a tool linked to the view,
     // the ordinary ones otherwise. An object without a tool raises "Null Object Reference".
     static void updateTool(const rt::Dynamic& object);

@@ -32,15 +32,9 @@ double Light::reachLuminance(const quonda::renderer::Color& c) {
     return std::isfinite(l) ? l : 0;
 }
 
-void Light::addToList(const rt::Dynamic& area, const char* list) {
-    // By name: the area is the world's, a room above the renderer, and the list is named by the caller.
-    rt::Dynamic lights = rt::readMember(area, list, false);
-    auto* a = lights.as<rt::ArrayObj>();
-    if (!a) {
-        lights = rt::Dynamic(rt::makeArray());
-        a = lights.as<rt::ArrayObj>();
-        rt::writeMember(area, list, lights, false);
-    }
+void Light::addToList(const rt::Dynamic& area, RenderedArea::Lights list) {
+    rt::ArrayObj* a = RenderedArea::of(area).renderedLights(list, true);
+    if (!a) return;
     auto& items = a->items;
     for (auto it = items.begin(); it != items.end(); ++it)
         if (it->asObject() == this) {
@@ -72,10 +66,9 @@ double Light::getPower(double t) const {
     return (std::sin((offset + t) * fadeSpeed) * fadePower + (1 - fadePower)) * a;
 }
 
-void Light::removeFromList(const rt::Dynamic& area, const char* list) {
+void Light::removeFromList(const rt::Dynamic& area, RenderedArea::Lights list) {
     if (area.isNull()) return;
-    // By name: the area is the world's, a room above the renderer, and the list is named by the caller.
-    auto* a = rt::readMember(area, list, false).as<rt::ArrayObj>();
+    auto* a = RenderedArea::of(area).renderedLights(list, false);
     if (!a) return;
     for (auto it = a->items.begin(); it != a->items.end(); ++it)
         if (it->asObject() == this) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "render/RenderedArea.h"
 #include "runtime/Class.h"
 #include "runtime/Dynamic.h"
 
@@ -53,8 +54,8 @@ protected:
     static double reachLuminance(const quonda::renderer::Color& color);
     // Puts this light last in the area's list of that name, once, making the list when the
     // area has none yet.
-    void addToList(const rt::Dynamic& area, const char* list);
-    void removeFromList(const rt::Dynamic& area, const char* list);
+    void addToList(const rt::Dynamic& area, RenderedArea::Lights list);
+    void removeFromList(const rt::Dynamic& area, RenderedArea::Lights list);
 };
 
 }  // namespace render

@@ -52,9 +52,7 @@ private:
             Chunk* c = grid_->getChunk(x >> 4, y >> 4, z >> 4);
             return c ? c->data()->data[size_t(Chunk::getIdx(x & 15, y & 15, z & 15))] : 0;
         }
-        const rt::Dynamic cell[] = {rt::Dynamic(x), rt::Dynamic(y), rt::Dynamic(z)};
-        // By name: without a chunk grid the area is the world's (or a stand-in's), above the renderer.
-        return rt::toInt(rt::callMethod(area_, "getIndex", rt::Args(cell, 3)));
+        return RenderedArea::of(area_).renderedIndex(x, y, z);
     }
 
     rt::Dynamic area_;

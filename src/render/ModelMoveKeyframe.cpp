@@ -4,6 +4,7 @@
 #include "quonda/renderer/Color.h"
 #include "quonda/renderer/Mat4base.h"
 #include "render/KeyframeTarget.h"
+#include "render/KeyframedObject.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/Reflect.h"
 
@@ -22,8 +23,8 @@ void ModelMoveKeyframe::set(Keyframe* other) {
 }
 
 void ModelMoveKeyframe::setFromObject(const rt::Dynamic& object) {
-    const rt::Dynamic& o = KeyframeTarget::worldObject(object);
-    Mat4base& m = KeyframeTarget::matrix(o, "modelTransform");
+    KeyframedObject& o = KeyframeTarget::worldObject(object);
+    Mat4base& m = KeyframeTarget::modelMatrix(o);
     x = KeyframeTarget::element(m, 12);
     y = KeyframeTarget::element(m, 13);
     z = KeyframeTarget::element(m, 14);
@@ -41,13 +42,13 @@ rt::Ref<Keyframe> ModelMoveKeyframe::interp(Keyframe* to, double t) {
 }
 
 void ModelMoveKeyframe::apply(const rt::Dynamic& object) {
-    const rt::Dynamic& o = KeyframeTarget::worldObject(object);
-    Mat4base& m = KeyframeTarget::matrix(o, "modelTransform");
+    KeyframedObject& o = KeyframeTarget::worldObject(object);
+    Mat4base& m = KeyframeTarget::modelMatrix(o);
     Mat4base::put(*m.matrix, 12, x);
     Mat4base::put(*m.matrix, 13, y);
     Mat4base::put(*m.matrix, 14, z);
-    KeyframeTarget::call(o, "updateViewTransform");
-    KeyframeTarget::call(o, "updateTransform");
+    KeyframeTarget::call(object, "updateViewTransform");
+    KeyframeTarget::call(object, "updateTransform");
 }
 
 void ModelMoveKeyframe::save(platform::Xml* element) {

@@ -4,6 +4,7 @@
 #include "quonda/renderer/Color.h"
 #include "quonda/renderer/Mat4base.h"
 #include "render/KeyframeTarget.h"
+#include "render/KeyframedObject.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/Reflect.h"
 
@@ -23,10 +24,9 @@ void ModelScaleKeyframe::set(Keyframe* other) {
 }
 
 void ModelScaleKeyframe::setFromObject(const rt::Dynamic& object) {
-    const rt::Dynamic& o = KeyframeTarget::worldObject(object);
-    Mat4base& m = KeyframeTarget::matrix(o, "modelTransform");
-    // By name: the object's info is data's own record.
-    Mat4base& base = KeyframeTarget::matrix(rt::readMember(o, "info", false), "modelTransform");
+    KeyframedObject& o = KeyframeTarget::worldObject(object);
+    Mat4base& m = KeyframeTarget::modelMatrix(o);
+    Mat4base& base = KeyframeTarget::modelBase(o);
     scaleX = KeyframeTarget::scaleFactor(m, base, 0);
     scaleY = KeyframeTarget::scaleFactor(m, base, 5);
     scaleZ = KeyframeTarget::scaleFactor(m, base, 10);
@@ -45,17 +45,16 @@ rt::Ref<Keyframe> ModelScaleKeyframe::interp(Keyframe* to, double t) {
 }
 
 void ModelScaleKeyframe::apply(const rt::Dynamic& object) {
-    const rt::Dynamic& o = KeyframeTarget::worldObject(object);
-    Mat4base& m = KeyframeTarget::matrix(o, "modelTransform");
-    // By name: the object's info is data's own record.
-    Mat4base& base = KeyframeTarget::matrix(rt::readMember(o, "info", false), "modelTransform");
+    KeyframedObject& o = KeyframeTarget::worldObject(object);
+    Mat4base& m = KeyframeTarget::modelMatrix(o);
+    Mat4base& base = KeyframeTarget::modelBase(o);
     // The whole matrix comes back from the definition, its translation included.
     Mat4base::setMatrix(m.matrix, base.matrix);
     Mat4base::put(*m.matrix, 0, KeyframeTarget::element(m, 0) * scaleX);
     Mat4base::put(*m.matrix, 5, KeyframeTarget::element(m, 5) * scaleY);
     Mat4base::put(*m.matrix, 10, KeyframeTarget::element(m, 10) * scaleZ);
-    KeyframeTarget::call(o, "updateViewTransform");
-    KeyframeTarget::call(o, "updateTransform");
+    KeyframeTarget::call(object, "updateViewTransform");
+    KeyframeTarget::call(object, "updateTransform");
 }
 
 void ModelScaleKeyframe::save(platform::Xml* element) {

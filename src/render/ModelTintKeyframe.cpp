@@ -4,6 +4,7 @@
 #include "quonda/renderer/Color.h"
 #include "quonda/renderer/Mat4base.h"
 #include "render/KeyframeTarget.h"
+#include "render/KeyframedObject.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/Reflect.h"
 
@@ -23,7 +24,7 @@ void ModelTintKeyframe::set(Keyframe* other) {
 }
 
 void ModelTintKeyframe::setFromObject(const rt::Dynamic& object) {
-    const rt::Dynamic& o = KeyframeTarget::worldObject(object);
+    KeyframedObject& o = KeyframeTarget::worldObject(object);
     const quonda::renderer::Color& c = KeyframeTarget::tint(o);
     r = c.r;
     g = c.g;
@@ -44,7 +45,7 @@ rt::Ref<Keyframe> ModelTintKeyframe::interp(Keyframe* to, double t) {
 }
 
 void ModelTintKeyframe::apply(const rt::Dynamic& object) {
-    const rt::Dynamic& o = KeyframeTarget::worldObject(object);
+    KeyframedObject& o = KeyframeTarget::worldObject(object);
     quonda::renderer::Color& c = KeyframeTarget::tint(o);
     // Unchanged channels cost the models nothing; a NaN channel never compares equal.
     if (r == c.r && g == c.g && b == c.b && a == c.a) return;
@@ -52,7 +53,7 @@ void ModelTintKeyframe::apply(const rt::Dynamic& object) {
     c.g = g;
     c.b = b;
     c.a = a;
-    KeyframeTarget::call(o, "__updateTint");
+    KeyframeTarget::call(object, "__updateTint");
 }
 
 void ModelTintKeyframe::save(platform::Xml* element) {

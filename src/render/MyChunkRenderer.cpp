@@ -10,11 +10,11 @@
 #include "platform/Image.h"
 #include "platform/graphics4/Graphics.h"
 #include "platform/graphics4/VertexBuffer.h"
-#include "quonda/common/Bounds3D_Float.h"
-#include "quonda/common/Bounds3D_Int.h"
+#include "quonda/common/Bounds3D.h"
 #include "quonda/common/Data.h"
 #include "quonda/common/Storage.h"
 #include "quonda/renderer/BlendMode.h"
+#include "quonda/renderer/IRenderable.h"
 #include "quonda/renderer/Mat4.h"
 #include "quonda/renderer/Matrix3DArray.h"
 #include "quonda/renderer/Point.h"
@@ -29,6 +29,7 @@
 #include "render/GameRoot.h"
 #include "render/MainShader.h"
 #include "render/RenderedArea.h"
+#include "render/RenderedGround.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/Function.h"
 #include "runtime/Reflect.h"
@@ -142,7 +143,11 @@ void MyChunkRenderer::renderChunk(platform::graphics4::Graphics* g, Chunk* chunk
     if (!renderInParts(g, *chunk)) ChunkRenderer::renderChunk(g, chunk, flag);
     const rt::Dynamic ground = chunk->renderable;
     if (ground.isNull()) return;
-    // By name: a chunk's renderable is the world's ground mesh, or a mod's own, above the renderer.
+    if (auto* mesh = ground.as<quonda::renderer::IRenderable>()) {
+        if (mesh->canRender()) listOf(renderables).items.push_back(ground);
+        return;
+    }
+    // By name: a mod may set a chunk's renderable to its own script object.
     if (rt::toBool(rt::callMethod(ground, "canRender", rt::Args()))) listOf(renderables).items.push_back(ground);
 }
 
@@ -241,12 +246,15 @@ void MyChunkRenderer::renderGround(platform::graphics4::Graphics* g) {
     const std::vector<rt::Dynamic> drawn = rt::checkNotNull(batch.get())->items;
     for (const rt::Dynamic& r : drawn) {
         ++models;
-        // By name: a chunk's renderable is the world's ground mesh, or a mod's own, above the renderer.
-        auto* chunk = rt::checkNotNull(rt::readMember(r, "chunk", false).as<Chunk>());
+        RenderedGround* ground = RenderedGround::of(r);
+        auto* mesh = r.as<quonda::renderer::IRenderable>();
+        // By name: a mod may set a chunk's renderable to its own script object.
+        auto* chunk = rt::checkNotNull(ground ? ground->groundChunk() : rt::readMember(r, "chunk", false).as<Chunk>());
         set.groundShader->uniform3f(g, chunkPos, float(16.0 * chunk->x), float(16.0 * chunk->y),
                                     float(16.0 * chunk->z));
         const rt::Dynamic arg(g);
-        rt::callMethod(r, "render", rt::Args(&arg, 1));
+        if (mesh) mesh->render(g);
+        else rt::callMethod(r, "render", rt::Args(&arg, 1));
     }
     batch->items.clear();
 }

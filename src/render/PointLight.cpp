@@ -47,11 +47,11 @@ void PointLight::updateMatrix() {
 }
 
 void PointLight::addToArea(const rt::Dynamic& area) {
-    addToList(area, "point_lights");
+    addToList(area, RenderedArea::Lights::Point);
 }
 
 void PointLight::removedFromArea(const rt::Dynamic& area) {
-    removeFromList(area, "point_lights");
+    removeFromList(area, RenderedArea::Lights::Point);
 }
 
 void PointLight::reflect(rt::ClassBuilder<PointLight>& c) {

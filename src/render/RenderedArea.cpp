@@ -126,6 +126,36 @@ physics::Geometry* RenderedArea::renderedGeometry() {
     return nullptr;
 }
 
+rt::ArrayObj* RenderedArea::renderedLights(Lights, bool) {
+    return nullptr;
+}
+
+int32_t RenderedArea::renderedIndex(int32_t, int32_t, int32_t) {
+    return 0;
+}
+
+int32_t RenderedArea::renderedGround(int32_t, int32_t, int32_t) {
+    return 0;
+}
+
+int32_t RenderedArea::renderedCableNeighbors(int32_t, int32_t, int32_t, int32_t) {
+    return 0;
+}
+
+int32_t RenderedArea::renderedRampShape(int32_t) {
+    return -1;
+}
+
+RenderedArea::GroundSizes RenderedArea::renderedGroundSizes() {
+    return {};
+}
+
+quonda::renderer::Color* RenderedArea::renderedBreakEmit() {
+    return nullptr;
+}
+
+void RenderedArea::renderedRemoveBreak(const rt::Dynamic&) {}
+
 RenderedArea& RenderedArea::of(const rt::Dynamic& value) {
     static RenderedArea none;
     rt::RefObj* o = value.asObject();

@@ -13,7 +13,9 @@ class Geometry;
 class World;
 }  // namespace physics
 namespace quonda::common {
-class Bounds3D_Int;
+template <class N>
+class Bounds3D;
+using Bounds3D_Int = Bounds3D<int32_t>;
 }
 namespace quonda::renderer {
 class Color;
@@ -72,6 +74,27 @@ public:
     // The physics world and the ground's light geometry.
     virtual physics::World* renderedPhysics();
     virtual physics::Geometry* renderedGeometry();
+
+    // The point or spot lights' list, made first when `make` and the area has none yet.
+    enum class Lights { Point, Spot };
+    virtual rt::ArrayObj* renderedLights(Lights which, bool make);
+
+    // What a crack reads of the cell it covers: the cell's material index and ground word,
+    // which horizontal neighbours a cable there joins (GroundRenderer's bits: 1 -x, 2 +x,
+    // 4 -y, 8 +y), where a ramp code stands among the ramp shapes (-1 for none), the sizes
+    // of the area's ground pieces (none without a ground set) and the glow of its cracks.
+    virtual int32_t renderedIndex(int32_t x, int32_t y, int32_t z);
+    virtual int32_t renderedGround(int32_t x, int32_t y, int32_t z);
+    virtual int32_t renderedCableNeighbors(int32_t x, int32_t y, int32_t z, int32_t mask);
+    virtual int32_t renderedRampShape(int32_t code);
+    struct GroundSizes {
+        bool present = false;
+        double ladderThickness = 0, cableWidth = 0, cableHeight = 0, beltDepth = 0, beltOffset = 0;
+    };
+    virtual GroundSizes renderedGroundSizes();
+    virtual quonda::renderer::Color* renderedBreakEmit();
+    // A crack that played to its end leaves the area.
+    virtual void renderedRemoveBreak(const rt::Dynamic& crack);
 
     // The area a value holds, or the empty one.
     static RenderedArea& of(const rt::Dynamic& value);

@@ -85,11 +85,11 @@ void SpotLight::updateMatrix() {
 }
 
 void SpotLight::removedFromArea(const rt::Dynamic& area) {
-    removeFromList(area, "spot_lights");
+    removeFromList(area, RenderedArea::Lights::Spot);
 }
 
 void SpotLight::addToArea(const rt::Dynamic& area) {
-    addToList(area, "spot_lights");
+    addToList(area, RenderedArea::Lights::Spot);
 }
 
 void SpotLight::reflect(rt::ClassBuilder<SpotLight>& c) {

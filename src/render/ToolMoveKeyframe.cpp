@@ -4,6 +4,7 @@
 #include "quonda/renderer/Color.h"
 #include "quonda/renderer/Mat4base.h"
 #include "render/KeyframeTarget.h"
+#include "render/KeyframedObject.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/Reflect.h"
 
@@ -22,8 +23,8 @@ void ToolMoveKeyframe::set(Keyframe* other) {
 }
 
 void ToolMoveKeyframe::setFromObject(const rt::Dynamic& object) {
-    const rt::Dynamic& o = KeyframeTarget::worldObject(object);
-    Mat4base& m = KeyframeTarget::matrix(o, "toolTransform");
+    KeyframedObject& o = KeyframeTarget::worldObject(object);
+    Mat4base& m = KeyframeTarget::toolMatrix(o);
     x = KeyframeTarget::element(m, 12);
     y = KeyframeTarget::element(m, 13);
     z = KeyframeTarget::element(m, 14);
@@ -41,12 +42,12 @@ rt::Ref<Keyframe> ToolMoveKeyframe::interp(Keyframe* to, double t) {
 }
 
 void ToolMoveKeyframe::apply(const rt::Dynamic& object) {
-    const rt::Dynamic& o = KeyframeTarget::worldObject(object);
-    Mat4base& m = KeyframeTarget::matrix(o, "toolTransform");
+    KeyframedObject& o = KeyframeTarget::worldObject(object);
+    Mat4base& m = KeyframeTarget::toolMatrix(o);
     Mat4base::put(*m.matrix, 12, x);
     Mat4base::put(*m.matrix, 13, y);
     Mat4base::put(*m.matrix, 14, z);
-    KeyframeTarget::updateTool(o);
+    KeyframeTarget::updateTool(object);
 }
 
 void ToolMoveKeyframe::save(platform::Xml* element) {

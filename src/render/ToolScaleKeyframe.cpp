@@ -4,6 +4,7 @@
 #include "quonda/renderer/Color.h"
 #include "quonda/renderer/Mat4base.h"
 #include "render/KeyframeTarget.h"
+#include "render/KeyframedObject.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/Reflect.h"
 
@@ -23,8 +24,8 @@ void ToolScaleKeyframe::set(Keyframe* other) {
 }
 
 void ToolScaleKeyframe::setFromObject(const rt::Dynamic& object) {
-    const rt::Dynamic& o = KeyframeTarget::worldObject(object);
-    Mat4base& m = KeyframeTarget::matrix(o, "toolTransform");
+    KeyframedObject& o = KeyframeTarget::worldObject(object);
+    Mat4base& m = KeyframeTarget::toolMatrix(o);
     Mat4base& base = KeyframeTarget::toolBase(o);
     scaleX = KeyframeTarget::scaleFactor(m, base, 0);
     scaleY = KeyframeTarget::scaleFactor(m, base, 5);
@@ -44,15 +45,15 @@ rt::Ref<Keyframe> ToolScaleKeyframe::interp(Keyframe* to, double t) {
 }
 
 void ToolScaleKeyframe::apply(const rt::Dynamic& object) {
-    const rt::Dynamic& o = KeyframeTarget::worldObject(object);
-    Mat4base& m = KeyframeTarget::matrix(o, "toolTransform");
+    KeyframedObject& o = KeyframeTarget::worldObject(object);
+    Mat4base& m = KeyframeTarget::toolMatrix(o);
     Mat4base& base = KeyframeTarget::toolBase(o);
     // The whole matrix comes back from the base, its translation included.
     Mat4base::setMatrix(m.matrix, base.matrix);
     Mat4base::put(*m.matrix, 0, KeyframeTarget::element(m, 0) * scaleX);
     Mat4base::put(*m.matrix, 5, KeyframeTarget::element(m, 5) * scaleY);
     Mat4base::put(*m.matrix, 10, KeyframeTarget::element(m, 10) * scaleZ);
-    KeyframeTarget::updateTool(o);
+    KeyframeTarget::updateTool(object);
 }
 
 void ToolScaleKeyframe::save(platform::Xml* element) {

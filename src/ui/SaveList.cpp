@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "quonda/adv/AdvApp.h"
-#include "quonda/common/Bounds2D_Float.h"
+#include "quonda/common/Bounds2D.h"
 #include "quonda/common/Lang.h"
 #include "quonda/common/mutable/Mutable.h"
 #include "quonda/console/DeveloperConsole.h"

@@ -2,11 +2,14 @@
 
 #include <cstdint>
 
+#include "render/RenderedSelection.h"
 #include "runtime/Class.h"
 #include "runtime/Dynamic.h"
 
 namespace quonda::common {
-class Bounds3D_Float;
+template <class N>
+class Bounds3D;
+using Bounds3D_Float = Bounds3D<double>;
 }
 namespace quonda::common::mutable_ {
 class Mutable;
@@ -23,7 +26,7 @@ namespace ui {
 // tool's action or the object under the cursor fills it by name, and the renderer and the
 // HUD read it. Its point, box, matrix and colours are made once and changed in place, so
 // whoever holds one of them sees the new values.
-class Selection : public rt::RefObj {
+class Selection : public rt::RefObj, public render::RenderedSelection {
     RT_CLASS(Selection)
 public:
     rt::Ref<quonda::renderer::Point> pos;
@@ -53,6 +56,12 @@ public:
     // By name, the selected object keeps the world object class: any other value stores null.
     rt::Dynamic getObject() const { return object; }
     void setObject(const rt::Dynamic& value);
+
+    // What the renderer draws of it.
+    quonda::common::Bounds3D_Float* selectedBounds() override { return bounds.get(); }
+    quonda::renderer::Mat4* selectedBoundsTransform() override { return boundsTransform.get(); }
+    quonda::renderer::Color* selectedGrid() override { return grid.get(); }
+    quonda::renderer::Point* selectedGridDir() override { return gridDir.get(); }
 };
 
 }  // namespace ui

@@ -11,7 +11,7 @@
 
 #include "platform/StorageFile.h"
 #include "quonda/adv/AdvApp.h"
-#include "quonda/common/Bounds3D_Float.h"
+#include "quonda/common/Bounds3D.h"
 #include "quonda/common/Data.h"
 #include "quonda/common/Settings.h"
 #include "quonda/renderer/Camera.h"
@@ -31,6 +31,7 @@
 #include "render/MyChunkRenderer.h"
 #include "render/Register.h"
 #include "render/RenderFixture.h"
+#include "render/RenderedSelection.h"
 #include "render/TestArea.h"
 #include "runtime/AnonObj.h"
 #include "support/OffscreenGpu.h"
@@ -38,7 +39,7 @@
 namespace render::testing {
 
 // A player's selection as the whole frame reads it: the box, its colour and the grid lines.
-class FrameSelection : public rt::RefObj {
+class FrameSelection : public rt::RefObj, public RenderedSelection {
     RT_CLASS(FrameSelection)
 public:
     rt::Ref<quonda::common::Bounds3D_Float> bounds = rt::make<quonda::common::Bounds3D_Float>(1, 1, 1, 1, 1, 1);
@@ -46,6 +47,11 @@ public:
     rt::Ref<quonda::renderer::Color> color = rt::make<quonda::renderer::Color>(1, 1, 1, 1);
     rt::Ref<quonda::renderer::Color> grid = rt::make<quonda::renderer::Color>(0, 0, 0, 0);
     rt::Ref<quonda::renderer::Point> gridDir = rt::make<quonda::renderer::Point>(0, 0, 0, 0);
+
+    quonda::common::Bounds3D_Float* selectedBounds() override { return bounds.get(); }
+    quonda::renderer::Mat4* selectedBoundsTransform() override { return boundsTransform.get(); }
+    quonda::renderer::Color* selectedGrid() override { return grid.get(); }
+    quonda::renderer::Point* selectedGridDir() override { return gridDir.get(); }
 };
 inline void FrameSelection::reflect(rt::ClassBuilder<FrameSelection>& c) {
     c.name("render.testing.FrameSelection")

@@ -20,7 +20,7 @@
 #include "platform/graphics4/IndexBuffer.h"
 #include "platform/graphics4/VertexBuffer.h"
 #include "quonda/adv/AdvApp.h"
-#include "quonda/common/Bounds3D_Float.h"
+#include "quonda/common/Bounds3D.h"
 #include "quonda/common/Data.h"
 #include "quonda/common/Settings.h"
 #include "quonda/renderer/Camera.h"
@@ -121,6 +121,9 @@ public:
     platform::Image* getWaterHeightmap() { return waterHeightmap.get(); }
     rt::ArrayObj* renderedPointLights() override { return point_lights.get(); }
     rt::ArrayObj* renderedSpotLights() override { return spot_lights.get(); }
+    rt::ArrayObj* renderedLights(Lights which, bool) override {
+        return which == Lights::Point ? point_lights.get() : spot_lights.get();
+    }
 };
 inline void GridArea::reflect(rt::ClassBuilder<GridArea>& c) {
     c.name("render.testing.GridArea")

@@ -4,8 +4,7 @@
 // the box the walk may cross empty, its ground images and their animation counter.
 
 #include "physics/World.h"
-#include "quonda/common/Bounds3D_Float.h"
-#include "quonda/common/Bounds3D_Int.h"
+#include "quonda/common/Bounds3D.h"
 #include "quonda/common/Storage.h"
 #include "quonda/renderer/Color.h"
 #include "quonda/renderer/Mat4.h"
@@ -18,6 +17,7 @@
 #include "quonda/voxels/world/GridChunkList.h"
 #include "render/AreaRenderer.h"
 #include "render/RenderedArea.h"
+#include "render/RenderedSelection.h"
 #include "runtime/ArrayObj.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/IntMap.h"
@@ -196,12 +196,19 @@ inline void TestParticles::reflect(rt::ClassBuilder<TestParticles>& c) {
 }
 
 // A player's selection: a box, its transform and colour.
-class TestSelection : public rt::RefObj {
+class TestSelection : public rt::RefObj, public RenderedSelection {
     RT_CLASS(TestSelection)
 public:
     rt::Ref<quonda::common::Bounds3D_Float> bounds = rt::make<quonda::common::Bounds3D_Float>(1, 1, 1, 1, 1, 1);
     rt::Ref<quonda::renderer::Mat4> boundsTransform = rt::make<quonda::renderer::Mat4>();
     rt::Ref<quonda::renderer::Color> color = rt::make<quonda::renderer::Color>(1, 1, 1, 1);
+    rt::Ref<quonda::renderer::Color> grid;
+    rt::Ref<quonda::renderer::Point> gridDir;
+
+    quonda::common::Bounds3D_Float* selectedBounds() override { return bounds.get(); }
+    quonda::renderer::Mat4* selectedBoundsTransform() override { return boundsTransform.get(); }
+    quonda::renderer::Color* selectedGrid() override { return grid.get(); }
+    quonda::renderer::Point* selectedGridDir() override { return gridDir.get(); }
 };
 inline void TestSelection::reflect(rt::ClassBuilder<TestSelection>& c) {
     c.name("render.testing.TestSelection")

@@ -6,7 +6,7 @@
 
 #include "HudFixture.h"
 #include "physics/World.h"
-#include "quonda/common/Bounds3D_Float.h"
+#include "quonda/common/Bounds3D.h"
 #include "quonda/common/Data.h"
 #include "quonda/data/ModHandler.h"
 #include "quonda/display/ColorTransform.h"

@@ -17,6 +17,9 @@
 #include "quonda/lerp/AnimatedObject.h"
 #include "quonda/lerp/AnimationTracks.h"
 #include "quonda/lerp/LerpSprite.h"
+#include "quonda/particles/ParticleInfo.h"
+#include "quonda/text/CharacterPlacer.h"
+#include "quonda/tile/Tile.h"
 #include "quonda/ui/Container.h"
 #include "quonda/ui/XMLWindow.h"
 #include "runtime/ArrayObj.h"
@@ -31,11 +34,8 @@ namespace {
 
 using nodes::has;
 
-constexpr std::string_view kTile = "com.brellwick.quonda.tile.Tile";
 constexpr std::string_view kStaticPlayAnimation = "com.brellwick.quonda.tile.render.StaticPlayAnimation";
-constexpr std::string_view kParticleInfo = "com.brellwick.quonda.particles.ParticleInfo";
 constexpr std::string_view kParticleSystem = "com.brellwick.quonda.particles.ParticleSystem";
-constexpr std::string_view kCharacterPlacer = "com.brellwick.quonda.text.CharacterPlacer";
 
 // The tracks of a "lerp" keyframe animation entry, or null (the data layer logs a missing id).
 rt::Ref<lerp::AnimationTracks> keyframeAnimation(const platform::Xml& e) {
@@ -96,8 +96,7 @@ rt::Dynamic AdvEventHandler::evalShow(const rt::Ref<platform::Xml>& node) {
         return rt::Dynamic(rt::make<XmlPath>(element, path));
     };
     auto format = [&](const rt::Ref<platform::Xml>& element, const rt::Dynamic& sprite, bool colors) {
-        nodes::callStatic(nodes::kXMLWindow, "applyFormat",
-                          {layoutPath(element), sprite, rt::Dynamic(vars), rt::Dynamic(locals), rt::Dynamic(colors)});
+        ui::XMLWindow::applyFormat(layoutPath(element), sprite, vars, locals, colors);
     };
     auto num = [&](const char* name) { return evalFloat(node, rt::String(name), vars, locals); };
     const double x = num("x");
@@ -116,8 +115,9 @@ rt::Dynamic AdvEventHandler::evalShow(const rt::Ref<platform::Xml>& node) {
 
     if (has(e, "tile")) {
         const rt::String tileId = evalString(node, rt::String("tile"), vars, locals);
-        const rt::Dynamic tile = nodes::callStatic(kTile, "get", {rt::Dynamic(tileId)});
-        if (tile.isNull()) return rt::Dynamic();
+        const rt::Ref<tile::Tile> shownTile = tile::Tile::get(tileId);
+        if (!shownTile) return rt::Dynamic();
+        const rt::Dynamic tile(shownTile);
         // The layouts' replaceable factory of tile drawable makers.
         const rt::Dynamic factory = ui::XMLWindow::createTileDisplay;
         const rt::Dynamic maker = rt::isFunctionValue(factory)
@@ -125,7 +125,7 @@ rt::Dynamic AdvEventHandler::evalShow(const rt::Ref<platform::Xml>& node) {
                                       : rt::Dynamic();
         auto drawableOf = [&](const rt::Dynamic& t) {
             if (!maker.isNull()) return rt::call(maker, {t, rt::Dynamic(0), rt::Dynamic(0)});
-            return nodes::call(t, "createDisplay", {rt::Dynamic(0), rt::Dynamic(0)});
+            return shownTile->createDisplay(0, 0);
         };
         double sx = 1;
         double sy = 1;
@@ -175,8 +175,8 @@ rt::Dynamic AdvEventHandler::evalShow(const rt::Ref<platform::Xml>& node) {
         if (!pivot) pivot = rt::Ref<display::DisplayObject>(&shown);
         const double offsetX = num("offsetX");
         const double offsetY = num("offsetY");
-        pivot->transform->set_center_x(-offsetX * rt::toNumber(nodes::call(tile, "getWidth", {})));
-        pivot->transform->set_center_y(-offsetY * rt::toNumber(nodes::call(tile, "getHeight", {})));
+        pivot->transform->set_center_x(-offsetX * shownTile->getWidth());
+        pivot->transform->set_center_y(-offsetY * shownTile->getHeight());
         format(node, sprite, true);
         const rt::Dynamic childrenList = e.elementsNamed(rt::String("tile"));
         if (auto* children = childrenList.as<rt::ArrayObj>()) {
@@ -184,10 +184,9 @@ rt::Dynamic AdvEventHandler::evalShow(const rt::Ref<platform::Xml>& node) {
             for (const rt::Dynamic& item : list) {
                 rt::Ref<platform::Xml> c = item.asRef<platform::Xml>();
                 if (c->exists(rt::String("if")) && !conditionMet(c)) continue;
-                const rt::Dynamic childTile =
-                    nodes::callStatic(kTile, "get", {rt::Dynamic(evalString(c, rt::String("id"), vars, locals))});
-                if (childTile.isNull()) continue;
-                const rt::Dynamic drawable = nodes::call(childTile, "createDisplay", {rt::Dynamic(0), rt::Dynamic(0)});
+                const rt::Ref<tile::Tile> childTile = tile::Tile::get(evalString(c, rt::String("id"), vars, locals));
+                if (!childTile) continue;
+                const rt::Dynamic drawable = childTile->createDisplay(0, 0);
                 rt::Ref<display::DisplayObject> child;
                 if (rt::Ref<lerp::AnimationTracks> tracks = keyframeAnimation(*c))
                     child = animatedWith(drawable, tracks);
@@ -221,7 +220,7 @@ rt::Dynamic AdvEventHandler::evalShow(const rt::Ref<platform::Xml>& node) {
         scales(sx, sy);
         const rt::String id = evalString(node, rt::String("particles"), vars, locals);
         const rt::Dynamic info =
-            id.isNull() || id.empty() ? rt::Dynamic() : nodes::callStatic(kParticleInfo, "get", {rt::Dynamic(id)});
+            id.isNull() || id.empty() ? rt::Dynamic() : rt::Dynamic(particles::ParticleInfo::get(id));
         if (info.isNull()) return rt::Dynamic();
         const rt::Dynamic sprite = nodes::makeInstance(kParticleSystem, {info});
         auto* shown = sprite.as<display::DisplayObject>();
@@ -242,10 +241,8 @@ rt::Dynamic AdvEventHandler::evalShow(const rt::Ref<platform::Xml>& node) {
             }
         }
         const int32_t color = has(e, "color") ? evalColor(node, rt::String("color"), vars, locals) : 0xFFFFFF;
-        const rt::Dynamic align = nodes::callStatic(kCharacterPlacer, "parse",
-                                                    {rt::Dynamic(evalString(node, rt::String("align"), vars, locals))});
-        const rt::Dynamic message = nodes::callStatic(nodes::kXMLWindow, "parseText",
-                                                      {layoutPath(node), rt::Dynamic(vars), rt::Dynamic(locals)});
+        const rt::Dynamic align(text::CharacterPlacer::parse(evalString(node, rt::String("align"), vars, locals)));
+        const rt::Dynamic message = ui::XMLWindow::parseText(layoutPath(node), vars, locals);
         const bool formatted = nodes::textIs(e, "formatted", "true");
         rt::Dynamic sprite;
         if (nodes::textIs(e, "tooltip", "popup")) {
@@ -267,14 +264,12 @@ rt::Dynamic AdvEventHandler::evalShow(const rt::Ref<platform::Xml>& node) {
 
     if (has(e, "text")) {
         auto sprite = rt::make<lerp::LerpSprite>();
-        const rt::Dynamic args[] = {layoutPath(node), rt::Dynamic(vars), rt::Dynamic(locals)};
+        const rt::Dynamic layout = layoutPath(node);
         if (nodes::textIs(e, "formatted", "true")) {
-            const rt::Dynamic text =
-                nodes::callStatic(nodes::kXMLWindow, "makeFormattedText", {args[0], args[1], args[2]});
+            const rt::Dynamic text = ui::XMLWindow::makeFormattedText(layout, vars, locals);
             if (auto* child = text.as<display::DisplayObject>()) sprite->addChild(child);
         } else {
-            const rt::Dynamic text =
-                nodes::callStatic(nodes::kXMLWindow, "makeTextDisplayable", {args[0], args[1], args[2]});
+            const rt::Dynamic text = ui::XMLWindow::makeTextDisplayable(layout, vars, locals);
             rt::writeMember(rt::Dynamic(sprite), "displayable", text, true);
         }
         sprite->set_x(x);

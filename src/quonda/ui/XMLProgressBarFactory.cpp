@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/Xml.h"
+#include "quonda/common/FontManager.h"
 #include "quonda/common/mutable/Mutable.h"
 #include "quonda/data/ModHandler.h"
 #include "quonda/renderer/Point.h"
@@ -108,9 +109,8 @@ int32_t XMLProgressBarFactory::getTextSize(double barHeight) {
 rt::Dynamic XMLProgressBarFactory::getFont() {
     if (font.isNull()) return {};
     // The registry keeps each name's font in an observable value; the skin hands out the font.
-    const rt::Dynamic found = ModHandler::callClass("com.brellwick.quonda.text.FontManager", "get", {font});
-    if (auto* observed = found.as<common::mutable_::Mutable>()) return observed->get();
-    return found;
+    const rt::Ref<common::mutable_::Mutable> observed = text::FontManager::get(rt::argToString(font));
+    return observed ? observed->get() : rt::Dynamic();
 }
 
 void XMLProgressBarFactory::reflect(rt::ClassBuilder<XMLProgressBarFactory>& c) {

@@ -11,7 +11,7 @@
 #include "physics/RigidBody.h"
 #include "physics/Vec3.h"
 #include "physics/World.h"
-#include "quonda/common/Bounds3D_Float.h"
+#include "quonda/common/Bounds3D.h"
 #include "quonda/voxels/renderer/BlockCollisionBounds.h"
 #include "quonda/voxels/renderer/ChunkManager.h"
 #include "quonda/voxels/world/GridChunkList.h"
@@ -27,7 +27,9 @@ namespace platform {
 class Image;
 }
 namespace quonda::common {
-class Bounds3D_Int;
+template <class N>
+class Bounds3D;
+using Bounds3D_Int = Bounds3D<int32_t>;
 class BytesInput;
 class BytesOutput;
 class Dequeue;
@@ -279,6 +281,14 @@ public:
     rt::ArrayObj* renderedGroundImages(GroundImages which) override;
     physics::World* renderedPhysics() override;
     physics::Geometry* renderedGeometry() override;
+    rt::ArrayObj* renderedLights(Lights which, bool make) override;
+    int32_t renderedIndex(int32_t x, int32_t y, int32_t z) override;
+    int32_t renderedGround(int32_t x, int32_t y, int32_t z) override;
+    int32_t renderedCableNeighbors(int32_t x, int32_t y, int32_t z, int32_t mask) override;
+    int32_t renderedRampShape(int32_t code) override;
+    GroundSizes renderedGroundSizes() override;
+    quonda::renderer::Color* renderedBreakEmit() override;
+    void renderedRemoveBreak(const rt::Dynamic& crack) override;
 
     // ---- the save record -----------------------------------------------------------------------
     void write(quonda::common::BytesOutput* output);

@@ -9,10 +9,13 @@
 #include "physics/ShapeConfig.h"
 #include "physics/Vec3.h"
 #include "quonda/particles/ParticleInfo.h"
+#include "quonda/renderer/ElementArray.h"
+#include "quonda/renderer/Mat4.h"
 #include "render/GameRoot.h"
+#include "render/LightParticleSystem.h"
 #include "runtime/ArrayBase.h"
 #include "runtime/ClassInfo.h"
-#include "runtime/ClassRegistry.h"
+#include "runtime/Convert.h"
 #include "runtime/Reflect.h"
 #include "runtime/Scratch.h"
 #include "runtime/ScriptException.h"
@@ -20,6 +23,7 @@
 #include "world/area/Area.h"
 #include "world/info/AreaInfo.h"
 #include "world/info/GroundInfo.h"
+#include "world/lights/Billboard.h"
 
 namespace world {
 
@@ -33,12 +37,6 @@ void removeFirst(rt::ArrayObj& list, const rt::Dynamic& v) {
     auto it = std::find_if(list.items.begin(), list.items.end(),
                            [&v](const rt::Dynamic& e) { return rt::dynamicEquals(e, v); });
     if (it != list.items.end()) list.items.erase(it);
-}
-
-// A class of the renderer side by name; null until that side registers it.
-rt::Dynamic rendererClass(const char* name) {
-    const rt::ClassInfo* c = rt::ClassRegistry::find(name);
-    return c ? c->classValue() : rt::Dynamic();
 }
 
 bool hasAnimation(const rt::Dynamic& model) {
@@ -135,10 +133,8 @@ void Area::removeMask(const rt::Dynamic& mask) {
 }
 
 rt::Dynamic Area::makeParticles(const rt::Dynamic& definition, const rt::Dynamic& text, const rt::Dynamic& value) {
-    const rt::Dynamic cls = rendererClass("LightParticleSystem");
-    if (cls.isNull()) return rt::Dynamic();
-    const rt::Dynamic args[] = {definition, text, value};
-    return rt::createInstance(cls, args);
+    return rt::Dynamic(rt::make<render::LightParticleSystem>(
+        rt::Conv<rt::Ref<quonda::particles::ParticleInfo>>::from(definition), rt::Conv<rt::String>::from(text), value));
 }
 
 rt::Dynamic Area::addParticles(const rt::String& name, double x, double y, double z, const rt::Dynamic& text,
@@ -147,36 +143,28 @@ rt::Dynamic Area::addParticles(const rt::String& name, double x, double y, doubl
     rt::Ref<quonda::particles::ParticleInfo> def = quonda::particles::ParticleInfo::get(name);
     if (!def) return rt::Dynamic();
     rt::Dynamic system = makeParticles(rt::Dynamic(def), text, value);
-    if (system.isNull()) return system;
     // The identity with the translation in elements 12 to 14 (column-major).
-    // By name: the particle system's class sits in the renderer, above this layer.
-    if (auto* m = rt::readMember(system, "transform", true).asObject()) {
-        const rt::Dynamic elements = rt::readMember(rt::Dynamic(m), "matrix", true);
-        if (auto* a = elements.as<rt::ArrayBase>()) {
-            for (int32_t i = 0; i < 16 && i < a->length(); ++i) a->set(i, rt::Dynamic(i % 5 == 0 ? 1.0 : 0.0));
-            if (a->length() >= 15) a->set(12, rt::Dynamic(x)), a->set(13, rt::Dynamic(y)), a->set(14, rt::Dynamic(z));
-        }
+    auto* placed = system.as<render::LightParticleSystem>();
+    if (quonda::renderer::Mat4* m = placed ? placed->transform.get() : nullptr; m && m->matrix) {
+        std::vector<double>& a = m->matrix->items;
+        for (size_t i = 0; i < 16 && i < a.size(); ++i) a[i] = i % 5 == 0 ? 1.0 : 0.0;
+        if (a.size() >= 15) a[12] = x, a[13] = y, a[14] = z;
     }
     rt::scratch(particles).items.push_back(system);
     return system;
 }
 
 rt::Dynamic Area::addBillboard(const rt::Dynamic& definition, double x, double y, double z) {
-    const rt::Dynamic cls = rendererClass("world.Billboard");
-    if (cls.isNull()) return rt::Dynamic();
-    const rt::Dynamic args[] = {rt::Dynamic(), definition, rt::Dynamic(x), rt::Dynamic(y), rt::Dynamic(z)};
-    rt::Dynamic b = rt::createInstance(cls, args);
-    rt::writeMember(b, "area", rt::Dynamic(rt::Ref<Area>(this)), true);
-    rt::scratch(relative_billboards).items.push_back(b);
-    // By name: the billboard's class sits in the renderer, above this layer.
-    rt::writeMember(b, "__lastX", rt::readMember(b, "x", true), true);
-    rt::writeMember(b, "__lastY", rt::readMember(b, "y", true), true);
-    rt::writeMember(b, "__lastZ", rt::readMember(b, "z", true), true);
+    auto b = rt::make<Billboard>(rt::Dynamic(), definition, x, y, z);
+    b->area = rt::Ref<Area>(this);
+    rt::scratch(relative_billboards).items.push_back(rt::Dynamic(b));
+    b->lastX = b->x, b->lastY = b->y, b->lastZ = b->z;
     if (!billboards.isNull()) {
-        const rt::Dynamic addArgs[] = {b, rt::readMember(b, "__type", true)};
+        const rt::Dynamic addArgs[] = {rt::Dynamic(b), rt::Dynamic(b->type_)};
+        // By name: the billboard registry is the area's field, which a script may replace with its own.
         rt::callMethod(billboards, "add", addArgs);
     }
-    return b;
+    return rt::Dynamic(b);
 }
 
 void Area::removeBillboard(const rt::Dynamic& billboard) {

@@ -12,14 +12,17 @@
 #include "quonda/adv/AdvApp.h"
 #include "quonda/app/Application.h"
 #include "quonda/common/Array3D.h"
-#include "quonda/common/Bounds3D_Int.h"
+#include "quonda/common/Bounds3D.h"
 #include "quonda/common/Bytes.h"
 #include "quonda/event/Event.h"
 #include "quonda/events/EventHandler.h"
+#include "quonda/particles/ParticleSystem3D.h"
+#include "quonda/renderer/IRenderable.h"
 #include "quonda/voxels/world/Chunk.h"
 #include "quonda/voxels/world/ChunkEvent.h"
 #include "quonda/voxels/world/Material.h"
 #include "quonda/voxels/world/Materials.h"
+#include "render/BreakBrick.h"
 #include "runtime/Function.h"
 #include "runtime/Reflect.h"
 #include "runtime/ScriptException.h"
@@ -124,7 +127,10 @@ std::vector<rt::Ref<Chunk>> unsavedChunks(Area& a) {
 
 void disposeRenderable(const rt::Dynamic& system) {
     if (system.isNull()) return;
-    // By name: the system and its renderable are the renderer's, above this layer.
+    if (auto* own = system.as<quonda::particles::ParticleSystem3D>()) {
+        if (auto* r = own->renderable.as<quonda::renderer::IRenderable>()) return r->dispose();
+    }
+    // By name: a script may add a particle system of its own, with its own renderable.
     const rt::Dynamic r = rt::readMember(system, "renderable", true);
     if (!r.isNull()) rt::callMethod(r, "dispose", rt::Args());
 }
@@ -134,9 +140,8 @@ void stopBreaks(rt::IntMap* breaks) {
     rt::Ref<quonda::Application> app = quonda::Application::getInstance();
     if (!breaks || !app) return;
     for (int32_t k : breaks->keys()) {
-        const rt::Dynamic b = breaks->get(k);
-        // By name: a break is the renderer's crack, above this layer.
-        if (!b.isNull()) app->removeEventListener(rt::String("update"), rt::readMember(b, "advanceFrame", true));
+        if (auto* crack = breaks->get(k).as<render::BreakBrick>())
+            app->removeEventListener(rt::String("update"), rt::bindMethod(crack, &render::BreakBrick::advanceFrame));
     }
 }
 

@@ -4,7 +4,10 @@
 #include "quonda/renderer/Point.h"
 #include "runtime/ArrayObj.h"
 #include "runtime/IntMap.h"
+#include "runtime/Values.h"
 #include "world/area/Area.h"
+#include "world/ground/Generate.h"
+#include "world/ground/GroundRenderer.h"
 #include "world/ground/WorldGeometry.h"
 #include "world/info/AreaInfo.h"
 #include "world/info/GroundInfo.h"
@@ -137,6 +140,46 @@ physics::World* Area::renderedPhysics() {
 
 physics::Geometry* Area::renderedGeometry() {
     return geom.get();
+}
+
+rt::ArrayObj* Area::renderedLights(Lights which, bool make) {
+    rt::Ref<rt::ArrayObj>& list = which == Lights::Point ? point_lights : spot_lights;
+    if (!list && make) list = rt::makeArray();
+    return list.get();
+}
+
+int32_t Area::renderedIndex(int32_t x, int32_t y, int32_t z) {
+    return getIndex(x, y, z);
+}
+
+int32_t Area::renderedGround(int32_t x, int32_t y, int32_t z) {
+    return getGround(x, y, z);
+}
+
+int32_t Area::renderedCableNeighbors(int32_t x, int32_t y, int32_t z, int32_t mask) {
+    return GroundRenderer::getNeighbors(this, x, y, z, mask, true);
+}
+
+int32_t Area::renderedRampShape(int32_t code) {
+    const rt::ArrayObj* ramps = Generate::RAMPS().get();
+    for (int32_t i = 0, n = ramps ? ramps->length() : 0; i < n; ++i)
+        if (ramps->get(i).isNumber() && rt::toNumber(ramps->get(i)) == code) return i;
+    return -1;
+}
+
+Area::GroundSizes Area::renderedGroundSizes() {
+    const GroundInfo* ground = info ? info->groundInfo.get() : nullptr;
+    if (!ground) return {};
+    return {true, ground->ladderThickness, ground->cableWidth, ground->cableHeight, ground->beltDepth,
+            ground->beltOffset};
+}
+
+quonda::renderer::Color* Area::renderedBreakEmit() {
+    return info ? info->break_emit.get() : nullptr;
+}
+
+void Area::renderedRemoveBreak(const rt::Dynamic& crack) {
+    removeBreak(crack);
 }
 
 }  // namespace world

@@ -7,7 +7,7 @@
 #include "physics/Aabb.h"
 #include "physics/Shape.h"
 #include "quonda/common/Array2D.h"
-#include "quonda/common/Bounds3D_Float.h"
+#include "quonda/common/Bounds3D.h"
 #include "quonda/voxels/world/Chunk.h"
 #include "runtime/Function.h"
 #include "runtime/ScriptException.h"

@@ -5,6 +5,7 @@
 #include "platform/graphics4/VertexStructure.h"
 #include "quonda/renderer/QuadRenderable.h"
 #include "quonda/voxels/world/Chunk.h"
+#include "render/RenderedGround.h"
 #include "runtime/Class.h"
 #include "world/ground/GroundWord.h"
 
@@ -17,7 +18,9 @@ class GenerateChunk;
 class Material;
 }  // namespace quonda::voxels::world
 namespace quonda::common {
-class Bounds3D_Float;
+template <class N>
+class Bounds3D;
+using Bounds3D_Float = Bounds3D<double>;
 }
 namespace rt {
 class ArrayBase;
@@ -31,7 +34,7 @@ class GenerateGround;
 // The ground mesh of one chunk (belts, drains, cables, ladders), rebuilt lazily on the
 // mesher's workers when a ground change marked it stale, and the ground word's direction
 // helpers that scripts reach by name.
-class GroundRenderer : public quonda::renderer::QuadRenderable {
+class GroundRenderer : public quonda::renderer::QuadRenderable, public render::RenderedGround {
     RT_CLASS(GroundRenderer)
 public:
     static constexpr int32_t GROUND_DIRTY = 1, WATER_DIRTY = 2, INF = 100000;
@@ -88,6 +91,11 @@ public:
     // border above the area's infinite water height. By name: an index outside out is a
     // script error.
     void setVertex(rt::Float32Array* out, int32_t i, double x, double y, double z);
+
+    // What the renderer draws of it.
+    quonda::voxels::world::Chunk* groundChunk() override { return chunk.get(); }
+    rt::Dynamic groundWater() override { return rt::Dynamic(getWater()); }
+    quonda::common::Bounds3D_Float* groundWaterBounds() override { return getWaterBounds(); }
 
 private:
     double waterVertexHeightByName(rt::ArrayBase* cell, int32_t dx, int32_t dy, int32_t level);

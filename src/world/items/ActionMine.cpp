@@ -1,6 +1,6 @@
 // Mining: choosing the ladder, ground parts or block a tool aims at, advancing the cell's
 // break progress, and removing what broke.
-#include "quonda/common/Bounds3D_Float.h"
+#include "quonda/common/Bounds3D.h"
 #include "quonda/common/Lang.h"
 #include "quonda/event/ObjectEvent.h"
 #include "quonda/renderer/Point.h"

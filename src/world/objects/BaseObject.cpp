@@ -660,6 +660,25 @@ void BaseObject::updateToolTransform() {
         updateTransform();
 }
 
+quonda::renderer::Mat4base* BaseObject::keyframedModelBase() {
+    return info ? info->modelTransform.get() : nullptr;
+}
+
+quonda::renderer::Mat4base* BaseObject::keyframedToolBase() {
+    if (!tool) rt::nullObjectReference();
+    // By name: a tool's model reference is data's record or a script's object.
+    const rt::Dynamic own = field(tool->info, "transform");
+    // Set but not a matrix: there is no base to measure against.
+    if (!own.isNull()) return own.as<quonda::renderer::Mat4base>();
+    return keyframedModelBase();
+}
+
+bool BaseObject::keyframedToolLinked() {
+    if (!tool) rt::nullObjectReference();
+    // By name: a tool's model reference is data's record or a script's object.
+    return rt::toBool(rt::readMember(tool->info, "linkView", true));
+}
+
 ElementArray* BaseObject::transformToArray(const Transform* t) {
     rt::checkNotNull(t);
     ElementArray& out = rt::scratch(cache, std::vector<double>(16, 0.0));

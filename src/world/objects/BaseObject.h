@@ -6,7 +6,7 @@
 #include "physics/Shape.h"
 #include "physics/Transform.h"
 #include "physics/Vec3.h"
-#include "quonda/common/Bounds3D_Float.h"
+#include "quonda/common/Bounds3D.h"
 #include "quonda/common/mutable/Mutable.h"
 #include "quonda/event/EventDispatcher.h"
 #include "quonda/renderer/Color.h"
@@ -14,6 +14,7 @@
 #include "quonda/renderer/Mat4.h"
 #include "quonda/renderer/Point.h"
 #include "quonda/voxels/world/Model.h"
+#include "render/KeyframedObject.h"
 #include "runtime/ArrayObj.h"
 #include "runtime/Class.h"
 #include "runtime/StringMap.h"
@@ -38,7 +39,7 @@ class ItemParticle;
 // physics body with an eye transform relative to it, the models, masks and ground overlay
 // that draw it, its power fields and inventory, and the area it is in. The virtual hooks
 // are neutral here; Object runs its definition's scripts from them.
-class BaseObject : public quonda::event::EventDispatcher {
+class BaseObject : public quonda::event::EventDispatcher, public render::KeyframedObject {
     RT_CLASS(BaseObject)
 public:
     static constexpr const char* HAS_POWER = "has_power";
@@ -135,6 +136,13 @@ public:
     void resetModelTransform();
     void resetToolTransform();
     void updateToolTransform();
+    // What a model or tool keyframe animates of it.
+    quonda::renderer::Mat4base* keyframedModelTransform() override { return modelTransform.get(); }
+    quonda::renderer::Mat4base* keyframedToolTransform() override { return toolTransform.get(); }
+    quonda::renderer::Mat4base* keyframedModelBase() override;
+    quonda::renderer::Mat4base* keyframedToolBase() override;
+    bool keyframedToolLinked() override;
+    quonda::renderer::Color* keyframedTint() override { return tint_.get(); }
     // The transform as 16 column-major numbers, in the shared __cache.
     static quonda::renderer::ElementArray* transformToArray(const physics::Transform* t);
 

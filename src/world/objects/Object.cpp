@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <vector>
 
 #include "physics/ShapeConfig.h"
@@ -71,6 +72,19 @@ int32_t intOf(const Mutable* m) {
 
 double signOfValue(double v) {
     return v > 0 ? 1.0 : (v < 0 ? -1.0 : 0.0);
+}
+
+// Tweens the health bar over ten ticks to the alpha and stretch (its own stretch kept
+// without one). The bar is the Billboard updateHealthBar made, or what a script stored in
+// the field instead.
+void tweenHealthBar(const rt::Dynamic& bar, double alpha, const rt::Dynamic& onComplete, std::optional<double> scaleX) {
+    if (auto* b = bar.as<Billboard>())
+        return b->lerp(b->objectX, b->objectY, b->objectZ, alpha, 10, onComplete, scaleX.value_or(b->scaleX));
+    // By name: a script may store its own health bar in the field.
+    quonda::common::callByName(bar, "lerp",
+                               {rt::readMember(bar, "objectX", false), rt::readMember(bar, "objectY", false),
+                                rt::readMember(bar, "objectZ", false), rt::Dynamic(alpha), rt::Dynamic(10.0), onComplete,
+                                scaleX ? rt::Dynamic(*scaleX) : rt::readMember(bar, "scaleX", false)});
 }
 
 // The model table holds model data only; anything else put there by name is no model.
@@ -256,22 +270,12 @@ void Object::updateHealthBar(const rt::Dynamic&) {
             const double z = (def->aabb ? def->aabb->max_z : 0) + def->health_bar_z;
             health_bar = addBillboard(def->health_bar, 0, 0, z);
             if (health_bar.isNull()) return;
-            rt::writeMember(health_bar, "alpha", rt::Dynamic(0.0), true);  // through the colour
+            health_bar.as<Billboard>()->set_alpha(0);  // through the colour
         }
-        // By name: the health bar's class sits in the renderer, above this layer.
-        quonda::common::callByName(
-            health_bar, "lerp",
-            {rt::readMember(health_bar, "objectX", false), rt::readMember(health_bar, "objectY", false),
-             rt::readMember(health_bar, "objectZ", false), rt::Dynamic(1.0), rt::Dynamic(10.0), rt::Dynamic(),
-             rt::Dynamic(double(h) / m)});
+        tweenHealthBar(health_bar, 1, rt::Dynamic(), double(h) / m);
     } else if (!health_bar.isNull()) {
         const rt::Dynamic bar = health_bar;
-        // By name: the health bar's class sits in the renderer, above this layer.
-        quonda::common::callByName(
-            bar, "lerp",
-            {rt::readMember(bar, "objectX", false), rt::readMember(bar, "objectY", false),
-             rt::readMember(bar, "objectZ", false), rt::Dynamic(0.0), rt::Dynamic(10.0),
-             rt::bindMethod(this, &Object::removeBillboard), rt::readMember(bar, "scaleX", false)});
+        tweenHealthBar(bar, 0, rt::bindMethod(this, &Object::removeBillboard), std::nullopt);
         health_bar = rt::Dynamic();
     }
 }

@@ -12,7 +12,7 @@
 #include "physics/Transform.h"
 #include "quonda/adv/AdvApp.h"
 #include "quonda/app/Application.h"
-#include "quonda/common/Bounds3D_Float.h"
+#include "quonda/common/Bounds3D.h"
 #include "quonda/common/Data.h"
 #include "quonda/common/Settings.h"
 #include "quonda/common/Storage.h"

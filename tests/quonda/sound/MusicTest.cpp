@@ -3,7 +3,7 @@
 #include <set>
 
 #include "SoundFixture.h"
-#include "quonda/common/Bounds2D_Int.h"
+#include "quonda/common/Bounds2D.h"
 #include "quonda/common/Pair.h"
 #include "quonda/sound/Track.h"
 

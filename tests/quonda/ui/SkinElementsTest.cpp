@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "SkinFixture.h"
+#include "quonda/common/FontManager.h"
 #include "quonda/display/ColorTransform.h"
 #include "quonda/display/DisplayObject.h"
 #include "quonda/display/RectangleDisplayable.h"
@@ -277,8 +278,12 @@ TEST_F(SkinElementsTest, ProgressLooksStackAndTheTextFollowsTheBar) {
     EXPECT_EQ(text->getTextOffsetY(), 0);
     EXPECT_EQ(text->textMultiplier(), -2);
     EXPECT_TRUE(text->getFont().isNull());
-    EXPECT_TRUE(rt::dynamicEquals(progressBar("<progressUI font='big'/>")->getFont(), FakeFontManager::bigFont()));
+    // Only "big" is a known font here; it is forgotten again after.
+    const rt::Dynamic big(rt::make<display::Rectangle2D>());
+    text::FontManager::set(rt::String("big"), big);
+    EXPECT_TRUE(rt::dynamicEquals(progressBar("<progressUI font='big'/>")->getFont(), big));
     EXPECT_TRUE(progressBar("<progressUI font='small'/>")->getFont().isNull());
+    text::FontManager::set(rt::String("big"), rt::Dynamic());
 
     auto o = rt::make<display::DisplayObject>();
     progressBar("<progressUI white='x'/>")->setProgress(rt::Dynamic(o), 0x102030);

@@ -129,22 +129,6 @@ public:
     }
 };
 
-// Fonts by name, each kept in an observable value: only "big" is known.
-struct FakeFontManager : public rt::RefObj {
-    RT_CLASS(FakeFontManager)
-public:
-    static rt::Dynamic& bigFont() {
-        static rt::Dynamic font(rt::make<display::Rectangle2D>());
-        return font;
-    }
-    static rt::Ref<common::mutable_::Mutable> get(const rt::String& name) {
-        if (name.str() != "big") return nullptr;
-        auto m = rt::make<common::mutable_::Mutable>();
-        m->set(bigFont());
-        return m;
-    }
-};
-
 struct FakeTextFormat : public rt::RefObj {
     RT_CLASS(FakeTextFormat)
 public:
@@ -173,9 +157,6 @@ inline void FakeTile::reflect(rt::ClassBuilder<FakeTile>& c) {
         .method("createDisplay", &FakeTile::createDisplay)
         .staticMethod("get", &FakeTile::get);
 }
-inline void FakeFontManager::reflect(rt::ClassBuilder<FakeFontManager>& c) {
-    c.name("com.brellwick.quonda.text.FontManager").noCtor().staticMethod("get", &FakeFontManager::get);
-}
 inline void FakeTextFormat::reflect(rt::ClassBuilder<FakeTextFormat>& c) {
     c.name("com.brellwick.quonda.text.TextFormat").noCtor().staticField("SIZE", &FakeTextFormat::SIZE);
 }
@@ -195,7 +176,6 @@ protected:
         rt::registerClass<FakeTileBuilder>();
         rt::registerClass<FakeTile>();
         rt::registerClass<FakeTextFormat>();
-        rt::registerClass<FakeFontManager>();
     }
     void SetUp() override {
         ModHandler::window_ui = rt::make<rt::StringMap>();

@@ -12,7 +12,7 @@
 #include "physics/Geometry.h"
 #include "physics/Register.h"
 #include "platform/Image.h"
-#include "quonda/common/Bounds3D_Int.h"
+#include "quonda/common/Bounds3D.h"
 #include "quonda/renderer/Camera.h"
 #include "quonda/renderer/Color.h"
 #include "quonda/renderer/Mat4.h"
@@ -90,6 +90,9 @@ public:
     rt::ArrayObj* renderedGroundImages(GroundImages) override { return nullptr; }
     physics::World* renderedPhysics() override { return nullptr; }
     physics::Geometry* renderedGeometry() override { return geom.as<physics::Geometry>(); }
+    rt::ArrayObj* renderedLights(Lights which, bool) override {
+        return which == Lights::Point ? point_lights.get() : spot_lights.get();
+    }
 
     // Sets the material of one cell, making its chunk when needed.
     void setCell(int32_t x, int32_t y, int32_t z, int32_t material) {

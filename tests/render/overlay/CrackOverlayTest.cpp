@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "quonda/common/Bounds3D_Float.h"
+#include "quonda/common/Bounds3D.h"
 #include "quonda/display/ColorTransform.h"
 #include "quonda/events/EventHandler.h"
 #include "quonda/renderer/ColorMatrix.h"
