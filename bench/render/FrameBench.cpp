@@ -27,6 +27,7 @@
 #include "quonda/common/Settings.h"
 #include "quonda/renderer/BlendMode.h"
 #include "quonda/renderer/Camera.h"
+#include "quonda/renderer/Color.h"
 #include "quonda/renderer/Mat4.h"
 #include "quonda/renderer/QuadRenderable.h"
 #include "quonda/renderer/shader/SolidColorShader2DAlpha.h"
@@ -43,14 +44,17 @@
 #include "render/Bloom.h"
 #include "render/DeferredRenderer.h"
 #include "render/FrameStatics.h"
+#include "render/LightManager.h"
 #include "render/MainShader.h"
 #include "render/MyChunkRenderer.h"
+#include "render/PointLight.h"
 #include "render/Register.h"
 #include "render/RenderFixture.h"
 #include "render/TestArea.h"
 #include "render/WaterGround.h"
 #include "render/WindowOutput.h"
 #include "runtime/AnonObj.h"
+#include "runtime/ClassBuilder.h"
 #include "support/AllocationCount.h"
 
 namespace {
@@ -246,12 +250,29 @@ rt::Ref<quonda::renderer::QuadRenderable> waterMesh(float x, float y, float size
     return mesh;
 }
 
+// The test area with the light lists that the lighting reads, as a played area has them.
+class LitArea : public TestArea {
+    RT_CLASS(LitArea)
+public:
+    rt::Ref<rt::ArrayObj> point_lights = rt::makeArray(), spot_lights = rt::makeArray();
+    using TestArea::TestArea;
+    rt::ArrayObj* renderedPointLights() override { return point_lights.get(); }
+    rt::ArrayObj* renderedSpotLights() override { return spot_lights.get(); }
+};
+void LitArea::reflect(rt::ClassBuilder<LitArea>& c) {
+    c.name("bench.LitArea")
+        .parent<TestArea>()
+        .noCtor()
+        .field("point_lights", &LitArea::point_lights)
+        .field("spot_lights", &LitArea::spot_lights);
+}
+
 // A larger area: 4 x 4 chunks of rolling ground with pillars, water over two chunks, 50
 // static and 20 skinned models, 10 transparent ones and a mask holding two; the area's own
-// sky at the start of the clock, the sun high, so that the frame draws the sky, the shadow
-// maps and the sun as the game does.
+// sky at the start of the clock, so that the frame draws the sky as the game does. play()
+// makes it a scene as played: the sun up in the afternoon, casting shadows, and a torch.
 struct BenchArea {
-    rt::Ref<TestArea> area = rt::make<TestArea>(4, 4, 1);
+    rt::Ref<LitArea> area = rt::make<LitArea>(4, 4, 1);
     rt::Ref<render::Atmosphere> sky = rt::make<render::Atmosphere>(rt::make<render::AtmosphereOptions>(), 0);
     std::vector<rt::Ref<quonda::voxels::world::Chunk>> chunks;
 
@@ -312,6 +333,17 @@ struct BenchArea {
     ~BenchArea() {
         for (auto& c : chunks) c->dispose();
     }
+    void play() {
+        // The first time of day, in steps of ten minutes, whose sun stands half way up.
+        for (int minute = 0; minute < 24 * 60; minute += 10) {
+            sky->setTime(rt::Dynamic(minute * 60.0));
+            if (sky->lightDir_->z > 0.4 && sky->lightDir_->z < 0.6) break;
+        }
+        // A torch in view, near enough the eye to be lit as the player's own would be.
+        auto torch = rt::make<render::PointLight>(32.5, 10.5, 5.5, rt::make<quonda::renderer::Color>(1.4, 1, 0.55, 1));
+        torch->fadePower = 0.15;
+        torch->addToArea(rt::Dynamic(area));
+    }
 };
 
 // GPU bytes of one pixel of a render target: its colour and the depth it owns.
@@ -334,6 +366,7 @@ double bytesPerPixel(const platform::Image& target) {
 void startAreaFrames() {
     registerFrameClasses();
     rt::registerClass<WaterGround>();
+    rt::registerClass<LitArea>();
     const auto cache = std::filesystem::temp_directory_path() / "quonda-frame-bench-cache";
     programbench::startSystem(false, cache.c_str());
     auto file = std::make_shared<platform::StorageFile>(
@@ -341,8 +374,9 @@ void startAreaFrames() {
     quonda::adv::AdvApp::settings = rt::make<quonda::common::Settings>(file);
 }
 
-// A whole frame of the larger area at 1280 x 720 on the software rasteriser with the
-// default settings, the GPU finished after each pass: milliseconds per pass as counters.
+// A whole frame of the larger area played (the sun up, shadows, a torch) at 1280 x 720 on
+// the software rasteriser with the default settings, the GPU finished after each pass:
+// milliseconds per pass as counters.
 void BM_AreaFramePasses(benchmark::State& state) {
     startAreaFrames();
     static std::map<std::string, double> passMs, passCpuMs;
@@ -350,6 +384,7 @@ void BM_AreaFramePasses(benchmark::State& state) {
     static double lastCpu = processMs();
     {
         BenchArea world;
+        world.play();
         auto view = rt::make<AreaRenderer>(rt::Dynamic(world.area), rt::make<render::MainShader>(),
                                            rt::make<DeferredRenderer>());
         auto camera = rt::make<Camera>();
@@ -431,6 +466,8 @@ void BM_AreaFramePasses(benchmark::State& state) {
         // The frame in plain full-screen copies drawn under the same load.
         if (best.count("yardstick: plain copy")) state.counters["copies"] = sum / best["yardstick: plain copy"];
         state.counters["models"] = render::MyChunkRenderer::models;
+        state.counters["point lights"] = render::LightManager::point_lights;
+        state.counters["sun height"] = world.sky->lightDir->z;
         const DeferredRenderer& d = *view->deferred;
         double bytes = 0;
         for (const auto* t : {&d.color, &d.normal, &d.texture, &d.water, &d.water_block, &d.water_mask})

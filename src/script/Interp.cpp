@@ -5,6 +5,7 @@
 
 #include "runtime/AnonObj.h"
 #include "runtime/ArrayObj.h"
+#include "runtime/ClassInfo.h"
 #include "runtime/Function.h"
 #include "runtime/Reflect.h"
 #include "runtime/ScriptException.h"
@@ -26,6 +27,9 @@ struct InterpStatics {
     rt::Dynamic markers[3];
     rt::Dynamic accessVar;
     rt::Dynamic defaultAccessVar;
+    // The last native hook that declared its effect, and the class it changes.
+    rt::Dynamic nativeAccessVar;
+    const rt::ClassInfo* nativeChanges = nullptr;
 };
 
 rt::Dynamic makeStopMarker(const char* text) {
@@ -143,6 +147,25 @@ void Interp::setAccessVar(rt::Dynamic hook) {
     // Null puts the identity back: with no hook at all no member could be read.
     s.accessVar = hook.isNull() ? s.defaultAccessVar : std::move(hook);
     accessVarIsDefault_ = s.accessVar.asObject() == s.defaultAccessVar.asObject();
+    // A script that saved the native hook and puts it back gets its shortcuts back too.
+    const bool native = !accessVarIsDefault_ && s.accessVar.asObject() == s.nativeAccessVar.asObject();
+    accessVarChanges_ = native ? s.nativeChanges : nullptr;
+    accessVarKnown_ = accessVarIsDefault_ || native;
+}
+
+void Interp::setNativeAccessVar(rt::Dynamic hook, const rt::ClassInfo& changes) {
+    InterpStatics& s = interpStatics();
+    s.nativeAccessVar = hook;
+    s.nativeChanges = &changes;
+    setAccessVar(std::move(hook));
+}
+
+bool Interp::accessVarMayChange(rt::RefObj& o) noexcept {
+    if (const rt::ClassInfo* own = o.classInfo()) return own->isSubclassOf(accessVarChanges_);
+    // Built-in kinds (functions, arrays, anonymous objects) are of no class; any other object
+    // without a class record may still be of the declared class in C++, which only the hook
+    // can tell.
+    return o.valueKind() == rt::ValueKind::Instance;
 }
 
 rt::Dynamic Interp::callAccessVar(rt::Dynamic v) {
@@ -448,14 +471,18 @@ inline rt::Dynamic Interp::callWithArgs(const Node* n, rt::Args args) {
         // The object an identifier names is taken where it is held. A function of this
         // interpreter made in this same tree, found in a field of an anonymous object, then
         // runs with no reference of the call's own (as below): nothing runs between the
-        // read of the field and the start of the call, and the object plays no part in it.
+        // read of the field and the start of the call (a hook of known effect passes the
+        // function unchanged without running), and the object plays no part in it.
         const rt::Dynamic* held = nullptr;
         if (const Node* id = n->a; id->op == NodeOp::Ident && (held = findNamed(id))) {
             cur = id;
-            rt::AnonObj* a = accessVarIsDefault_ ? rt::AnonObj::of(held->asObject()) : nullptr;
+            rt::AnonObj* a = accessVarKnown_ ? rt::AnonObj::of(held->asObject()) : nullptr;
             if (const rt::Dynamic* f = a ? anonField(*a, n->member, n) : nullptr)
-                if (ScriptFunction* fn = ScriptFunction::madeBy(*f, this); fn && fn->node()->tree == n->tree)
-                    return callScript(*fn, args);
+                if (ScriptFunction* fn = ScriptFunction::madeBy(*f, this);
+                    fn && fn->node()->tree == n->tree && passesAccessVar(*f)) {
+                    if (accessVarIsDefault_) return callScript(*fn, args);
+                    return applyAccessVar(callScript(*fn, args));
+                }
         }
         rt::Dynamic o = held ? *held : expr(n->a);
         if (o.isNull()) error(ErrorDef::invalidAccess(n->name->text.str()));
@@ -476,8 +503,9 @@ inline rt::Dynamic Interp::callWithArgs(const Node* n, rt::Args args) {
             callee = findVariable(id);
         if (ScriptFunction* fn = callee ? ScriptFunction::madeBy(*callee, this) : nullptr) {
             if (fn->node()->tree == n->tree) {
+                // Returned as made where nothing can change it: the commonest call, in place.
                 if (accessVarIsDefault_) return callScript(*fn, args);
-                return callAccessVar(callScript(*fn, args));
+                return applyAccessVar(callScript(*fn, args));
             }
         }
     }

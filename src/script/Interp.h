@@ -79,9 +79,21 @@ public:
     // when set to null).
     static rt::Dynamic getAccessVar();
     static void setAccessVar(rt::Dynamic hook);
+    // A native hook that returns every value unchanged but objects of class `changes` (and
+    // of its subclasses): the shortcuts that read values where they are held stay on for
+    // every other value. Setting the same hook again later, by name from a script, keeps
+    // what it declared.
+    static void setNativeAccessVar(rt::Dynamic hook, const rt::ClassInfo& changes);
     static rt::Dynamic applyAccessVar(rt::Dynamic v) {
-        if (accessVarIsDefault_) return v;
+        if (passesAccessVar(v)) return v;
         return callAccessVar(std::move(v));
+    }
+    // Whether the hook is known to return v itself: always with the default, for any value
+    // but an object of the declared class with a native hook, never with a hook of unknown
+    // effect (a script's).
+    [[gnu::always_inline]] static bool passesAccessVar(const rt::Dynamic& v) noexcept {
+        if (accessVarIsDefault_) return true;
+        return accessVarChanges_ && (!v.isObject() || !accessVarMayChange(*v.asObject()));
     }
 
     // A whole number from -1 to 255 is held as an Int, any other result as a Float.
@@ -369,7 +381,7 @@ private:
         return dispatch(n);
     }
     // The value of a constant, of a name in a local cell or of a field of an anonymous
-    // object in such a cell (read with the default hook), where it is held; null for any
+    // object in such a cell (one the hook passes unchanged), where it is held; null for any
     // other node (only the walk can tell then). Reads nothing else and changes nothing.
     // Valid until the next change of locals or of that object.
     [[gnu::always_inline]] const rt::Dynamic* peek(const Node* n) {
@@ -676,12 +688,21 @@ private:
     // Stores into an identifier target: the local cell when there is one, else variables.
     void storeName(Name n, Cell* cell, rt::Dynamic v);
     static rt::Dynamic callAccessVar(rt::Dynamic v);
+    // Whether the declared class of the native hook may hold o.
+    static bool accessVarMayChange(rt::RefObj& o) noexcept;
     static void ensureStatics();
 
     static inline const rt::RefObj* breakPtr_ = nullptr;
     static inline const rt::RefObj* continuePtr_ = nullptr;
     static inline const rt::RefObj* returnPtr_ = nullptr;
     static inline bool accessVarIsDefault_ = true;
+    // The class a native hook declared it changes; null with the default hook and with a
+    // hook of unknown effect.
+    static inline const rt::ClassInfo* accessVarChanges_ = nullptr;
+    // Whether the hook's effect is known (the default, or a declared native hook): the
+    // shortcuts that read values in place run then, each value they take screened by
+    // passesAccessVar.
+    static inline bool accessVarKnown_ = true;
     // The value of a declaration without an initial value.
     static inline const rt::Dynamic kNoValue{};
     // Storage of smallInt's and boolValue's values, filled by the first interpreter.

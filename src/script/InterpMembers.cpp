@@ -137,12 +137,13 @@ void Interp::storeAnonField(rt::AnonObj& o, Name name, const Node* site, rt::Dyn
 
 const rt::Dynamic* Interp::peekField(const Node* n) {
     const Node* id = n->a;
-    if (!accessVarIsDefault_ || !id || id->op != NodeOp::Ident) return nullptr;
+    if (!accessVarKnown_ || !id || id->op != NodeOp::Ident) return nullptr;
     Locals::Entry* e = locals->find(id->name, id->localSlot);
     rt::AnonObj* a = e && e->cell ? rt::AnonObj::of(e->cell->r.asObject()) : nullptr;
     if (!a) return nullptr;
     const rt::Dynamic* v = anonField(*a, n->member, n);
-    return v ? v : &kNoValue;  // a missing field reads as null
+    if (!v) return &kNoValue;  // a missing field reads as null
+    return passesAccessVar(*v) ? v : nullptr;
 }
 
 rt::Dynamic Interp::get(const rt::Dynamic& o, Name f, Name escaped, const Node* site) {
@@ -165,8 +166,9 @@ rt::Dynamic Interp::get(const rt::Dynamic& o, Name f, Name escaped, const Node* 
 
 bool Interp::fieldArithmetic(const Node* target, const Node* amount, BinopId base, rt::Dynamic& out) {
     // The arithmetic of two numbers runs no script: an anonymous object's field, plain
-    // storage, is changed where the identifier's value holds the object.
-    if (!accessVarIsDefault_ || !isArithmetic(base) || target->a->op != NodeOp::Ident) return false;
+    // storage, is changed where the identifier's value holds the object. A hook of known
+    // effect passes numbers unchanged.
+    if (!accessVarKnown_ || !isArithmetic(base) || target->a->op != NodeOp::Ident) return false;
     // The amount: a number that reading cannot change or fail, taken where it is held.
     const rt::Dynamic* by = peek(amount);
     if (!by || !by->isNumber()) return false;
@@ -240,20 +242,23 @@ rt::Dynamic Interp::set(const rt::Dynamic& o, Name f, Name escaped, rt::Dynamic 
 
 rt::Dynamic Interp::fcall(const rt::Dynamic& o, Name f, Name escaped, rt::Args args, const Node* site) {
     if (o.isNull()) error(ErrorDef::invalidAccess(f->text.str()));
-    // With the default hook a method found by name is called without first being made a
-    // function value; the results are the same.
-    if (accessVarIsDefault_) {
+    // With a hook of known effect a method found by name is called without first being
+    // made a function value (which the hook passes unchanged); the results are the same.
+    if (accessVarKnown_) {
         rt::RefObj* p = o.asObject();
         if (rt::AnonObj* a = rt::AnonObj::of(p)) {
             // A function in a field: held for the call, which may change the field.
             rt::Dynamic func = anonValue(*a, escaped, site);
-            if (ScriptFunction* fn = ScriptFunction::madeBy(func, this)) return callScript(*fn, args);
-            if (!func.isNull()) return call(o, func, args);
+            if (passesAccessVar(func)) {
+                if (ScriptFunction* fn = ScriptFunction::madeBy(func, this))
+                    return applyAccessVar(callScript(*fn, args));
+                if (!func.isNull()) return call(o, func, args);
+            }
         } else if (const rt::ClassInfo* ci = p ? p->classInfo() : nullptr) {
             const rt::MemberInfo* m = instanceMember(ci, escaped, site);
             if (m && m->kind == rt::MemberKind::Method) {
                 rt::Dynamic keep = o;  // the method may drop the caller's last reference
-                return m->invoke(p, args);
+                return applyAccessVar(m->invoke(p, args));
             }
         } else {
             const rt::BuiltinTable* table = o.isString() ? &rt::stringMembers() : (p ? p->builtins() : nullptr);
@@ -261,7 +266,7 @@ rt::Dynamic Interp::fcall(const rt::Dynamic& o, Name f, Name escaped, rt::Args a
                 const rt::BuiltinMember* m = builtinMember(table, escaped, site);
                 if (m && !m->isField) {
                     rt::Dynamic keep = o;
-                    return m->fn(keep, args);
+                    return applyAccessVar(m->fn(keep, args));
                 }
             }
         }

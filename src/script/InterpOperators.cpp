@@ -521,12 +521,14 @@ rt::Dynamic Interp::increment(const Node* e, bool prefix, int32_t delta) {
     }
     case NodeOp::Field: {
         // An anonymous object that an identifier names is changed where it is held: with
-        // the default hook nothing in between runs code.
-        if (const Node* id = e->a; accessVarIsDefault_ && id && id->op == NodeOp::Ident) {
+        // a hook of known effect, which passes the field's value unchanged without
+        // running, nothing in between runs code.
+        if (const Node* id = e->a; accessVarKnown_ && id && id->op == NodeOp::Ident) {
             const rt::Dynamic* held = findNamed(id);
-            if (rt::AnonObj* a = held ? rt::AnonObj::of(held->asObject()) : nullptr) {
+            rt::AnonObj* a = held ? rt::AnonObj::of(held->asObject()) : nullptr;
+            const rt::Dynamic* field = a ? anonField(*a, e->member, e) : nullptr;
+            if (a && (!field || passesAccessVar(*field))) {
                 cur = id;
-                const rt::Dynamic* field = anonField(*a, e->member, e);
                 rt::Dynamic old = field ? *field : rt::Dynamic();
                 rt::Dynamic now = rt::dynamicAddInt(old, delta);
                 storeAnonField(*a, e->member, e, now);

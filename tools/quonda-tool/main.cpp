@@ -27,8 +27,16 @@ int runApi(int, char**) {
 
 // Scripts run by the tool see the names the game's scripts see: the engine's, the data
 // loader's and the application base's (the interpreter's own stay as they are).
+// `run --game-hook FILE` runs it under the read hook the game installs at start-up as well,
+// as the game's own scripts and its mods' run.
 int runWithEngineGlobals(int argc, char** argv) {
     game::registerAllClasses();
+    if (argc > 1 && std::strcmp(argv[1], "--game-hook") == 0) {
+        quonda::adv::AdvApp::installAccessVar();
+        argv[1] = argv[0];
+        ++argv;
+        --argc;
+    }
     script::runGlobals() = [](rt::StringMap& globals) {
         rt::Ref<rt::StringMap> engine = quonda::EventHandler::createVariables();
         quonda::adv::AdvApp::addBaseVars(engine);
@@ -51,7 +59,8 @@ const Command kCommands[] = {
     {"events", "run one event of an XML event file (FILE [ID]) and print its traces", tool::runEventsCommand},
     {"check-data", "load a data folder (DIR) with its mods headless and print the load's console lines",
      tool::runCheckDataCommand},
-    {"run", "run a script file, printing its traces, or its error and script call stack", runWithEngineGlobals},
+    {"run", "run a script file ([--game-hook] FILE), printing its traces, or its error and script call stack",
+     runWithEngineGlobals},
     {"model", "write a sample model file (sample KIND FILE) or check and describe one (info FILE)",
      tool::runModelCommand},
 };

@@ -3,7 +3,12 @@
 // an object the script made, and closure creation
 // (capturing two of ten locals, and all ten). `bench_script_interp --program
 // NAME` runs one program once and exits, for whole-process comparisons with the same program
-// written for another interpreter (lua/ holds them).
+// written for another interpreter (lua/ holds them); `--program NAME --game-hook` runs it
+// with the read hook the game installs at start-up, as mod scripts run in the game, and
+// `--program NAME --plain-hook` with the same hook handed over as a plain function, whose
+// effect the interpreter cannot know (as a hook a script wrote): the general path. The
+// GameHook benchmarks run four of the programs under the game's hook, beside the same
+// programs under the default hook.
 
 #include <benchmark/benchmark.h>
 
@@ -11,9 +16,12 @@
 #include <cstring>
 #include <string>
 
+#include "quonda/adv/AdvApp.h"
+#include "runtime/Builtin.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/ClassInfo.h"
 #include "runtime/Collector.h"
+#include "runtime/Function.h"
 #include "runtime/StringMap.h"
 #include "runtime/Values.h"
 #include "script/Interp.h"
@@ -85,6 +93,12 @@ void bmProgram(benchmark::State& state, const Program* program) {
     rt::Collector::collect();
 }
 
+void bmProgramUnderGameHook(benchmark::State& state, const Program* program) {
+    quonda::adv::AdvApp::installAccessVar();
+    bmProgram(state, program);
+    script::Interp::setAccessVar(rt::Dynamic());
+}
+
 BENCHMARK_CAPTURE(bmProgram, Fib30, &kPrograms[0])->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK_CAPTURE(bmProgram, WhileArithmetic1e7, &kPrograms[1])->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK_CAPTURE(bmProgram, NativeMemberAdd1e7, &kPrograms[2])->Unit(benchmark::kMillisecond)->Iterations(3);
@@ -92,6 +106,16 @@ BENCHMARK_CAPTURE(bmProgram, Closures1e5With10Locals, &kPrograms[3])->Unit(bench
 BENCHMARK_CAPTURE(bmProgram, ScriptObjectFieldAdd1e7, &kPrograms[4])->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK_CAPTURE(bmProgram, ScriptObjectMethodCall3e6, &kPrograms[5])->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK_CAPTURE(bmProgram, Closures1e5CapturingAll10Locals, &kPrograms[6])
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+BENCHMARK_CAPTURE(bmProgramUnderGameHook, GameHookFib30, &kPrograms[0])->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(bmProgramUnderGameHook, GameHookWhileArithmetic1e7, &kPrograms[1])
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+BENCHMARK_CAPTURE(bmProgramUnderGameHook, GameHookScriptObjectFieldAdd1e7, &kPrograms[4])
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+BENCHMARK_CAPTURE(bmProgramUnderGameHook, GameHookClosures1e5With10Locals, &kPrograms[3])
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
 
@@ -102,10 +126,16 @@ int main(int argc, char** argv) {
     // Measured, not bounded: a slow run (under a profiler) must not end at the time budget
     // of script runs.
     script::ScriptBudget::setLimits(86400, 86400);
-    if (argc == 3 && std::strcmp(argv[1], "--program") == 0) {
+    const bool gameHook = argc == 4 && std::strcmp(argv[3], "--game-hook") == 0;
+    const bool plainHook = argc == 4 && std::strcmp(argv[3], "--plain-hook") == 0;
+    if ((argc == 3 || gameHook || plainHook) && std::strcmp(argv[1], "--program") == 0) {
         const benchinterp::Program* p = benchinterp::findProgram(argv[2]);
         if (!p) return 2;
         rt::registerClass<benchinterp::BenchPoint>();
+        if (gameHook) quonda::adv::AdvApp::installAccessVar();
+        if (plainHook)
+            script::Interp::setAccessVar(
+                rt::makeFunction([](rt::Args a) { return quonda::adv::AdvApp::accessVar(rt::argOr(a, 0)); }, 1));
         std::printf("%s\n", rt::toText(benchinterp::runProgram(*p)).c_str());
         return 0;
     }

@@ -107,7 +107,7 @@ AdvApp::AdvApp(rt::Dynamic font, rt::Dynamic keyboard) : Application(font) {
 void AdvApp::installHooks(const rt::Dynamic&, const rt::Dynamic& keyboard) {
     prev_game_speed = 1.0;
     loading = true;
-    script::Interp::setAccessVar(rt::makeFunction([](rt::Args a) { return accessVar(rt::argOr(a, 0)); }, 1));
+    installAccessVar();
     script::InterpHost::installFrames(&stepOnAppFrames);
     if (auto* kb = keyboard.as<common::Keyboard>()) common::Lang::defaultKeyboard = rt::Ref<common::Keyboard>(kb);
     if (getElement.isNull()) getElement = ui::XMLWindow::elementFactory();

@@ -139,6 +139,9 @@ public:
     rt::Dynamic handleAction(const rt::String& line, const rt::Ref<rt::StringMap>& vars, const rt::Dynamic& log);
     // The interpreter's read hook: windows that are not accessible read as null.
     static rt::Dynamic accessVar(const rt::Dynamic& value);
+    // Makes accessVar the interpreter's read hook, declared to change windows alone, so that
+    // the interpreter's shortcuts stay on for every other value.
+    static void installAccessVar();
     // Asks the store client to open http and https pages; other schemes are ignored.
     void loadURL(const rt::String& url);
     rt::Dynamic getCenterPos() override { return rt::Dynamic(); }

@@ -30,10 +30,12 @@
 #include "quonda/ui/Window.h"
 #include "runtime/Builtin.h"
 #include "runtime/CapturingFunction.h"
+#include "runtime/ClassBuilder.h"
 #include "runtime/Function.h"
 #include "runtime/Reflect.h"
 #include "runtime/ScriptException.h"
 #include "runtime/Values.h"
+#include "script/Interp.h"
 
 namespace quonda::adv {
 
@@ -229,6 +231,11 @@ rt::Dynamic AdvApp::handleAction(const rt::String& line, const rt::Ref<rt::Strin
 rt::Dynamic AdvApp::accessVar(const rt::Dynamic& value) {
     if (auto* window = value.as<ui::Window>()) return window->isAccessible() ? value : rt::Dynamic();
     return value;
+}
+
+void AdvApp::installAccessVar() {
+    script::Interp::setNativeAccessVar(rt::makeFunction([](rt::Args a) { return accessVar(rt::argOr(a, 0)); }, 1),
+                                       *rt::registerClass<ui::Window>());
 }
 
 void AdvApp::loadURL(const rt::String& url) {

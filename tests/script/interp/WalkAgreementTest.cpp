@@ -1,27 +1,64 @@
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
 
 #include "InterpFixture.h"
+#include "quonda/adv/AdvApp.h"
+#include "quonda/ui/Window.h"
 
 namespace interptest {
 namespace {
 
+using HiddenWindow = quonda::ui::Window;
+class OpenWindow : public quonda::ui::Window {
+public:
+    bool isAccessible() override { return true; }
+};
+
+// The hooks the shortcuts run under: the default, and the game's, which declares that it
+// changes windows alone.
+enum class Hook { Default, Game };
+
 // The interpreter's shortcuts (statements run in place, operands and fields read where
 // they are held, fields found at the place that last found them, methods called without
-// references of their own) against the plain walk: run with an access hook that changes
-// nothing and the operator table put back as it was, which turn the shortcuts off, the
-// same scripts give the same values, errors and traces.
+// references of their own) against the plain walk: run with the same access hook passed
+// as a plain function, whose effect the interpreter cannot know, and the operator table put
+// back as it was, which turn the shortcuts off, the same scripts give the same values,
+// errors and traces. The scripts see two windows, `hidden` (not accessible, which the
+// game's hook turns into null) and `shown`, which holds `hidden` as its one child, and
+// `give`, a native function that returns `hidden`.
 class WalkAgreementTest : public InterpFixture {
 protected:
     void TearDown() override {
         script::Interp::setAccessVar(rt::Dynamic());
+        hidden = nullptr;
+        shown = nullptr;
         InterpFixture::TearDown();
     }
-    std::string outcome(const std::string& text, bool walked) {
+    static void install(Hook hook, bool walked) {
+        if (hook == Hook::Game && !walked) return quonda::adv::AdvApp::installAccessVar();
+        rt::Dynamic plain;
+        if (hook == Hook::Game)
+            plain = rt::makeFunction([](rt::Args a) { return quonda::adv::AdvApp::accessVar(a[0]); });
+        else if (walked)
+            plain = rt::makeFunction([](rt::Args a) { return a[0]; });
+        script::Interp::setAccessVar(plain);
+    }
+    std::string outcome(const std::string& text, Hook hook, bool walked) {
         interp = rt::make<script::Interp>();
-        script::Interp::setAccessVar(walked ? rt::makeFunction([](rt::Args a) { return a[0]; }) : rt::Dynamic());
+        install(hook, walked);
         if (walked) interp->setBinopsValue(interp->getBinopsValue());
+        if (!hidden) {
+            hidden = rt::make<HiddenWindow>();
+            shown = rt::make<OpenWindow>();
+            shown->addChild(hidden.get());
+        }
+        setVar("hidden", rt::Dynamic(hidden));
+        setVar("shown", rt::Dynamic(shown));
+        // Looked up at each call: a reference held by the function would keep the two
+        // windows' cycle out of the collector's reach.
+        setVar("give", rt::makeFunction([this](rt::Args) { return var("hidden"); }));
         traces.clear();
         std::string out;
         try {
@@ -31,6 +68,17 @@ protected:
         }
         for (const std::string& t : traces) out += "\n" + t;
         return out;
+    }
+    rt::Ref<HiddenWindow> hidden;
+    rt::Ref<OpenWindow> shown;
+
+    void expectAgreement(const char* const* scripts, size_t count) {
+        for (Hook hook : {Hook::Default, Hook::Game})
+            for (size_t i = 0; i < count; ++i) {
+                const std::string walked = outcome(scripts[i], hook, true);
+                EXPECT_EQ(outcome(scripts[i], hook, false), walked)
+                    << (hook == Hook::Game ? "game's hook: " : "default hook: ") << scripts[i];
+            }
     }
 };
 
@@ -99,10 +147,51 @@ TEST_F(WalkAgreementTest, ShortcutsGiveWhatTheWalkGives) {
         // Traces, with their lines.
         "var o = {x: 1};\ntrace(o.x);\no.x = o.x + 1;\ntrace(o.x + 1, o.x);",
     };
-    for (const char* s : scripts) {
-        const std::string walked = outcome(s, true);
-        EXPECT_EQ(outcome(s, false), walked) << s;
-    }
+    expectAgreement(scripts, std::size(scripts));
+}
+
+// Windows read through every shortcut: a field read, an operand, a field changed in place
+// or by one, a function in a field or a name, a native function in a field, a native
+// method and a built-in one; each call's result passes through the hook too.
+TEST_F(WalkAgreementTest, WindowsReadThroughShortcutsGiveWhatTheWalkGives) {
+    const char* scripts[] = {
+        "var o = {w: hidden, s: shown}; [o.w, o.s == shown, o.w == null, o.w != hidden, hidden == null];",
+        "var f = function() { var o = {w: hidden, n: 1}; var t = o.w; return [t, o.w == null, o.n + 1]; }; f();",
+        "var o = {w: hidden}; o.w += 1; var p = {w: hidden}; p.w = p.w + 2; [o.w, p.w];",
+        "var o = {w: hidden}; var p = {w: hidden}; var r = [o.w++, ++p.w]; [r, o.w, p.w];",
+        "var o = {f: function() { return hidden; }, g: function() { return shown; }, n: give};\n"
+        "[o.f(), o.g() == shown, o.n(), o.n() == hidden];",
+        "function h() { return hidden; } var k = function() { return hidden; }; [h(), k(), h() == null];",
+        "var o = {w: hidden};\n o.w();",
+        "[shown.getChildAt(0), shown.getChildAt(0) == null, [hidden].pop(), [hidden][0] == hidden];",
+        "var o = {w: hidden}; var i = 0; var c = 0; while (i < 3) { if (o.w == null) c += 1; i++; }; c;",
+        "var o = {w: hidden, s: shown}; var r = []; var i = 0;\n"
+        "while (i < 3) { var a = i; var t = o.w; var u = o.s; r.push([a, t, u == shown]); i++; }; r;",
+    };
+    expectAgreement(scripts, std::size(scripts));
+}
+
+// The same reads under the game's hook with their shortcuts on: the window that is not
+// accessible is null wherever a script reads it out of an object or a call.
+TEST_F(WalkAgreementTest, AWindowThatIsNotAccessibleReadsAsNullThroughEachShortcut) {
+    const struct {
+        const char* script;
+        const char* read;
+    } cases[] = {
+        {"var o = {w: hidden}; o.w;", "null"},
+        {"var f = function() { var o = {w: hidden}; return o.w == null; }; f();", "Bool true"},
+        {"var o = {w: hidden}; var r = []; var i = 0; while (i < 3) { var a = i; var t = o.w; r.push(t); i++; }; r;",
+         "Object [null,null,null]"},
+        {"var o = {w: hidden}; o.w += 1; o.w;", "String null1"},
+        {"var o = {w: hidden}; o.w++; o.w;", "Int 1"},
+        {"var o = {f: function() { return hidden; }}; o.f();", "null"},
+        {"function h() { return hidden; } h();", "null"},
+        {"var o = {f: give}; o.f();", "null"},
+        {"shown.getChildAt(0);", "null"},
+        {"[hidden].pop();", "null"},
+        {"[hidden][0] == hidden;", "Bool true"},  // an element of an array is not read out of an object
+    };
+    for (const auto& c : cases) EXPECT_EQ(outcome(c.script, Hook::Game, false), c.read) << c.script;
 }
 
 }  // namespace
