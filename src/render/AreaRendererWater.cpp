@@ -27,6 +27,7 @@
 #include "render/DeferredRenderer.h"
 #include "render/FramePass.h"
 #include "render/GameRoot.h"
+#include "render/LightManager.h"
 #include "render/MyChunkRenderer.h"
 #include "render/RenderCodes.h"
 #include "render/RenderedArea.h"
@@ -213,7 +214,7 @@ rt::Ref<Graphics> AreaRenderer::renderWater(Graphics* g, Camera* camera) {
     fs->uniformImageDepth(cur.get(), rt::String("depthTex"), d.normal.get());
     fs->uniform3f(cur.get(), rt::String("unproject"), p14, p6, shown.renderedBubbleStrength());
     if (Image* bubbles = GameRoot::frameImage(shown.renderedBubbles())) {
-        const double t = rt::toNumber(FramePass::classStatic("LightManager", "dust_ct"));
+        const double t = LightManager::dust_ct;
         const double size = shown.renderedBubbleSize();
         const quonda::renderer::Basis& basis = *rt::checkNotNull(camera->rotation.get());
         const Point& v = *rt::checkNotNull(basis.v.get());

@@ -61,8 +61,8 @@ double KeyframeTarget::scaleFactor(const Mat4base& m, const Mat4base& base, int 
     return b == 0 ? 1.0 : element(m, i) / b;
 }
 
+// By name: a world object's method, which a script's subclass may replace.
 void KeyframeTarget::call(const rt::Dynamic& object, std::string_view method) {
-    // By name: a world object's method, which a script's subclass may replace.
     rt::callMethod(object, method, rt::Args());
 }
 

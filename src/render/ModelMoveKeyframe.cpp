@@ -47,6 +47,7 @@ void ModelMoveKeyframe::apply(const rt::Dynamic& object) {
     Mat4base::put(*m.matrix, 12, x);
     Mat4base::put(*m.matrix, 13, y);
     Mat4base::put(*m.matrix, 14, z);
+    // By name: a script's subclass of the world object may replace its updates.
     KeyframeTarget::call(object, "updateViewTransform");
     KeyframeTarget::call(object, "updateTransform");
 }

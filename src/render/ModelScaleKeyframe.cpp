@@ -53,6 +53,7 @@ void ModelScaleKeyframe::apply(const rt::Dynamic& object) {
     Mat4base::put(*m.matrix, 0, KeyframeTarget::element(m, 0) * scaleX);
     Mat4base::put(*m.matrix, 5, KeyframeTarget::element(m, 5) * scaleY);
     Mat4base::put(*m.matrix, 10, KeyframeTarget::element(m, 10) * scaleZ);
+    // By name: a script's subclass of the world object may replace its updates.
     KeyframeTarget::call(object, "updateViewTransform");
     KeyframeTarget::call(object, "updateTransform");
 }
