@@ -7,7 +7,7 @@
 #include <sstream>
 
 #include "quonda/app/Application.h"
-#include "quonda/common/Bounds2D_Float.h"
+#include "quonda/common/Bounds2D.h"
 #include "quonda/display/DisplayObject.h"
 #include "quonda/display/DisplayObjectContainer.h"
 #include "quonda/display/Displayable.h"

@@ -10,7 +10,7 @@
 #include "game/Main.h"
 #include "quonda/common/AssetRecord.h"
 #include "quonda/common/Assets.h"
-#include "quonda/common/Bounds3D_Float.h"
+#include "quonda/common/Bounds3D.h"
 #include "quonda/common/TraceOutput.h"
 #include "quonda/data/ModHandler.h"
 #include "quonda/events/EventHandler.h"
@@ -99,7 +99,7 @@ void buildModel(ModelLoads& m) {
     quonda::IXml& view = *m.view;
     if (view.exists(rt::String("subset"))) {
         const rt::Dynamic filter =
-            EventHandler::_execute(view.getXmlForAttr(rt::String("subset")), rt::String("subset"), vars, locals);
+            EventHandler::executeOrThrow(view.getXmlForAttr(rt::String("subset")), rt::String("subset"), vars, locals);
         m.mesh = m.mesh->makeSubset(m.mesh->subsetMask(filter));
     }
     const std::array<rt::Ref<platform::Image>, 3> fallback{Main::black, Main::no_normal, Main::black};
@@ -113,7 +113,7 @@ void buildModel(ModelLoads& m) {
     if (!crops.empty() && m.images[0]) cropTexture(*object, *m.images[0], textureRect(crops.front(), vars, locals));
     const std::vector<rt::Ref<platform::Xml>> scripts = world::XmlRead::children(view, "infoInit");
     for (auto it = scripts.rbegin(); it != scripts.rend(); ++it)
-        EventHandler::_execute(*it, rt::String(), vars, locals);
+        EventHandler::executeOrThrow(*it, rt::String(), vars, locals);
     // The table in place when the build ends: a reload may have replaced it meanwhile.
     rt::scratch(Main::models).set(m.id, rt::Dynamic(object));
 }

@@ -13,7 +13,7 @@
 #include "physics/RigidBodyConfig.h"
 #include "physics/Vec3.h"
 #include "quonda/common/Bitmask.h"
-#include "quonda/common/Bounds3D_Float.h"
+#include "quonda/common/Bounds3D.h"
 #include "quonda/common/FontManager.h"
 #include "quonda/common/NameGenerator.h"
 #include "quonda/common/Node.h"

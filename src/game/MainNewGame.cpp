@@ -16,7 +16,7 @@
 #include "physics/Vec3.h"
 #include "quonda/adv/AdvApp.h"
 #include "quonda/adv/DarkenFade.h"
-#include "quonda/common/Bounds3D_Float.h"
+#include "quonda/common/Bounds3D.h"
 #include "runtime/Builtin.h"
 #include "runtime/CapturingFunction.h"
 #include "runtime/Function.h"

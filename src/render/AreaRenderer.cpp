@@ -9,7 +9,7 @@
 #include "platform/Framebuffer.h"
 #include "platform/Shaders.h"
 #include "platform/graphics4/Graphics.h"
-#include "quonda/common/Bounds3D_Float.h"
+#include "quonda/common/Bounds3D.h"
 #include "quonda/common/Pair.h"
 #include "quonda/renderer/BlendMode.h"
 #include "quonda/renderer/Camera.h"

@@ -17,7 +17,9 @@ class Graphics;
 }  // namespace platform
 
 namespace quonda::common {
-class Bounds3D_Float;
+template <class N>
+class Bounds3D;
+using Bounds3D_Float = Bounds3D<double>;
 }
 
 namespace quonda::voxels::world {
@@ -253,6 +255,15 @@ private:
     void gatherParticles(quonda::renderer::Camera* camera, platform::graphics4::Graphics* g, double cutoffSq);
     void gatherModels(rt::ArrayObj* list, bool selected, quonda::renderer::Camera* camera, double cutoffSq);
     rt::Ref<platform::graphics4::Graphics> clearWaterOnce(platform::graphics4::Graphics* g);
+    // The steps of renderWater, in their order (AreaRendererWater.cpp).
+    struct WaterFrame;
+    void drawWaterSurfaces(WaterFrame& w);
+    void gatherWaterBlockers(WaterFrame& w);
+    // False when nothing under water shows: the rest is skipHiddenWater.
+    bool markWaterSurfaces(WaterFrame& w);
+    void correctFlagsByBlockers(WaterFrame& w);
+    void drawWaterColour(WaterFrame& w);
+    void passWaterNormals(WaterFrame& w);
     // The rest of a frame's water passes when no surface shows; returns the G-buffer begun.
     rt::Ref<platform::graphics4::Graphics> skipHiddenWater(platform::graphics4::Graphics* g, DeferredRenderer& d);
     // The lines' uniforms on the bound program s.

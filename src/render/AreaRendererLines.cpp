@@ -12,7 +12,7 @@
 #include "physics/SphereGeometry.h"
 #include "physics/Vec3.h"
 #include "physics/World.h"
-#include "quonda/common/Bounds3D_Float.h"
+#include "quonda/common/Bounds3D.h"
 #include "quonda/renderer/BlendMode.h"
 #include "quonda/renderer/Camera.h"
 #include "quonda/renderer/Color.h"

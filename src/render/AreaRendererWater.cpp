@@ -75,117 +75,158 @@ void bindFlagAndDepth(Shader& s, Graphics* g, DeferredRenderer& d) {
 
 }  // namespace
 
+// What the water passes of one frame share, from step to step.
+struct AreaRenderer::WaterFrame {
+    WaterFrame(Camera* camera, rt::Ref<DeferredRenderer> deferredHeld, rt::Dynamic areaHeld)
+        : camera(camera),
+          deferredHeld(std::move(deferredHeld)),
+          d(*rt::checkNotNull(this->deferredHeld.get())),
+          areaHeld(std::move(areaHeld)),
+          shown(RenderedArea::of(this->areaHeld)) {}
+
+    Camera* camera;
+    // Held: a mod's water model drawn by name may clear the field.
+    const rt::Ref<DeferredRenderer> deferredHeld;
+    DeferredRenderer& d;
+    // Held too: a mod's model may give the view another area.
+    const rt::Dynamic areaHeld;
+    RenderedArea& shown;
+    double p14 = 0, p6 = 0;
+    rt::Ref<Graphics> cur;
+    // The cover holds for the meshes gathered with it, seen with the matrix it was made with.
+    WaterCover cover;
+    // The meshes drawn directly, kept to mark their pixels again.
+    std::vector<rt::Dynamic> surfaces;
+    // False once a mod's model drew a surface: its pixels cannot be marked again.
+    bool markable = true;
+    // A water-blocking model is in view.
+    bool blocked = false;
+    rt::ArrayObj* animated = nullptr;
+    // The colour pass, and whether it draws behind the marks.
+    rt::Ref<Shader> colour;
+    bool marked = false;
+};
+
 rt::Ref<Graphics> AreaRenderer::renderWater(Graphics* g, Camera* camera) {
     rt::checkNotNull(camera);
-    // Held: a mod's water model drawn by name may clear the field.
-    const rt::Ref<DeferredRenderer> deferredHeld = deferred;
-    DeferredRenderer& d = *rt::checkNotNull(deferredHeld.get());
-    // Held too: a mod's model may give the view another area.
-    const rt::Dynamic areaHeld = area;
-    RenderedArea& shown = RenderedArea::of(areaHeld);
+    WaterFrame w(camera, deferred, area);
     camera->updateView();
-    double p14 = 0, p6 = 0;
-    FramePass::unproject(camera, p14, p6);
+    FramePass::unproject(camera, w.p14, w.p6);
     waterDrawn = true;
+    w.cur = FramePass::switchTo(g, w.d.water.get(), nullptr);
+    drawWaterSurfaces(w);
+    gatherWaterBlockers(w);
+    if (!markWaterSurfaces(w)) return skipHiddenWater(w.cur.get(), w.d);
+    correctFlagsByBlockers(w);
+    drawWaterColour(w);
+    passWaterNormals(w);
+    // Kept for the lighting's pass of the pixels seen through water, which are flagged ones.
+    waterCover = std::move(w.cover);
+    return FramePass::switchTo(w.cur.get(), w.d.normal.get(), w.d.targets.get());
+}
 
-    // 1 to 4: the surfaces write flag, wave normal and depth.
-    rt::Ref<Graphics> cur = FramePass::switchTo(g, d.water.get(), nullptr);
-    d.water_cleared = false;
+// The surfaces write flag, wave normal and depth into the water target.
+void AreaRenderer::drawWaterSurfaces(WaterFrame& w) {
+    Graphics* cur = w.cur.get();
+    w.d.water_cleared = false;
     cur->clear(0xFF000000u, 1.0, std::nullopt);
     const rt::Ref<Shader> ws = waterSurfaceShader(water);
-    ws->bind(cur.get(), BlendMode::NONE().get());
-    ws->uniformMatrix4(cur.get(), rt::String("transform"), camera->transform.get());
-    if (Image* wave = GameRoot::frameImage(shown.renderedWaves())) {
-        const Point& speed = *rt::checkNotNull(shown.renderedWaveSpeed());
-        const Point& scale = *rt::checkNotNull(shown.renderedWaveScale());
-        ws->uniformImage(cur.get(), rt::String("wave"), wave, false, true, false);
-        ws->uniform4f(cur.get(), rt::String("waveParams1"), fraction(waveFrame * speed.x),
-                      fraction(waveFrame * speed.y), scale.x, scale.y);
-        ws->uniform4f(cur.get(), rt::String("waveParams2"), fraction(waveFrame * speed.z),
-                      fraction(waveFrame * speed.w), scale.z, scale.w);
+    ws->bind(cur, BlendMode::NONE().get());
+    ws->uniformMatrix4(cur, rt::String("transform"), w.camera->transform.get());
+    if (Image* wave = GameRoot::frameImage(w.shown.renderedWaves())) {
+        const Point& speed = *rt::checkNotNull(w.shown.renderedWaveSpeed());
+        const Point& scale = *rt::checkNotNull(w.shown.renderedWaveScale());
+        ws->uniformImage(cur, rt::String("wave"), wave, false, true, false);
+        ws->uniform4f(cur, rt::String("waveParams1"), fraction(waveFrame * speed.x), fraction(waveFrame * speed.y),
+                      scale.x, scale.y);
+        ws->uniform4f(cur, rt::String("waveParams2"), fraction(waveFrame * speed.z), fraction(waveFrame * speed.w),
+                      scale.z, scale.w);
     } else {
         // An empty unit rather than whatever a pass before left on it, which differs by frame.
-        ws->uniformImage(cur.get(), rt::String("wave"), nullptr, false, true, false);
+        ws->uniformImage(cur, rt::String("wave"), nullptr, false, true, false);
     }
-    // The cover holds for the meshes gathered with it, seen with the matrix it was made with.
-    WaterCover cover = std::move(waterCover);
+    w.cover = std::move(waterCover);
     waterCover.addAll();
     {
         double vp[16];
-        const quonda::renderer::Mat4& seen = *rt::checkNotNull(camera->transform.get());
+        const quonda::renderer::Mat4& seen = *rt::checkNotNull(w.camera->transform.get());
         for (int32_t i = 0; i < 16; ++i) vp[i] = seen._get(i);
-        if (!cover.madeWith(vp) || !waterModels || waterModels->items.size() != waterCovered) cover.addAll();
+        if (!w.cover.madeWith(vp) || !waterModels || waterModels->items.size() != waterCovered) w.cover.addAll();
     }
     // Held here and walked by index: a mod's model drawn by name may change or clear the list.
-    // The meshes drawn directly are kept to mark their pixels again; a mod's model is drawn
-    // once, and leaves the colour pass unmarked.
-    std::vector<rt::Dynamic> surfaces;
-    bool markable = true;
+    // A mod's model is drawn once, and leaves the colour pass unmarked.
     if (const rt::Ref<rt::ArrayObj> list = waterModels) {
         for (size_t i = 0; i < list->items.size(); ++i) {
             const rt::Dynamic m = list->items[i];
             ++MyChunkRenderer::models;
             // By name: a model a mod put in the list; chunk water meshes are drawn directly.
             if (auto* r = m.as<quonda::renderer::IRenderable>()) {
-                r->render(cur.get());
-                surfaces.push_back(m);
+                r->render(cur);
+                w.surfaces.push_back(m);
             } else {
-                markable = false;
-                const rt::Dynamic args[] = {rt::Dynamic(cur)};
+                w.markable = false;
+                const rt::Dynamic args[] = {rt::Dynamic(w.cur)};
                 rt::callMethod(m, "render", rt::Args(args, 1));
             }
         }
         list->items.clear();
     }
-
     if (passDone) passDone("water surfaces");
+}
 
-    // 5: the water-blocking models in view, which may change the flags.
+// The water-blocking models in view, which may change the flags.
+void AreaRenderer::gatherWaterBlockers(WaterFrame& w) {
     if (!water_block) water_block = rt::makeArray();
     if (!MyChunkRenderer::animated_models) MyChunkRenderer::animated_models = rt::makeArray();
-    rt::ArrayObj& animated = *MyChunkRenderer::animated_models;
+    w.animated = MyChunkRenderer::animated_models.get();
     rt::checkNotNull(renderer.get())
-        ->getModels(RenderedArea::of(area).renderedWaterBlock(), water_block.get(), &animated, camera->x, camera->y,
-                    camera->z);
-    const bool blocked = water_block->length() > 0 || animated.length() > 0;
+        ->getModels(RenderedArea::of(area).renderedWaterBlock(), water_block.get(), w.animated, w.camera->x,
+                    w.camera->y, w.camera->z);
+    w.blocked = water_block->length() > 0 || w.animated->length() > 0;
+}
 
-    // The colour pass draws behind an equal test on the marks of the pixels it can change.
-    const rt::Ref<Shader> fs = FramePass::screenShader(waterFinal, "water_final.frag", codes::EQUAL);
-    const bool marked = markable && mergePasses && fs->depthMode == codes::EQUAL && !fs->depthWrite;
-    if (marked) {
-        const int64_t count = markWater(cur, d, camera, surfaces, !blocked);
-        // No surface shows, and no pixel is under water: the passes after would change
-        // nothing, and the frame goes on as one without water.
-        if (count == 0) {
-            if (passDone) passDone("water marks");
-            return skipHiddenWater(cur.get(), d);
-        }
-        // A few pixels marked (a sliver of water seen past the ground, or a pixel the mesh
-        // leaves open): the passes after draw on their tiles alone, found in the mark. The
-        // marks hold every pixel those passes change unless a blocking model is in view.
-        const Image& mark = *d.waterMark();
-        if (!blocked && count > 0 && count <= int64_t(mark.get_width()) * mark.get_height() / kFewMarks) {
-            std::vector<uint16_t> pixels;
-            if (cur->readDepth(pixels)) cover.keepMarked(mark.get_width(), mark.get_height(), pixels);
-        }
+// The colour pass draws behind an equal test on the marks of the pixels it can change.
+// False when no surface shows and no pixel is under water: the passes after would change
+// nothing, and the frame goes on as one without water.
+bool AreaRenderer::markWaterSurfaces(WaterFrame& w) {
+    w.colour = FramePass::screenShader(waterFinal, "water_final.frag", codes::EQUAL);
+    w.marked = w.markable && mergePasses && w.colour->depthMode == codes::EQUAL && !w.colour->depthWrite;
+    if (!w.marked) return true;
+    const int64_t count = markWater(w.cur, w.d, w.camera, w.surfaces, !w.blocked);
+    if (count == 0) {
         if (passDone) passDone("water marks");
+        return false;
     }
+    // A few pixels marked (a sliver of water seen past the ground, or a pixel the mesh
+    // leaves open): the passes after draw on their tiles alone, found in the mark. The
+    // marks hold every pixel those passes change unless a blocking model is in view.
+    const Image& mark = *w.d.waterMark();
+    if (!w.blocked && count > 0 && count <= int64_t(mark.get_width()) * mark.get_height() / kFewMarks) {
+        std::vector<uint16_t> pixels;
+        if (w.cur->readDepth(pixels)) w.cover.keepMarked(mark.get_width(), mark.get_height(), pixels);
+    }
+    if (passDone) passDone("water marks");
+    return true;
+}
 
-    // 6, 7: the water-blocking models correct the flags.
+// The water-blocking models correct the flags.
+void AreaRenderer::correctFlagsByBlockers(WaterFrame& w) {
+    DeferredRenderer& d = w.d;
+    rt::Ref<Graphics>& cur = w.cur;
     cur = FramePass::switchTo(cur.get(), d.water_block.get(), d.blockTargets.get());
     cur->clear(0xFF000000u, std::nullopt, std::nullopt);
-    if (blocked) {
+    if (w.blocked) {
         // The blocking models mark pixels under water of their own, which no water box bounds.
-        cover.addAll();
-        if (water_block->length() > 0) renderWaterBlock(cur.get(), camera, water_block.get(), 0);
-        if (animated.length() > 0) renderWaterBlock(cur.get(), camera, &animated, 1);
+        w.cover.addAll();
+        if (water_block->length() > 0) renderWaterBlock(cur.get(), w.camera, water_block.get(), 0);
+        if (w.animated->length() > 0) renderWaterBlock(cur.get(), w.camera, w.animated, 1);
 
         cur = FramePass::switchTo(cur.get(), d.water_block.get(), nullptr);
         const rt::Ref<Shader> mb = FramePass::screenShader(waterMaskBlock, "water_mask_block.frag");
         mb->bind(cur.get(), BlendMode::ADD().get());
         mb->uniformImage(cur.get(), rt::String("waterMask"), d.water_mask.get(), true, false, false);
         bindFlagAndDepth(*mb, cur.get(), d);
-        mb->uniform2f(cur.get(), rt::String("unproject"), p14, p6);
+        mb->uniform2f(cur.get(), rt::String("unproject"), w.p14, w.p6);
         mb->uniformImageDepth(cur.get(), rt::String("depthTex"), d.normal.get());
         FramePass::fullScreen(mb.get(), cur.get());
         FramePass::drawScreenQuad(cur.get());
@@ -198,61 +239,65 @@ rt::Ref<Graphics> AreaRenderer::renderWater(Graphics* g, Camera* camera) {
         wm->uniformImage(cur.get(), rt::String("waterMask"), d.water_mask.get(), true, false, false);
         wm->uniformImage(cur.get(), rt::String("waterBlock"), d.water_block.get(), true, false, false);
         wm->uniformImageDepth(cur.get(), rt::String("depthTex"), d.normal.get());
-        wm->uniform2f(cur.get(), rt::String("unproject"), p14, p6);
+        wm->uniform2f(cur.get(), rt::String("unproject"), w.p14, w.p6);
         FramePass::fullScreen(wm.get(), cur.get());
         FramePass::drawScreenQuad(cur.get());
     }
-
     if (passDone) passDone("water blockers");
+}
 
-    // 8 to 10: colour, absorption and bubbles, behind an equal test on the marked pixels.
+// Colour, absorption and bubbles, behind an equal test on the marked pixels.
+void AreaRenderer::drawWaterColour(WaterFrame& w) {
+    DeferredRenderer& d = w.d;
+    rt::Ref<Graphics>& cur = w.cur;
+    Shader& fs = *w.colour;
     cur = FramePass::switchTo(cur.get(), d.color.get(), d.texTargets.get());
-    fs->bind(cur.get(), BlendMode::INV_ALPHA().get());
-    FramePass::fullScreen(fs.get(), cur.get());
-    bindFlagAndDepth(*fs, cur.get(), d);
-    fs->uniformImage(cur.get(), rt::String("waterBlock"), d.water_block.get(), true, false, false);
-    fs->uniformImageDepth(cur.get(), rt::String("depthTex"), d.normal.get());
-    fs->uniform3f(cur.get(), rt::String("unproject"), p14, p6, shown.renderedBubbleStrength());
-    if (Image* bubbles = GameRoot::frameImage(shown.renderedBubbles())) {
+    fs.bind(cur.get(), BlendMode::INV_ALPHA().get());
+    FramePass::fullScreen(&fs, cur.get());
+    bindFlagAndDepth(fs, cur.get(), d);
+    fs.uniformImage(cur.get(), rt::String("waterBlock"), d.water_block.get(), true, false, false);
+    fs.uniformImageDepth(cur.get(), rt::String("depthTex"), d.normal.get());
+    fs.uniform3f(cur.get(), rt::String("unproject"), w.p14, w.p6, w.shown.renderedBubbleStrength());
+    if (Image* bubbles = GameRoot::frameImage(w.shown.renderedBubbles())) {
         const double t = LightManager::dust_ct;
-        const double size = shown.renderedBubbleSize();
-        const quonda::renderer::Basis& basis = *rt::checkNotNull(camera->rotation.get());
+        const double size = w.shown.renderedBubbleSize();
+        const quonda::renderer::Basis& basis = *rt::checkNotNull(w.camera->rotation.get());
         const Point& v = *rt::checkNotNull(basis.v.get());
-        const Point& w = *rt::checkNotNull(basis.w.get());
-        const double uy = v.z * w.x - v.x * w.z;  // (v x w).y
+        const Point& u = *rt::checkNotNull(basis.w.get());
+        const double uy = v.z * u.x - v.x * u.z;  // (v x w).y
         const double pi = std::numbers::pi;
         const double k = Image::renderTargetsInvertedY() ? 1 : -1;
         const double a = 0.25 * std::sin(t * pi * 2 * 1.77) + std::atan2(-v.y, -uy) * 3 * size / pi;
         // A basis scripts left unnormalised would give asin a value past 1.
-        const double b = 1.77 * t + k * std::asin(std::clamp(-w.y, -1.0, 1.0)) * 3 * size / pi;
-        fs->uniformImage(cur.get(), rt::String("dust"), bubbles, false, true, false);
-        fs->uniform4f(cur.get(), rt::String("dustParams"), size * camera->aspect, size, a, b);
+        const double b = 1.77 * t + k * std::asin(std::clamp(-u.y, -1.0, 1.0)) * 3 * size / pi;
+        fs.uniformImage(cur.get(), rt::String("dust"), bubbles, false, true, false);
+        fs.uniform4f(cur.get(), rt::String("dustParams"), size * w.camera->aspect, size, a, b);
     } else {
         // An empty unit rather than whatever a pass before left on it, which differs by frame.
-        fs->uniformImage(cur.get(), rt::String("dust"), nullptr, false, true, false);
+        fs.uniformImage(cur.get(), rt::String("dust"), nullptr, false, true, false);
     }
-    const Color& wc = *rt::checkNotNull(shown.renderedWaterColor());
-    const Color& sc = *rt::checkNotNull(shown.renderedWaterSurface());
-    fs->uniform4f(cur.get(), rt::String("waterColor"), wc.r, wc.g, wc.b, -wc.a);
-    fs->uniform4f(cur.get(), rt::String("surfaceColor"), sc.r, sc.g, sc.b, -sc.a);
+    const Color& wc = *rt::checkNotNull(w.shown.renderedWaterColor());
+    const Color& sc = *rt::checkNotNull(w.shown.renderedWaterSurface());
+    fs.uniform4f(cur.get(), rt::String("waterColor"), wc.r, wc.g, wc.b, -wc.a);
+    fs.uniform4f(cur.get(), rt::String("surfaceColor"), sc.r, sc.g, sc.b, -sc.a);
     // Both passes discard every pixel without a water flag: drawn only where one can be.
-    cover.drawOver(cur.get(), [&] { FramePass::drawScreenQuad(cur.get()); });
-    if (marked) d.color->setDepthStencilFrom(nullptr);
-
+    w.cover.drawOver(cur.get(), [&] { FramePass::drawScreenQuad(cur.get()); });
+    if (w.marked) d.color->setDepthStencilFrom(nullptr);
     if (passDone) passDone("water colour");
+}
 
-    // 11, 12: the surface normals go to the lighting.
+// The surface normals go to the lighting.
+void AreaRenderer::passWaterNormals(WaterFrame& w) {
+    DeferredRenderer& d = w.d;
+    rt::Ref<Graphics>& cur = w.cur;
     cur = FramePass::switchTo(cur.get(), d.normal.get(), nullptr);
     const rt::Ref<Shader> xs = FramePass::screenShader(waterExit, "water_exit.frag", codes::LESS);
     xs->bind(cur.get(), BlendMode::ALPHA().get());
     bindFlagAndDepth(*xs, cur.get(), d);
     xs->uniformImage(cur.get(), rt::String("colorTex"), d.color.get(), true, false, false);
     FramePass::fullScreen(xs.get(), cur.get());
-    cover.drawOver(cur.get(), [&] { FramePass::drawScreenQuad(cur.get()); });
+    w.cover.drawOver(cur.get(), [&] { FramePass::drawScreenQuad(cur.get()); });
     if (passDone) passDone("water exit");
-    // Kept for the lighting's pass of the pixels seen through water, which are flagged ones.
-    waterCover = std::move(cover);
-    return FramePass::switchTo(cur.get(), d.normal.get(), d.targets.get());
 }
 
 // The lists are emptied as the passes would. The water target keeps the flags of surfaces

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "quonda/common/Bounds3D_Float.h"
+#include "quonda/common/Bounds3D.h"
 #include "render/Overlay.h"
 #include "runtime/Class.h"
 #include "runtime/Dynamic.h"

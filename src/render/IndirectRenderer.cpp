@@ -10,7 +10,7 @@
 #include "platform/Shaders.h"
 #include "platform/graphics4/Graphics.h"
 #include "platform/graphics4/VertexStructure.h"
-#include "quonda/common/Bounds3D_Int.h"
+#include "quonda/common/Bounds3D.h"
 #include "quonda/renderer/BlendMode.h"
 #include "quonda/renderer/Camera.h"
 #include "quonda/renderer/Color.h"

@@ -8,7 +8,7 @@
 #include "platform/Shaders.h"
 #include "platform/graphics4/Graphics.h"
 #include "quonda/adv/AdvApp.h"
-#include "quonda/common/Bounds3D_Int.h"
+#include "quonda/common/Bounds3D.h"
 #include "quonda/common/Data.h"
 #include "quonda/common/Settings.h"
 #include "quonda/renderer/BlendMode.h"

@@ -7,7 +7,7 @@
 #include "platform/Image.h"
 #include "platform/Shaders.h"
 #include "platform/graphics4/VertexBuffer.h"
-#include "quonda/common/Bounds3D_Float.h"
+#include "quonda/common/Bounds3D.h"
 #include "quonda/renderer/BlendMode.h"
 #include "quonda/renderer/Mat4.h"
 #include "quonda/renderer/Matrix3DArray.h"

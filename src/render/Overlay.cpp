@@ -1,7 +1,7 @@
 #include "render/Overlay.h"
 
 #include "platform/graphics4/Graphics.h"
-#include "quonda/common/Bounds3D_Float.h"
+#include "quonda/common/Bounds3D.h"
 #include "quonda/renderer/Camera.h"
 #include "quonda/renderer/shader/Shader.h"
 #include "runtime/ClassBuilder.h"

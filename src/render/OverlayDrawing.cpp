@@ -7,7 +7,7 @@
 #include "physics/RigidBody.h"
 #include "physics/Vec3.h"
 #include "platform/Image.h"
-#include "quonda/common/Bounds3D_Float.h"
+#include "quonda/common/Bounds3D.h"
 #include "quonda/common/TraceOutput.h"
 #include "quonda/display/ColorTransform.h"
 #include "quonda/renderer/Camera.h"

@@ -11,7 +11,9 @@ namespace platform::graphics4 {
 class Graphics;
 }
 namespace quonda::common {
-class Bounds3D_Float;
+template <class N>
+class Bounds3D;
+using Bounds3D_Float = Bounds3D<double>;
 }
 namespace quonda::display {
 class ColorTransform;

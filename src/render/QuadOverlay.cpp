@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "platform/graphics4/Graphics.h"
-#include "quonda/common/Bounds3D_Float.h"
+#include "quonda/common/Bounds3D.h"
 #include "quonda/display/ColorTransform.h"
 #include "quonda/renderer/Camera.h"
 #include "quonda/renderer/Color.h"

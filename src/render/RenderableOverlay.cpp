@@ -2,7 +2,7 @@
 
 #include "platform/Image.h"
 #include "platform/graphics4/Graphics.h"
-#include "quonda/common/Bounds3D_Float.h"
+#include "quonda/common/Bounds3D.h"
 #include "quonda/display/ColorTransform.h"
 #include "quonda/renderer/Camera.h"
 #include "quonda/renderer/Color.h"

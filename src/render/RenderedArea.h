@@ -13,7 +13,9 @@ class Geometry;
 class World;
 }  // namespace physics
 namespace quonda::common {
-class Bounds3D_Int;
+template <class N>
+class Bounds3D;
+using Bounds3D_Int = Bounds3D<int32_t>;
 }
 namespace quonda::renderer {
 class Color;

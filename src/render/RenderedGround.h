@@ -3,7 +3,9 @@
 #include "runtime/Dynamic.h"
 
 namespace quonda::common {
-class Bounds3D_Float;
+template <class N>
+class Bounds3D;
+using Bounds3D_Float = Bounds3D<double>;
 }
 namespace quonda::voxels::world {
 class Chunk;

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "platform/graphics4/Graphics.h"
-#include "quonda/common/Bounds3D_Float.h"
+#include "quonda/common/Bounds3D.h"
 
 namespace render {
 

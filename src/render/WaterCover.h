@@ -4,7 +4,9 @@
 #include <vector>
 
 namespace quonda::common {
-class Bounds3D_Float;
+template <class N>
+class Bounds3D;
+using Bounds3D_Float = Bounds3D<double>;
 }
 namespace platform::graphics4 {
 class Graphics;

@@ -128,6 +128,13 @@ public:
         if (!declaring_) fieldInfo(n, m, true);
         return *this;
     }
+    // A field kept in a member struct of the class (state the class hands to a helper by
+    // reference): scripts see an ordinary field of the class.
+    template <class F, class S, class C>
+    RT_BUILDER_CALL ClassBuilder& field(std::string_view n, S C::*part, F S::*m) {
+        if (!declaring_) partFieldInfo(n, part, m);
+        return *this;
+    }
     template <class F, class C>
     RT_BUILDER_CALL ClassBuilder& fieldReadOnly(std::string_view n, F C::*m) {
         if (!declaring_) fieldInfo(n, m, false);
@@ -290,6 +297,18 @@ private:
         }
         addTrace<F>(m, ptr);
         return m;
+    }
+
+    template <class F, class S, class C>
+    RT_BUILDER_PART void partFieldInfo(std::string_view n, S C::*part, F S::*ptr) {
+        static_assert(!std::is_function_v<F> && !std::is_const_v<F>, "a writable data member");
+        MemberInfo& m = info_.addMember(n, MemberKind::Field);
+        m.get = m.bind<Dynamic(RefObj*)>([part, ptr](RefObj* o) { return ConvOf<F>::to(self(o)->*part.*ptr); });
+        m.set = m.bind<void(RefObj*, const Dynamic&)>(
+            [part, ptr](RefObj* o, const Dynamic& v) { self(o)->*part.*ptr = ConvOf<F>::from(v); });
+        if constexpr (detail::holdsReference<F>) {
+            m.trace = m.bind<void(RefObj*, Tracer&)>([part, ptr](RefObj* o, Tracer& t) { t(self(o)->*part.*ptr); });
+        }
     }
 
     template <class F, class C>

@@ -128,6 +128,26 @@ GUI::GUI(const rt::Ref<world::Object>& object_, const rt::Ref<GameScreen>& conta
     controls = rt::Ref<quonda::controls::IControls>(container->getControls().as<quonda::controls::IControls>());
     eye = eye_ ? eye_ : object;
 
+    takeOverCharacter();
+    quests = rt::make<QuestList>();
+    addChild(quests.get());
+    startLookAtBody();
+    makeScriptScope();
+
+    cursor = makeItemDisplay(rt::Dynamic(container), rt::Dynamic(cursorItem));
+    selection = rt::make<Selection>();
+    if (auto* info = object->info.get())
+        container->set_offsetZ(std::sin(info->bob_speed * object->bob_f) * info->bob_ht);
+    makeToolRow();
+    if (auto* inventory = eye->inventory.as<world::Inventory>()) addToolSlots(*inventory);
+    addChild(tools.get());
+    notifications = rt::make<DisplayObjectContainer>();
+    addChild(notifications.get());
+    addAimMark();
+}
+
+// The character's cursor item and selected tool, the look speeds, and how its body turns.
+void GUI::takeOverCharacter() {
     if (auto* character = dynamic_cast<world::Character*>(eye.get()); character && character->cursorItem)
         cursorItem = character->cursorItem;
     else
@@ -149,10 +169,11 @@ GUI::GUI(const rt::Ref<world::Object>& object_, const rt::Ref<GameScreen>& conta
         if (rotatePower > 0) body->setAngularDamping(20);
     }
     motion.takeOver(*object);
+}
 
-    quests = rt::make<QuestList>();
-    addChild(quests.get());
-
+// The view starts looking where the body and its eye face.
+void GUI::startLookAtBody() {
+    physics::RigidBody* body = object->body.get();
     if (body) {
         physics::Mat3 m;
         body->readRotation(m);
@@ -166,7 +187,10 @@ GUI::GUI(const rt::Ref<world::Object>& object_, const rt::Ref<GameScreen>& conta
         pan = target_pan = zAngle;
     }
     if (eye->eye_ && eye->eye_->position && eye->eye_->rotation) tilt = target_tilt = eye->getEyeRotation()->x;
+}
 
+// The variables and locals the HUD's scripts run with.
+void GUI::makeScriptScope() {
     vars = quonda::EventHandler::createVariables();
     vars->set(rt::String("area"), screenArea());
     vars->set(rt::String("object"), rt::Dynamic(eye));
@@ -175,18 +199,13 @@ GUI::GUI(const rt::Ref<world::Object>& object_, const rt::Ref<GameScreen>& conta
 
     locals = rt::make<script::Locals>();
     putLocalHud(*locals, "exists", rt::bindMethod(vars.get(), &rt::StringMap::exists));
-    putLocalHud(*locals, "eval", rt::bindMethod(this, &GUI::eval_));
+    putLocalHud(*locals, "eval", rt::bindMethod(this, &GUI::evaluate));
     putLocalHud(*locals, "parseString", rt::bindMethod(this, &GUI::parseString_));
     putLocalHud(*locals, "state", gameStateOf(screenArea()));
+}
 
-    cursor = makeItemDisplay(rt::Dynamic(container), rt::Dynamic(cursorItem));
-
-    const rt::Dynamic skin = quonda::ModHandler::getButtonUI(rt::String("small"));
-
-    selection = rt::make<Selection>();
-    if (auto* info = object->info.get())
-        container->set_offsetZ(std::sin(info->bob_speed * object->bob_f) * info->bob_ht);
-
+// The tool row: its two halves and the highlight of the selected slot.
+void GUI::makeToolRow() {
     tools = rt::make<LerpSprite>(nullptr);
     addChild(tools.get());
     left = rt::make<DisplayObjectContainer>();
@@ -200,52 +219,50 @@ GUI::GUI(const rt::Ref<world::Object>& object_, const rt::Ref<GameScreen>& conta
     tool_selection = rt::make<LerpSprite>(highlight.get());
     tool_selection->set_x(rt::toInt(selected_tool->get()) * 64.0);
     tools->addChildAt(tool_selection.get(), 0);
+}
 
-    auto* inventory = eye->inventory.as<world::Inventory>();
-    if (inventory) {
-        rt::Ref<Mutable> bindings = controls ? controls->getControls() : nullptr;
-        const int32_t n = inventory->getWidth();
-        const int32_t half = n >> 1;
-        for (int32_t i = 0; i < n; ++i) {
-            const rt::Ref<world::Item> item = slotItem(i);
-            const rt::Dynamic d = makeItemDisplay(rt::Dynamic(container), rt::Dynamic(item));
-            auto* shown = d.as<quonda::display::DisplayObject>();
-            if (!shown) continue;
-            const rt::Dynamic look = slotDrawableHud(skin);
-            if (!look.isNull()) rt::writeMember(d, "displayable", look, true);
-            DisplayObjectContainer* parent = i >= half ? right.get() : left.get();
-            shown->set_x(i >= half ? (i - n) * 64.0 : i * 64.0);
-            parent->addChild(shown);
-            // The key sits at the slot's lower left, clear of the count in its lower right.
-            addHintHud(parent, ("tool" + std::to_string(i + 1)).c_str(), bindings, shown->get_x() + 12, 48, i >= half);
-        }
-        rt::Ref<world::BaseInfo> suit = world::BaseInfo::get(rt::String("item"), rt::String("suit"));
-        if (auto* suitInfo = dynamic_cast<world::ItemInfo*>(suit.get())) {
-            bag = makeItemDisplay(rt::Dynamic(container), rt::Dynamic(suitInfo->create(1)));
-            if (auto* b = bag.as<quonda::display::DisplayObject>()) {
-                b->set_x(-64);
-                b->set_y(-64);
-                right->addChild(b);
-            }
-        }
-        // In a row left of the bag, which they would hide standing over it.
-        addHintHud(right.get(), "prev_tool", bindings, -204, -16, true);
-        addHintHud(right.get(), "next_tool", bindings, -148, -16, true);
-        addHintHud(right.get(), "cancel", bindings, -92, -16, true);
-        if (rt::Ref<quonda::IXml> helpXml = helpDefinition()) {
-            if (!firstIcon(helpXml).isNull()) {
-                help = rt::make<LerpSprite>(nullptr);
-                help->set_y(-64);
-                left->addChild(help.get());
-                updateHelp();
-            }
-            addHintHud(left.get(), "help", bindings, 16, -16, false);
+// A slot for each tool of the row, each with the key that picks it; the bag, and the keys
+// of the row's other actions and of help.
+void GUI::addToolSlots(world::Inventory& inventory) {
+    const rt::Dynamic skin = quonda::ModHandler::getButtonUI(rt::String("small"));
+    rt::Ref<Mutable> bindings = controls ? controls->getControls() : nullptr;
+    const int32_t n = inventory.getWidth();
+    const int32_t half = n >> 1;
+    for (int32_t i = 0; i < n; ++i) {
+        const rt::Ref<world::Item> item = slotItem(i);
+        const rt::Dynamic d = makeItemDisplay(rt::Dynamic(container), rt::Dynamic(item));
+        auto* shown = d.as<quonda::display::DisplayObject>();
+        if (!shown) continue;
+        const rt::Dynamic look = slotDrawableHud(skin);
+        if (!look.isNull()) rt::writeMember(d, "displayable", look, true);
+        DisplayObjectContainer* parent = i >= half ? right.get() : left.get();
+        shown->set_x(i >= half ? (i - n) * 64.0 : i * 64.0);
+        parent->addChild(shown);
+        // The key sits at the slot's lower left, clear of the count in its lower right.
+        addHintHud(parent, ("tool" + std::to_string(i + 1)).c_str(), bindings, shown->get_x() + 12, 48, i >= half);
+    }
+    rt::Ref<world::BaseInfo> suit = world::BaseInfo::get(rt::String("item"), rt::String("suit"));
+    if (auto* suitInfo = dynamic_cast<world::ItemInfo*>(suit.get())) {
+        bag = makeItemDisplay(rt::Dynamic(container), rt::Dynamic(suitInfo->create(1)));
+        if (auto* b = bag.as<quonda::display::DisplayObject>()) {
+            b->set_x(-64);
+            b->set_y(-64);
+            right->addChild(b);
         }
     }
-    addChild(tools.get());
-    notifications = rt::make<DisplayObjectContainer>();
-    addChild(notifications.get());
-    addAimMark();
+    // In a row left of the bag, which they would hide standing over it.
+    addHintHud(right.get(), "prev_tool", bindings, -204, -16, true);
+    addHintHud(right.get(), "next_tool", bindings, -148, -16, true);
+    addHintHud(right.get(), "cancel", bindings, -92, -16, true);
+    if (rt::Ref<quonda::IXml> helpXml = helpDefinition()) {
+        if (!firstIcon(helpXml).isNull()) {
+            help = rt::make<LerpSprite>(nullptr);
+            help->set_y(-64);
+            left->addChild(help.get());
+            updateHelp();
+        }
+        addHintHud(left.get(), "help", bindings, 16, -16, false);
+    }
 }
 
 // A missing tile is reported by the lookup and leaves the view without a mark.
@@ -479,14 +496,14 @@ void GUI::reflect(rt::ClassBuilder<GUI>& c) {
         .field("tilt", &G::tilt)
         .field("target_pan", &G::target_pan)
         .field("target_tilt", &G::target_tilt)
-        .field("z_ground", &G::z_ground)
-        .field("last_z", &G::last_z)
+        .field("z_ground", &G::motionState, &world::PlayerController::State::z_ground)
+        .field("last_z", &G::motionState, &world::PlayerController::State::last_z)
         .field("quests", &G::quests)
         .field("notifications", &G::notifications)
         .field("left", &G::left)
         .field("right", &G::right)
         .field("bag", &G::bag)
-        .field("allowClimb", &G::allowClimb)
+        .field("allowClimb", &G::motionState, &world::PlayerController::State::allowClimb)
         .field("eye", &G::eye)
         .field("rotatePower", &G::rotatePower)
         .field("structure_distance", &G::structure_distance)
@@ -503,9 +520,9 @@ void GUI::reflect(rt::ClassBuilder<GUI>& c) {
         .field("lastTool", &G::lastTool)
         .field("toolTint", &G::toolTint)
         .field("hidingTool", &G::hidingTool)
-        .field("moveFrames", &G::moveFrames)
+        .field("moveFrames", &G::motionState, &world::PlayerController::State::moveFrames)
         .field("lookFrames", &G::lookFrames)
-        .field("flight_sfx", &G::flight_sfx)
+        .field("flight_sfx", &G::motionState, &world::PlayerController::State::flight_sfx)
         .method("updateHelp", &G::updateHelp)
         .method("getTool", &G::getTool)
         .method("getToolX", &G::getToolX)
@@ -548,7 +565,7 @@ void GUI::reflect(rt::ClassBuilder<GUI>& c) {
         .method("__setTool", &G::setTool)
         .method("updateTool", &G::updateTool)
         .method("updateSelection", &G::updateSelection)
-        .method("__eval", &G::eval_)
+        .method("__eval", &G::evaluate)
         .method("__parseString", &G::parseString_)
         .method("notSelf", &G::notSelf)
         .method("__updateSelection", &G::updateSelection_)

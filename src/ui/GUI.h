@@ -30,6 +30,7 @@ class Locals;
 namespace world {
 class Action;
 class BaseObject;
+class Inventory;
 class Item;
 class Object;
 }  // namespace world
@@ -46,7 +47,7 @@ class Selection;
 // structures, and each game frame it applies the look, lets the world's player controller
 // move the character (water, falls, ladders, walking, jumping, flight) with the state it
 // keeps here, and runs the held presses and what the player points at.
-class GUI : public quonda::lerp::LerpSprite, public world::PlayerController::State {
+class GUI : public quonda::lerp::LerpSprite {
     RT_CLASS(GUI)
 public:
     // Falls below this height deal no damage.
@@ -84,6 +85,9 @@ public:
     // null when the data has none. Shown while the player's input is live.
     rt::Ref<quonda::display::DisplayObject> aimMark;
     rt::Ref<world::Object> eye;
+    // What the character's motion keeps from frame to frame; scripts see its members as the
+    // HUD's own fields (z_ground, last_z, allowClimb, moveFrames, flight_sfx).
+    world::PlayerController::State motionState;
     double rotatePower = 0;
     double structure_distance = 2;
     rt::Ref<world::BaseObject> pressObject;
@@ -123,6 +127,12 @@ public:
     void init(quonda::event::Event* e) override;
     void destroy(quonda::event::Event* e) override;
     void resize();
+    // The steps of the constructor, in their order.
+    void takeOverCharacter();
+    void startLookAtBody();
+    void makeScriptScope();
+    void makeToolRow();
+    void addToolSlots(world::Inventory& inventory);
     void addAimMark();
     void placeAimMark();
     void showAimMark();
@@ -178,7 +188,7 @@ public:
     void setTool();
     void updateTool();
     void updateSelection();
-    rt::Dynamic eval_(const rt::String& expression);
+    rt::Dynamic evaluate(const rt::String& expression);
     rt::String parseString_(const rt::Dynamic& value);
     bool notSelf(const rt::Dynamic& o);
     void updateSelection_();
@@ -238,7 +248,7 @@ private:
 
     rt::Dynamic canCollectFilter_, notSelfFilter_;
     // Moves the character with the state of this HUD.
-    world::PlayerController motion{*this};
+    world::PlayerController motion{motionState};
 };
 
 }  // namespace ui

@@ -19,6 +19,7 @@
 #include "world/items/Action.h"
 #include "world/area/Area.h"
 #include "world/items/Item.h"
+#include "world/objects/ControlCode.h"
 #include "world/objects/Object.h"
 
 namespace ui {
@@ -120,7 +121,7 @@ void GUI::stepHeadBob(double bob) {
 // The use and alternate-use keys held on an object or at the selection.
 void GUI::stepHeldPresses(double dt) {
     const rt::Ref<world::Item> item = getSelectedItem();
-    if (controls && controls->isPressed(8) && (!cursorItem || !cursorItem->info_)) {
+    if (controls && controls->isPressed(world::ControlCode::SELECT) && (!cursorItem || !cursorItem->info_)) {
         if (pressObject && pressObject->area) {
             rt::Ref<world::BaseObject> held = pressObject;
             held->onHold(rt::Dynamic(container), eye, dt);
@@ -130,7 +131,7 @@ void GUI::stepHeldPresses(double dt) {
             held->onHold(rt::Dynamic(item), rt::Dynamic(selection), dt, vars, rt::Dynamic(locals));
         }
     }
-    if (controls && controls->isPressed(12)) {
+    if (controls && controls->isPressed(world::ControlCode::ALTERNATE)) {
         if (altPressObject && altPressObject->area) {
             rt::Ref<world::BaseObject> held = altPressObject;
             held->onAltHold(rt::Dynamic(container), eye, dt);

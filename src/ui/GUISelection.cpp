@@ -72,8 +72,8 @@ bool GUI::notSelf(const rt::Dynamic& o) {
     return p != object.get() && p != eye.get();
 }
 
-rt::Dynamic GUI::eval_(const rt::String& expression) {
-    return quonda::EventHandler::_eval(expression, vars, locals);
+rt::Dynamic GUI::evaluate(const rt::String& expression) {
+    return quonda::EventHandler::evalOrThrow(expression, vars, locals);
 }
 
 rt::String GUI::parseString_(const rt::Dynamic& value) {

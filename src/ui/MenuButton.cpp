@@ -1,6 +1,6 @@
 #include "ui/MenuButton.h"
 
-#include "quonda/common/Bounds2D_Float.h"
+#include "quonda/common/Bounds2D.h"
 #include "quonda/common/Lang.h"
 #include "quonda/common/mutable/Mutable.h"
 #include "quonda/data/ModHandler.h"

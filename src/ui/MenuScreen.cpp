@@ -128,7 +128,7 @@ void MenuScreen::addTitleButtons(const rt::Ref<MenuOptions>& menu) {
         if (element->exists(rt::String("if"))) {
             rt::Dynamic result;
             try {
-                result = quonda::EventHandler::_executeI(element, rt::String("if"), vars, locals);
+                result = quonda::EventHandler::executeViewOrThrow(element, rt::String("if"), vars, locals);
             } catch (const rt::ScriptException&) {
                 quonda::EventHandler::reportScriptError(element->get(rt::String("if")));
                 result = rt::Dynamic();

@@ -95,7 +95,7 @@ rt::Ref<quonda::display::Rectangle2D> factoryRect(quonda::IXml& view, const Fact
 rt::Dynamic factoryValue(quonda::IXml& view, const char* name, const FactoryVars& vars, const FactoryLocals& locals) {
     const rt::String attr(name);
     try {
-        return EventHandler::_executeI(&view, attr, vars, locals);
+        return EventHandler::executeViewOrThrow(&view, attr, vars, locals);
     } catch (...) {
         EventHandler::reportScriptError(view.get(attr));
         return rt::Dynamic();
@@ -389,7 +389,7 @@ void MyXMLWindow::addInventory(const rt::Dynamic& container, quonda::IXml& xml, 
         vars->set(listKey, list);
         auto* path = dynamic_cast<quonda::XmlPath*>(init.get());
         try {
-            if (path) EventHandler::_execute(path->xml, rt::String(), vars, locals);
+            if (path) EventHandler::executeOrThrow(path->xml, rt::String(), vars, locals);
         } catch (...) {
             EventHandler::reportScriptError(path ? EventHandler::sourceText(path->xml, rt::String()) : rt::String());
         }

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "quonda/adv/AdvApp.h"
-#include "quonda/common/Bounds2D_Float.h"
+#include "quonda/common/Bounds2D.h"
 #include "quonda/common/Lang.h"
 #include "quonda/common/mutable/Mutable.h"
 #include "quonda/console/DeveloperConsole.h"
@@ -207,7 +207,7 @@ rt::Ref<quonda::ui::Button> SaveList::createIconButton(double x, double y, doubl
                                                        const rt::Dynamic& hoverId) {
     auto button = rt::make<quonda::ui::Button>(
         x, y, ICON_SIZE, size, quonda::ModHandler::getButtonUI(rt::String("item")), nullptr, rt::Dynamic());
-    const rt::Ref<quonda::tile::Tile> tile = quonda::tile::Tile::_get(tileId);
+    const rt::Ref<quonda::tile::Tile> tile = quonda::tile::Tile::find(tileId);
     if (!tile) {
         quonda::DeveloperConsole::log(rt::Dynamic(rt::String("No Tile found: " + tileId.str())));
     } else if (enabled) {

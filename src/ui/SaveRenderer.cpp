@@ -1,6 +1,6 @@
 #include "ui/SaveRenderer.h"
 
-#include "quonda/common/Bounds2D_Float.h"
+#include "quonda/common/Bounds2D.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/Values.h"
 #include "ui/SaveButton.h"

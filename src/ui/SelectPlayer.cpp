@@ -110,7 +110,7 @@ SelectPlayer::SelectPlayer(rt::Ref<quonda::ui::Container> container_, rt::Ref<wo
 }
 
 rt::Dynamic SelectPlayer::eval(const rt::String& script) {
-    return quonda::EventHandler::_eval(script, vars, locals);
+    return quonda::EventHandler::evalOrThrow(script, vars, locals);
 }
 
 rt::Dynamic SelectPlayer::parseString(const rt::String& text) {

@@ -2,7 +2,7 @@
 
 #include <limits>
 
-#include "quonda/common/Bounds3D_Float.h"
+#include "quonda/common/Bounds3D.h"
 #include "quonda/common/mutable/Mutable.h"
 #include "quonda/renderer/Color.h"
 #include "quonda/renderer/Mat4.h"

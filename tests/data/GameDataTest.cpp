@@ -202,7 +202,7 @@ TEST_F(GameDataTest, DefinitionsNameOnlyWhatTheDataDefines) {
         rt::Ref<rt::StringMap> kind = world::BaseInfo::getInfo(rt::String(r.kind), false);
         ASSERT_TRUE(kind) << "no " << r.kind << " is defined";
         for (const rt::String& id : kind->keys()) {
-            rt::Ref<world::BaseInfo> info = world::BaseInfo::_get(rt::String(r.kind), id);
+            rt::Ref<world::BaseInfo> info = world::BaseInfo::find(rt::String(r.kind), id);
             if (!info->xml->exists(rt::String(r.attribute))) continue;
             const std::string named = info->xml->get(rt::String(r.attribute)).str();
             if (!r.resolves(named))
@@ -245,7 +245,7 @@ TEST_F(GameDataTest, TheWidgetTilesAndTheSpinnerSkinResolve) {
                  {"export_save", ui::SaveList::ICON_SIZE},
                  {"delete_save", ui::SaveList::ICON_SIZE}};
     for (const Mark& m : marks) {
-        rt::Ref<quonda::tile::Tile> t = quonda::tile::Tile::_get(rt::String(m.id));
+        rt::Ref<quonda::tile::Tile> t = quonda::tile::Tile::find(rt::String(m.id));
         ASSERT_TRUE(t) << m.id;
         EXPECT_EQ(t->getWidth(), m.size) << m.id;
         EXPECT_EQ(t->getHeight(), m.size) << m.id;
@@ -353,7 +353,7 @@ TEST_F(GameDataTest, TheNamesTheInterfaceLooksUpAreDefined) {
     const rt::Dynamic title = quonda::ModHandler::getData(rt::String("title"), rt::String("default"), false);
     ASSERT_FALSE(title.isNull());
     const rt::String bgm = rt::readMember(title, "xml", false).as<quonda::IXml>()->get(rt::String("bgm"));
-    if (!quonda::sound::Music::_get(rt::Dynamic(bgm))) missing.push_back("title music " + bgm.str());
+    if (!quonda::sound::Music::find(rt::Dynamic(bgm))) missing.push_back("title music " + bgm.str());
     rt::Ref<world::ObjectInfo> hero =
         world::BaseInfo::getAs<world::ObjectInfo>(rt::String("character"), rt::String("hero"));
     ASSERT_TRUE(hero);
@@ -387,12 +387,12 @@ TEST_F(GameDataTest, TheSaveListIconsHaveTheirHoverAnimations) {
     load();
     for (const char* id : {"export_save", "delete_save"}) {
         SCOPED_TRACE(id);
-        const rt::Ref<quonda::tile::TileAnimation> animation = quonda::tile::TileAnimation::_get(rt::String(id));
+        const rt::Ref<quonda::tile::TileAnimation> animation = quonda::tile::TileAnimation::find(rt::String(id));
         ASSERT_TRUE(animation);
         EXPECT_GT(animation->getFrameCount(), 1);
         // Played at the player's rate: the list's 10 frames a second.
         EXPECT_EQ(animation->deltaFrame, 0);
-        const rt::Ref<quonda::tile::Tile> tile = quonda::tile::Tile::_get(rt::String(id));
+        const rt::Ref<quonda::tile::Tile> tile = quonda::tile::Tile::find(rt::String(id));
         ASSERT_TRUE(tile);
         auto player = rt::make<ui::MyStaticPlayAnimation>(tile, rt::String(id), 10);
         ASSERT_TRUE(player->renderer());
@@ -463,7 +463,7 @@ TEST_F(GameDataTest, TheModelsTheDefinitionsShowExistAndMatchTheirMakers) {
         rt::Ref<rt::StringMap> all = world::BaseInfo::getInfo(rt::String(kind), false);
         ASSERT_TRUE(all);
         for (const rt::String& id : all->keys()) {
-            auto* info = dynamic_cast<world::BaseObjectInfo*>(world::BaseInfo::_get(rt::String(kind), id).get());
+            auto* info = dynamic_cast<world::BaseObjectInfo*>(world::BaseInfo::find(rt::String(kind), id).get());
             ASSERT_NE(info, nullptr);
             for (const rt::Dynamic& m : info->models->items)
                 declared(std::string(kind) + " " + id.str(), m.as<world::ModelInfo>()->id);
@@ -471,7 +471,8 @@ TEST_F(GameDataTest, TheModelsTheDefinitionsShowExistAndMatchTheirMakers) {
     }
     rt::Ref<rt::StringMap> items = world::BaseInfo::getInfo(rt::String("item"), false);
     for (const rt::String& id : items->keys())
-        declared("item " + id.str(), dynamic_cast<world::ItemInfo*>(world::BaseInfo::_get(rt::String("item"), id).get())->model);
+        declared("item " + id.str(),
+                 dynamic_cast<world::ItemInfo*>(world::BaseInfo::find(rt::String("item"), id).get())->model);
     EXPECT_EQ(missing, std::vector<std::string>{});
     for (const char* kind : {"hero", "pickaxe", "generator", "battery"}) {
         std::ifstream in(std::string(QUONDA_SOURCE_ROOT) + "/data-source/core/models/" + kind + ".model",
@@ -578,7 +579,7 @@ double numberAttr(const platform::Xml& e, const char* name) {
 // pickaxe of power 3 breaks dirt in 40 ticks and stone in 60.
 TEST_F(GameDataTest, ABlockBreaksInTheTicksTheDataGivesIt) {
     load();
-    rt::Ref<quonda::tile::TileAnimation> crack = quonda::tile::TileAnimation::_get(rt::String("break"));
+    rt::Ref<quonda::tile::TileAnimation> crack = quonda::tile::TileAnimation::find(rt::String("break"));
     ASSERT_TRUE(crack);
     auto brick = rt::make<render::BreakBrick>(0, 0, 0, rt::Dynamic(), rt::Dynamic(), rt::Dynamic(crack), 10.0);
     const double progress = brick->getMaxFrame();

@@ -229,7 +229,7 @@ protected:
     }
     // Runs the area definition's generation scripts in order; the errors they raise.
     std::vector<std::string> generate(const char* id, RecordingArea& area) {
-        rt::Ref<world::BaseInfo> info = world::BaseInfo::_get(rt::String("area"), rt::String(id));
+        rt::Ref<world::BaseInfo> info = world::BaseInfo::find(rt::String("area"), rt::String(id));
         EXPECT_TRUE(info) << id;
         if (!info) return {"no area " + std::string(id)};
         rt::Ref<rt::AnonObj> self;
@@ -248,7 +248,7 @@ protected:
         }));
         for (const rt::Ref<platform::Xml>& script : scripts) {
             try {
-                quonda::EventHandler::_execute(script, rt::String(), vars, rt::make<script::Locals>());
+                quonda::EventHandler::executeOrThrow(script, rt::String(), vars, rt::make<script::Locals>());
             } catch (const rt::ScriptException& e) {
                 errors.push_back(e.printable());
             }
@@ -342,7 +342,7 @@ protected:
         xml = rt::readMember(title, "xml", false).asRef<quonda::IXml>();
         ASSERT_TRUE(xml);
         area = rt::Ref<world::AreaInfo>(dynamic_cast<world::AreaInfo*>(
-            world::BaseInfo::_get(rt::String("area"), xml->get(rt::String("area"))).get()));
+            world::BaseInfo::find(rt::String("area"), xml->get(rt::String("area"))).get()));
         ASSERT_TRUE(area);
         ASSERT_TRUE(area->atmosphere);
     }
@@ -370,7 +370,7 @@ TEST_F(TitleTest, TheTitleSeesItsIslandByDayFromInsideTheArea) {
     vars->set(rt::String("camera"), rt::Dynamic(camera));
     for (const rt::Ref<platform::Xml>& resize : world::XmlRead::children(*xml, "resize"))
         for (const rt::Ref<platform::Xml>& script : world::XmlRead::children(*resize, "script"))
-            quonda::EventHandler::_execute(script, rt::String(), vars, rt::make<script::Locals>());
+            quonda::EventHandler::executeOrThrow(script, rt::String(), vars, rt::make<script::Locals>());
     ASSERT_EQ(looks.size(), 1u);
     // The definition counts its sides in chunks.
     const auto inside = [this](double x, double y, double z) {

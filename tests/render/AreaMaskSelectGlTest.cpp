@@ -11,7 +11,7 @@
 
 #include "platform/StorageFile.h"
 #include "quonda/adv/AdvApp.h"
-#include "quonda/common/Bounds3D_Float.h"
+#include "quonda/common/Bounds3D.h"
 #include "quonda/common/Data.h"
 #include "quonda/common/Settings.h"
 #include "quonda/renderer/Camera.h"

@@ -13,7 +13,7 @@
 #include "platform/Shaders.h"
 #include "platform/StorageFile.h"
 #include "quonda/adv/AdvApp.h"
-#include "quonda/common/Bounds3D_Float.h"
+#include "quonda/common/Bounds3D.h"
 #include "quonda/common/Settings.h"
 #include "quonda/renderer/BlendMode.h"
 #include "quonda/renderer/Camera.h"

@@ -1,7 +1,7 @@
 #include "render/AreaRenderer.h"
 
 #include "platform/Image.h"
-#include "quonda/common/Bounds3D_Float.h"
+#include "quonda/common/Bounds3D.h"
 #include "quonda/renderer/BlendMode.h"
 #include "quonda/renderer/Camera.h"
 #include "quonda/renderer/Mat4.h"

@@ -20,7 +20,7 @@
 #include "platform/graphics4/IndexBuffer.h"
 #include "platform/graphics4/VertexBuffer.h"
 #include "quonda/adv/AdvApp.h"
-#include "quonda/common/Bounds3D_Float.h"
+#include "quonda/common/Bounds3D.h"
 #include "quonda/common/Data.h"
 #include "quonda/common/Settings.h"
 #include "quonda/renderer/Camera.h"

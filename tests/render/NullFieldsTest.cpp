@@ -2,7 +2,7 @@
 // and draws: a list cleared by a particle's or a mod model's draw is made again (or kept
 // for the rest of the pass), never written through null or freed while in use.
 
-#include "quonda/common/Bounds3D_Float.h"
+#include "quonda/common/Bounds3D.h"
 #include "quonda/renderer/Camera.h"
 #include "quonda/renderer/Mat4.h"
 #include "quonda/voxels/animation/AnimationHandler.h"

@@ -4,8 +4,7 @@
 // the box the walk may cross empty, its ground images and their animation counter.
 
 #include "physics/World.h"
-#include "quonda/common/Bounds3D_Float.h"
-#include "quonda/common/Bounds3D_Int.h"
+#include "quonda/common/Bounds3D.h"
 #include "quonda/common/Storage.h"
 #include "quonda/renderer/Color.h"
 #include "quonda/renderer/Mat4.h"

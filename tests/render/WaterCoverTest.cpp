@@ -6,7 +6,7 @@
 
 #include "platform/Image.h"
 #include "platform/graphics4/Graphics.h"
-#include "quonda/common/Bounds3D_Float.h"
+#include "quonda/common/Bounds3D.h"
 #include "render/RenderFixture.h"
 
 namespace render::testing {

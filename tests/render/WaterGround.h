@@ -1,6 +1,6 @@
 #pragma once
 
-#include "quonda/common/Bounds3D_Float.h"
+#include "quonda/common/Bounds3D.h"
 #include "quonda/voxels/world/Chunk.h"
 #include "render/RenderedGround.h"
 #include "runtime/ClassBuilder.h"

@@ -6,7 +6,7 @@
 
 #include "HudFixture.h"
 #include "physics/World.h"
-#include "quonda/common/Bounds3D_Float.h"
+#include "quonda/common/Bounds3D.h"
 #include "quonda/common/Data.h"
 #include "quonda/data/ModHandler.h"
 #include "quonda/display/ColorTransform.h"
@@ -71,7 +71,7 @@ TEST_F(HudTest, TheToolBarSplitsTheSlotsAndHangsFromTheScreenEdges) {
     // The script variables and locals of the HUD.
     EXPECT_EQ(g.vars->get(rt::String("gui")).asObject(), &g);
     EXPECT_EQ(g.vars->get(rt::String("object")).asObject(), player.get());
-    EXPECT_EQ(rt::toInt(g.eval_(rt::String("1 + 2"))), 3);
+    EXPECT_EQ(rt::toInt(g.evaluate(rt::String("1 + 2"))), 3);
 }
 
 TEST_F(HudTest, KeyCapsWiderThanTheirPlacesStayInsideTheBar) {
@@ -417,19 +417,19 @@ TEST_F(HudTest, TheFrameStepMovesOnlyWithLiveInput) {
     const bool focus = quonda::Application::hasFocus;
     quonda::Application::hasFocus = true;
     g.advanceFrame(1);
-    EXPECT_DOUBLE_EQ(g.moveFrames, 0);
+    EXPECT_DOUBLE_EQ(g.motionState.moveFrames, 0);
     input->press(rt::String("right"), 6);
     g.advanceFrame(1);
-    EXPECT_DOUBLE_EQ(g.moveFrames, 1);
+    EXPECT_DOUBLE_EQ(g.motionState.moveFrames, 1);
     // A window owning the input blocks movement and releases held presses.
     input->incPriority(1);
     g.advanceFrame(1);
-    EXPECT_DOUBLE_EQ(g.moveFrames, 1);
+    EXPECT_DOUBLE_EQ(g.motionState.moveFrames, 1);
     input->incPriority(-1);
     // A locked HUD does nothing at all.
     g.locked = true;
     g.advanceFrame(1);
-    EXPECT_DOUBLE_EQ(g.moveFrames, 1);
+    EXPECT_DOUBLE_EQ(g.motionState.moveFrames, 1);
     quonda::Application::hasFocus = focus;
 }
 
@@ -542,11 +542,11 @@ TEST_F(HudTest, FallsAboveFourUnitsDamageByTheDefinitionsRate) {
     for (const Case& c : cases) {
         player->max_health->set(rt::Dynamic(c.max));
         player->health->set(rt::Dynamic(c.health));
-        g.last_z = z;
-        g.z_ground = z + c.fall;
+        g.motionState.last_z = z;
+        g.motionState.z_ground = z + c.fall;
         g.advanceFrame(1);
         EXPECT_EQ(rt::toInt(player->health->get()), c.expected) << c.fall;
-        EXPECT_DOUBLE_EQ(g.z_ground, z);
+        EXPECT_DOUBLE_EQ(g.motionState.z_ground, z);
     }
 }
 
@@ -585,7 +585,7 @@ TEST_F(HudTest, WaterAtTheFeetSlowsAndLightensTheCharacter) {
     player->setPosition(4.5, 4.5, 3);
     // The feet stand 0.01 above the floor of cell z 2.
     player->area->setWaterLevel(4, 4, 2, 7);
-    g.last_z = 3;
+    g.motionState.last_z = 3;
     g.advanceFrame(1);
     EXPECT_NEAR(player->body->getLinearDamping(), 19.9, 1e-9);
     EXPECT_NEAR(player->body->getGravityScale(), 0.505, 1e-9);
@@ -595,9 +595,9 @@ TEST_F(HudTest, WaterAtTheFeetSlowsAndLightensTheCharacter) {
     EXPECT_DOUBLE_EQ(player->body->getLinearDamping(), 20);
     EXPECT_DOUBLE_EQ(player->body->getGravityScale(), 0.5);
     // Deep water restarts the fall height every frame.
-    g.z_ground = 10;
+    g.motionState.z_ground = 10;
     g.advanceFrame(1);
-    EXPECT_DOUBLE_EQ(g.z_ground, 3);
+    EXPECT_DOUBLE_EQ(g.motionState.z_ground, 3);
 }
 
 }  // namespace
@@ -638,7 +638,7 @@ TEST_F(HudTest, AMovementHookMayReplaceTheMoveVector) {
     const rt::Ref<physics::Vec3> before = player->body->getLinearVelocity();
     g.advanceFrame(1);
     const rt::Ref<physics::Vec3> after = player->body->getLinearVelocity();
-    EXPECT_DOUBLE_EQ(g.moveFrames, 1);
+    EXPECT_DOUBLE_EQ(g.motionState.moveFrames, 1);
     EXPECT_DOUBLE_EQ(after->x, before->x);
     EXPECT_DOUBLE_EQ(after->y, before->y);
     quonda::Application::hasFocus = focus;

@@ -390,13 +390,13 @@ TEST_F(MovementTest, HeldJumpFliesOnPowerUnlessShiftIsHeld) {
         tick(40);
         const double height = place().z - kFloor;
         const int32_t power = rt::toInt(player->power->get());
-        const rt::Dynamic sound = gui->flight_sfx;
+        const rt::Dynamic sound = gui->motionState.flight_sfx;
         root->onKeyUp(kSpace);
         if (shift) root->onKeyUp(kShift);
         tick(150);
         // The flight's looping sound plays while it flies and stops with the flight.
         EXPECT_EQ(sound.isNull(), shift);
-        EXPECT_TRUE(gui->flight_sfx.isNull());
+        EXPECT_TRUE(gui->motionState.flight_sfx.isNull());
         if (auto* loop = sound.as<world::WorldSoundBase>()) {
             EXPECT_TRUE(loop->isStopped());
         }

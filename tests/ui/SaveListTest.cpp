@@ -6,7 +6,7 @@
 #include "quonda/adv/AdvApp.h"
 #include "quonda/adv/FullContainer.h"
 #include "quonda/adv/Services.h"
-#include "quonda/common/Bounds2D_Float.h"
+#include "quonda/common/Bounds2D.h"
 #include "quonda/common/Bytes.h"
 #include "quonda/common/Data.h"
 #include "quonda/common/Lang.h"

@@ -1,7 +1,6 @@
 #include <benchmark/benchmark.h>
 
-#include "quonda/common/Bounds3D_Float.h"
-#include "quonda/common/Bounds3D_Int.h"
+#include "quonda/common/Bounds3D.h"
 #include "quonda/common/Range.h"
 #include "quonda/renderer/Point.h"
 

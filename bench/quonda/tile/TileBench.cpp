@@ -51,7 +51,7 @@ struct Scene {
         sheet = rt::make<AutoTileBitmap>(rt::String("bench.png"), rt::Dynamic(), 16, 16);
         sheet->imageLoaded(rt::Dynamic(platform::Image::create(256, 256)));
         Tile::setFromSheet(rt::String("t"), sheet, 0, 0);
-        tile = Tile::_get(rt::String("t"));
+        tile = Tile::find(rt::String("t"));
         TileAnimation::setAnimation(
             rt::String("run"),
             rt::make<quonda::XmlPath>(

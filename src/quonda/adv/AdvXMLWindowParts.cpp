@@ -51,7 +51,7 @@ rt::Dynamic evalReported(const rt::Ref<IXml>& xml, const char* attribute, const 
                          const rt::Ref<script::Locals>& locals) {
     const rt::String name(attribute);
     if (!rt::checkNotNull(xml.get())->exists(name)) return rt::Dynamic();
-    return EventHandler::executeI(xml.get(), name, vars, locals);
+    return EventHandler::executeViewOrReport(xml.get(), name, vars, locals);
 }
 
 bool evalTrue(const rt::Ref<IXml>& xml, const char* attribute, const rt::Ref<rt::StringMap>& vars,

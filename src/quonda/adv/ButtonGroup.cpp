@@ -7,7 +7,7 @@
 #include "quonda/adv/AdvXMLWindow.h"
 #include "quonda/adv/AdvXMLWindowParts.h"
 #include "quonda/adv/ButtonData.h"
-#include "quonda/common/Bounds2D_Float.h"
+#include "quonda/common/Bounds2D.h"
 #include "quonda/common/mutable/Mutable.h"
 #include "quonda/controls/ControlsHandler.h"
 #include "quonda/controls/IControls.h"

@@ -1,6 +1,6 @@
 #pragma once
 // The operations of the 2D box family, written once for both number kinds. B is
-// Bounds2D_Float or Bounds2D_Int; T its coordinate type. Included only by their sources.
+// Bounds2D<double> or Bounds2D<int32_t>; T its coordinate type. Included only by Bounds2D.cpp.
 
 #include <string>
 

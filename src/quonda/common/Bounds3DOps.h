@@ -1,6 +1,6 @@
 #pragma once
 // The operations of the 3D box family, written once for both number kinds. B is
-// Bounds3D_Float or Bounds3D_Int; T its coordinate type. Included only by their sources.
+// Bounds3D<double> or Bounds3D<int32_t>; T its coordinate type. Included only by Bounds3D.cpp.
 
 #include <string>
 

@@ -70,7 +70,7 @@ void DebugInfoText::update(event::Event*) {
             const rt::String expression = rt::toText(w);
             rt::Dynamic value;
             try {
-                value = EventHandler::_eval(expression, vars, nullptr);
+                value = EventHandler::evalOrThrow(expression, vars, nullptr);
             } catch (const rt::ScriptException& e) {
                 value = e.value();
             }

@@ -246,7 +246,7 @@ rt::Dynamic DeveloperConsole::defaultAction(const rt::String& text, const rt::Re
                                             const rt::Ref<LogItem>& item) {
     rt::Dynamic result;
     try {
-        result = EventHandler::_eval(text, vars, nullptr);
+        result = EventHandler::evalOrThrow(text, vars, nullptr);
     } catch (const rt::ScriptException& e) {
         common::Utils::printExceptionTrace(
             rt::Dynamic(rt::String("Script Error: " + std::string(string(e.value()).view()) + "\n" +

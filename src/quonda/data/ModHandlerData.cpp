@@ -181,7 +181,7 @@ void runInitScripts(const rt::String& type, const rt::String& id, const script::
         std::vector<rt::Ref<platform::Xml>> inits = initElements(view);
         for (auto it = inits.rbegin(); it != inits.rend(); ++it) {
             try {
-                EventHandler::_execute(*it, rt::String(), entryVars, locals);
+                EventHandler::executeOrThrow(*it, rt::String(), entryVars, locals);
             } catch (...) {
                 const rt::Dynamic error = EventHandler::caughtError();
                 rt::Ref<platform::Xml> first = (*it)->firstChild();

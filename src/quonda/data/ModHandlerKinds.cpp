@@ -202,13 +202,7 @@ rt::Dynamic sheetFactory(const rt::Ref<platform::Xml>& element, const rt::String
     }
     const rt::Dynamic inner = boundsOf(element, "innerBounds", id);
     const rt::Dynamic center = boundsOf(element, "centerBounds", id);
-    rt::Dynamic alpha;
-    try {
-        alpha = EventHandler::_execute(element, rt::String("alpha"), vars, nullptr);
-    } catch (...) {
-        EventHandler::reportScriptError(EventHandler::sourceText(element, rt::String("alpha")));
-        alpha = rt::Dynamic();
-    }
+    const rt::Dynamic alpha = EventHandler::executeOrReport(element, rt::String("alpha"), vars, nullptr);
     const rt::Dynamic repeat =
         ModHandler::callClass(uiClass("StretchDrawableFactory"), "parseRepeat", {attrOf(element, "repeat")});
     const rt::Dynamic include = ModHandler::callClass(kNeighbors, "loadMask", {attrOf(element, "include")});

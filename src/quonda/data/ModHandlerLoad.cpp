@@ -385,7 +385,7 @@ void ModHandler::onAssetsLoaded() {
         rt::Ref<platform::Xml> element = e.asRef<platform::Xml>();
         // A failing script is reported and the others still run: the load must complete.
         try {
-            EventHandler::_execute(element, rt::String(), vars, nullptr);
+            EventHandler::executeOrThrow(element, rt::String(), vars, nullptr);
         } catch (...) {
             EventHandler::reportScriptError(element ? EventHandler::sourceText(element, rt::String()) : rt::String());
         }

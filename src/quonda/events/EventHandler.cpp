@@ -234,7 +234,7 @@ void EventHandler::evalXml(const rt::String& text) {
 }
 
 rt::Dynamic EventHandler::eval(const rt::String& text) {
-    return eval_(text, vars, locals);
+    return evalOrReport(text, vars, locals);
 }
 
 rt::Dynamic EventHandler::execute(const rt::Ref<platform::Xml>& element, const rt::String& attribute) {
@@ -245,7 +245,7 @@ rt::Dynamic EventHandler::guardedExecute(const rt::Ref<platform::Xml>& element, 
                                          bool* failed) {
     if (failed) *failed = false;
     try {
-        return _execute(element, attribute, vars, locals);
+        return executeOrThrow(element, attribute, vars, locals);
     } catch (...) {
         if (failed) *failed = true;
         reportScriptError(sourceText(element, attribute));
@@ -406,13 +406,13 @@ void EventHandler::reflect(rt::ClassBuilder<EventHandler>& c) {
         .staticMethod("parseXml",
                       +[](const rt::Ref<platform::Xml>& e, const rt::String& a) { return treeValueOf(parseXml(e, a)); },
                       {rt::Dynamic()})
-        .staticMethod("_eval", &E::_eval)
-        .staticMethod("__eval", &E::eval_)
+        .staticMethod("_eval", &E::evalOrThrow)
+        .staticMethod("__eval", &E::evalOrReport)
         .staticMethod("interpret", &E::interpretValue)
-        .staticMethod("_execute", &E::_execute)
-        .staticMethod("__execute", &E::execute_)
-        .staticMethod("_executeI", &E::_executeI)
-        .staticMethod("__executeI", &E::executeI)
+        .staticMethod("_execute", &E::executeOrThrow)
+        .staticMethod("__execute", &E::executeOrReport)
+        .staticMethod("_executeI", &E::executeViewOrThrow)
+        .staticMethod("__executeI", &E::executeViewOrReport)
         .staticMethod(
             "parseIXml", +[](IXml* v, const rt::String& a) { return treeValueOf(parseIXml(v, a)); })
         .staticMethod("escape", &E::escape)

@@ -121,18 +121,20 @@ public:
     // interpreter locals map replaced by a fresh one.
     static rt::Dynamic interpretValue(const rt::Dynamic& tree, const rt::Ref<rt::StringMap>& vars,
                                       const rt::Dynamic& locals);
-    static rt::Dynamic _eval(const rt::String& text, const rt::Ref<rt::StringMap>& vars,
-                             const rt::Ref<script::Locals>& locals);
-    static rt::Dynamic eval_(const rt::String& text, const rt::Ref<rt::StringMap>& vars,
-                              const rt::Ref<script::Locals>& locals);
-    static rt::Dynamic _execute(const rt::Ref<platform::Xml>& element, const rt::String& attribute,
-                                const rt::Ref<rt::StringMap>& vars, const rt::Ref<script::Locals>& locals);
-    static rt::Dynamic execute_(const rt::Ref<platform::Xml>& element, const rt::String& attribute,
-                                 const rt::Ref<rt::StringMap>& vars, const rt::Ref<script::Locals>& locals);
-    static rt::Dynamic _executeI(IXml* view, const rt::String& attribute, const rt::Ref<rt::StringMap>& vars,
-                                 const rt::Ref<script::Locals>& locals);
-    static rt::Dynamic executeI(IXml* view, const rt::String& attribute, const rt::Ref<rt::StringMap>& vars,
-                                  const rt::Ref<script::Locals>& locals);
+    // The OrThrow forms let a script error reach the caller; the OrReport forms print its
+    // "Script Error: " report with the source text and give null.
+    static rt::Dynamic evalOrThrow(const rt::String& text, const rt::Ref<rt::StringMap>& vars,
+                                   const rt::Ref<script::Locals>& locals);
+    static rt::Dynamic evalOrReport(const rt::String& text, const rt::Ref<rt::StringMap>& vars,
+                                    const rt::Ref<script::Locals>& locals);
+    static rt::Dynamic executeOrThrow(const rt::Ref<platform::Xml>& element, const rt::String& attribute,
+                                      const rt::Ref<rt::StringMap>& vars, const rt::Ref<script::Locals>& locals);
+    static rt::Dynamic executeOrReport(const rt::Ref<platform::Xml>& element, const rt::String& attribute,
+                                       const rt::Ref<rt::StringMap>& vars, const rt::Ref<script::Locals>& locals);
+    static rt::Dynamic executeViewOrThrow(IXml* view, const rt::String& attribute, const rt::Ref<rt::StringMap>& vars,
+                                          const rt::Ref<script::Locals>& locals);
+    static rt::Dynamic executeViewOrReport(IXml* view, const rt::String& attribute, const rt::Ref<rt::StringMap>& vars,
+                                           const rt::Ref<script::Locals>& locals);
     [[noreturn]] static void rethrow(const rt::Dynamic& value);
     // The text a script of the element came from: the attribute's value, or the value of the
     // element's first child for a null name.

@@ -163,46 +163,48 @@ rt::Dynamic EventHandler::interpretValue(const rt::Dynamic& tree, const rt::Ref<
     }
 }
 
-rt::Dynamic EventHandler::_eval(const rt::String& text, const rt::Ref<rt::StringMap>& vars,
-                                const rt::Ref<script::Locals>& locals) {
+rt::Dynamic EventHandler::evalOrThrow(const rt::String& text, const rt::Ref<rt::StringMap>& vars,
+                                      const rt::Ref<script::Locals>& locals) {
     if (text.isNull()) return {};
     return interpret(parseString(text, rt::String("script"), 1), vars, locals);
 }
 
-rt::Dynamic EventHandler::eval_(const rt::String& text, const rt::Ref<rt::StringMap>& vars,
-                                 const rt::Ref<script::Locals>& locals) {
+rt::Dynamic EventHandler::evalOrReport(const rt::String& text, const rt::Ref<rt::StringMap>& vars,
+                                       const rt::Ref<script::Locals>& locals) {
     try {
-        return _eval(text, vars, locals);
+        return evalOrThrow(text, vars, locals);
     } catch (...) {
         reportScriptError(text);
     }
     return {};
 }
 
-rt::Dynamic EventHandler::_execute(const rt::Ref<platform::Xml>& element, const rt::String& attribute,
-                                   const rt::Ref<rt::StringMap>& vars, const rt::Ref<script::Locals>& locals) {
+rt::Dynamic EventHandler::executeOrThrow(const rt::Ref<platform::Xml>& element, const rt::String& attribute,
+                                         const rt::Ref<rt::StringMap>& vars, const rt::Ref<script::Locals>& locals) {
     return interpret(parseXml(element, attribute), vars, locals);
 }
 
-rt::Dynamic EventHandler::execute_(const rt::Ref<platform::Xml>& element, const rt::String& attribute,
-                                    const rt::Ref<rt::StringMap>& vars, const rt::Ref<script::Locals>& locals) {
+rt::Dynamic EventHandler::executeOrReport(const rt::Ref<platform::Xml>& element, const rt::String& attribute,
+                                          const rt::Ref<rt::StringMap>& vars, const rt::Ref<script::Locals>& locals) {
     try {
-        return _execute(element, attribute, vars, locals);
+        return executeOrThrow(element, attribute, vars, locals);
     } catch (...) {
         reportScriptError(sourceText(element, attribute));
     }
     return {};
 }
 
-rt::Dynamic EventHandler::_executeI(IXml* view, const rt::String& attribute, const rt::Ref<rt::StringMap>& vars,
-                                    const rt::Ref<script::Locals>& locals) {
-    return _execute(rt::checkNotNull(view)->getXmlForAttr(attribute), attribute, vars, locals);
+rt::Dynamic EventHandler::executeViewOrThrow(IXml* view, const rt::String& attribute,
+                                             const rt::Ref<rt::StringMap>& vars,
+                                             const rt::Ref<script::Locals>& locals) {
+    return executeOrThrow(rt::checkNotNull(view)->getXmlForAttr(attribute), attribute, vars, locals);
 }
 
-rt::Dynamic EventHandler::executeI(IXml* view, const rt::String& attribute, const rt::Ref<rt::StringMap>& vars,
-                                     const rt::Ref<script::Locals>& locals) {
+rt::Dynamic EventHandler::executeViewOrReport(IXml* view, const rt::String& attribute,
+                                              const rt::Ref<rt::StringMap>& vars,
+                                              const rt::Ref<script::Locals>& locals) {
     rt::Ref<platform::Xml> element = rt::checkNotNull(view)->getXmlForAttr(attribute);
-    return execute_(element, attribute, vars, locals);
+    return executeOrReport(element, attribute, vars, locals);
 }
 
 void EventHandler::rethrow(const rt::Dynamic& value) {

@@ -79,7 +79,7 @@ bool EventHandler::_conditionMet(const rt::Ref<platform::Xml>& element, const rt
                                  const rt::Ref<rt::StringMap>& vars, const rt::Ref<script::Locals>& locals) {
     rt::Dynamic v;
     try {
-        v = _execute(element, attribute, vars, locals);
+        v = executeOrThrow(element, attribute, vars, locals);
     } catch (...) {
         reportScriptError(sourceText(element, attribute));
     }

@@ -107,25 +107,6 @@ rt::String toStringResult(const rt::Dynamic& v, const rt::String& source, bool k
 using AttrVars = rt::Ref<rt::StringMap>;
 using AttrLocals = rt::Ref<script::Locals>;
 
-rt::Dynamic guardedAttribute(const rt::Ref<platform::Xml>& element, const rt::String& attribute, const AttrVars& vars,
-                             const AttrLocals& locals) {
-    try {
-        return EventHandler::_execute(element, attribute, vars, locals);
-    } catch (...) {
-        EventHandler::reportScriptError(EventHandler::sourceText(element, attribute));
-    }
-    return {};
-}
-
-rt::Dynamic guardedText(const rt::String& text, const AttrVars& vars, const AttrLocals& locals) {
-    try {
-        return EventHandler::_eval(text, vars, locals);
-    } catch (...) {
-        EventHandler::reportScriptError(text);
-    }
-    return {};
-}
-
 }  // namespace
 
 int32_t EventHandler::parseInt(const rt::String& text) {
@@ -139,13 +120,13 @@ double EventHandler::parseFloat(const rt::String& text) {
 
 int32_t EventHandler::evalInt(const rt::Ref<platform::Xml>& element, const rt::String& attribute, const AttrVars& vars,
                               const AttrLocals& locals) {
-    if (vars) return toIntResult(guardedAttribute(element, attribute, vars, locals));
+    if (vars) return toIntResult(executeOrReport(element, attribute, vars, locals));
     return parseInt(sourceText(element, attribute));
 }
 
 double EventHandler::evalFloat(const rt::Ref<platform::Xml>& element, const rt::String& attribute, const AttrVars& vars,
                                const AttrLocals& locals) {
-    if (vars) return toFloatResult(guardedAttribute(element, attribute, vars, locals));
+    if (vars) return toFloatResult(executeOrReport(element, attribute, vars, locals));
     return parseFloat(sourceText(element, attribute));
 }
 
@@ -153,7 +134,7 @@ int32_t EventHandler::evalColor(const rt::Ref<platform::Xml>& element, const rt:
                                 const AttrVars& vars, const AttrLocals& locals) {
     int32_t out = 0;
     if (colourLiteral(sourceText(element, attribute), out)) return out;
-    return toColourResult(guardedAttribute(element, attribute, vars, locals));
+    return toColourResult(executeOrReport(element, attribute, vars, locals));
 }
 
 rt::String EventHandler::evalString(const rt::Ref<platform::Xml>& element, const rt::String& attribute,
@@ -162,7 +143,7 @@ rt::String EventHandler::evalString(const rt::Ref<platform::Xml>& element, const
     if (text.isNull()) return {};
     rt::Dynamic v;
     try {
-        v = _execute(element, attribute, vars, locals);
+        v = executeOrThrow(element, attribute, vars, locals);
     } catch (...) {
         return text;  // a plain text is no script: it stands for itself
     }
@@ -190,19 +171,19 @@ rt::String EventHandler::evalStringI(IXml* view, const rt::String& attribute, co
 }
 
 int32_t EventHandler::evalIntString(const rt::String& text, const AttrVars& vars, const AttrLocals& locals) {
-    if (vars) return toIntResult(guardedText(text, vars, locals));
+    if (vars) return toIntResult(evalOrReport(text, vars, locals));
     return parseInt(text);
 }
 
 double EventHandler::evalFloatString(const rt::String& text, const AttrVars& vars, const AttrLocals& locals) {
-    if (vars) return toFloatResult(guardedText(text, vars, locals));
+    if (vars) return toFloatResult(evalOrReport(text, vars, locals));
     return parseFloat(text);
 }
 
 int32_t EventHandler::evalColorString(const rt::String& text, const AttrVars& vars, const AttrLocals& locals) {
     int32_t out = 0;
     if (colourLiteral(text, out)) return out;
-    return toColourResult(guardedText(text, vars, locals));
+    return toColourResult(evalOrReport(text, vars, locals));
 }
 
 rt::String EventHandler::evalStringString(const rt::String& text, const AttrVars& vars, const AttrLocals& locals,
@@ -210,7 +191,7 @@ rt::String EventHandler::evalStringString(const rt::String& text, const AttrVars
     if (text.isNull()) return {};
     rt::Dynamic v;
     try {
-        v = _eval(text, vars, locals);
+        v = evalOrThrow(text, vars, locals);
     } catch (...) {
         return text;
     }

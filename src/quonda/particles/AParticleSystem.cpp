@@ -33,7 +33,7 @@ AParticleSystem::AParticleSystem(OwnArray, rt::Ref<ParticleInfo> info_, const rt
     vars = EventHandler::createVariables();
     vars->set("this", rt::Dynamic(info));
     vars->set("system", rt::Dynamic(rt::Ref<AParticleSystem>(this)));
-    vars->set("eval", rt::Dynamic(rt::bindMethod(this, &AParticleSystem::eval_)));
+    vars->set("eval", rt::Dynamic(rt::bindMethod(this, &AParticleSystem::evalOrReport)));
     if (!name.isNull()) vars->set(name.str(), value);
 }
 
@@ -170,9 +170,9 @@ void AParticleSystem::updatePos() {
     if (info) run(info->updatePos);
 }
 
-rt::Dynamic AParticleSystem::eval_(const rt::String& code) {
+rt::Dynamic AParticleSystem::evalOrReport(const rt::String& code) {
     try {
-        return EventHandler::_eval(code, vars, nullptr);
+        return EventHandler::evalOrThrow(code, vars, nullptr);
     } catch (...) {
         const rt::Dynamic error = rt::currentErrorValue();
         const rt::String text = common::Lang::escape(code);
@@ -204,7 +204,7 @@ void AParticleSystem::reflect(rt::ClassBuilder<AParticleSystem>& c) {
         .field("vars", &A::vars)
         .field("animation", &A::animation)
         .method("step", &A::step)
-        .method("__eval", &A::eval_)
+        .method("__eval", &A::evalOrReport)
         .method("updatePos", &A::updatePos)
         .method("spawnParticles", &A::spawnParticles)
         .method("handleParticle", &A::handleParticle)

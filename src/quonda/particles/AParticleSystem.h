@@ -41,7 +41,7 @@ public:
     // Runs the definition's "updatePos" script; owners call it after moving the system.
     void updatePos();
     // Runs the text as a script with the system's variables; null after a printed error.
-    rt::Dynamic eval_(const rt::String& code);
+    rt::Dynamic evalOrReport(const rt::String& code);
 
     ParticleArray* particleArray() const;
     // Whether a system on a world object turns with it (the definition's linkRotation).

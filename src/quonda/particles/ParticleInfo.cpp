@@ -116,14 +116,14 @@ rt::Ref<ParticleInfo> ParticleInfo::load(const rt::Ref<IXml>& xml) {
     return info;
 }
 
-rt::Ref<ParticleInfo> ParticleInfo::_get(const rt::String& id) {
+rt::Ref<ParticleInfo> ParticleInfo::find(const rt::String& id) {
     if (id.isNull() || !map) return nullptr;
     return rt::Ref<ParticleInfo>(map->get(id).as<ParticleInfo>());
 }
 
 rt::Ref<ParticleInfo> ParticleInfo::get(const rt::String& id) {
     if (id.isNull() || id.view().empty()) return nullptr;
-    rt::Ref<ParticleInfo> found = _get(id);
+    rt::Ref<ParticleInfo> found = find(id);
     if (!found) say("No Particles found: " + id.str(), __LINE__, "get");
     return found;
 }
@@ -193,7 +193,7 @@ void ParticleInfo::reflect(rt::ClassBuilder<ParticleInfo>& c) {
         .staticField("map", &P::map)
         .staticMethod("load", &P::load)
         .staticMethod("get", &P::get)
-        .staticMethod("_get", &P::_get)
+        .staticMethod("_get", &P::find)
         .staticMethod("exists", &P::exists)
         .staticMethod("reset", &P::reset)
         .staticMethod(

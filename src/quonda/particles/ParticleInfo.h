@@ -57,7 +57,8 @@ public:
     // Null for a null or empty id; a non-empty id that names nothing traces
     // "No Particles found: " and the id.
     static rt::Ref<ParticleInfo> get(const rt::String& id);
-    static rt::Ref<ParticleInfo> _get(const rt::String& id);
+    // The same lookup without the report (a caller that has its own fallback).
+    static rt::Ref<ParticleInfo> find(const rt::String& id);
     static bool exists(const rt::String& id);
     static void reset();
 

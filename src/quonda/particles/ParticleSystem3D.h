@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "quonda/common/Bounds3D_Float.h"
+#include "quonda/common/Bounds3D.h"
 #include "quonda/particles/AParticleSystem.h"
 #include "quonda/particles/ParticleArray.h"
 #include "quonda/renderer/ColorMatrix.h"

@@ -81,7 +81,7 @@ Music::Music(rt::Ref<IXml> xml_) : xml(std::move(xml_)) {
         if (auto* element = e.as<platform::Xml>()) inits.emplace_back(element);
     for (const auto& e : inits) {
         try {
-            EventHandler::_execute(e, rt::String(), vars, nullptr);
+            EventHandler::executeOrThrow(e, rt::String(), vars, nullptr);
         } catch (...) {
             EventHandler::reportScriptError(EventHandler::sourceText(e, rt::String()));
         }
@@ -102,14 +102,14 @@ Music* Music::currentMusic() {
     return current.as<Music>();
 }
 
-rt::Ref<Music> Music::_get(const rt::Dynamic& id) {
+rt::Ref<Music> Music::find(const rt::Dynamic& id) {
     auto* defs = music.as<rt::StringMap>();
     if (id.isNull() || !defs) return nullptr;
     return defs->get(rt::StringMap::keyOf(id)).asRef<Music>();
 }
 
 rt::Ref<Music> Music::get(const rt::Dynamic& id) {
-    rt::Ref<Music> found = _get(id);
+    rt::Ref<Music> found = find(id);
     if (found || !id.isString() || id.stringView().empty()) return found;
     if (Sound::exists(id)) return fromSound(id);
     traceMusic("No Music found: " + std::string(id.stringView()), "get");
@@ -295,7 +295,7 @@ void Music::reflect(rt::ClassBuilder<Music>& c) {
         .staticField("current", &Music::current)
         .staticMethod("get", &Music::get)
         .staticMethod("load", &Music::load)
-        .staticMethod("_get", &Music::_get)
+        .staticMethod("_get", &Music::find)
         .staticMethod("_load", &Music::_load)
         .staticMethod("reset", &Music::reset)
         .staticMethod("update", &Music::update)

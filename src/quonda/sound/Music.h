@@ -49,7 +49,8 @@ public:
     // The definition; else a new one made from the sound definition of that id; else null,
     // reporting a non-empty id.
     static rt::Ref<Music> get(const rt::Dynamic& id);
-    static rt::Ref<Music> _get(const rt::Dynamic& id);
+    // The same lookup without the report (a caller that has its own fallback).
+    static rt::Ref<Music> find(const rt::Dynamic& id);
     static bool exists(const rt::Dynamic& id);
     static void reset();
     // Reads and registers the element's definition.

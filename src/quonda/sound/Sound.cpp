@@ -64,14 +64,14 @@ rt::Ref<Sound> Sound::fromXML(const rt::Ref<platform::Xml>& element, const rt::S
     return rt::make<Sound>(resolved, variants);
 }
 
-rt::Dynamic Sound::_get(const rt::Dynamic& id) {
+rt::Dynamic Sound::find(const rt::Dynamic& id) {
     auto* defs = sound.as<rt::StringMap>();
     if (id.isNull() || !defs) return rt::Dynamic();
     return defs->get(rt::StringMap::keyOf(id));
 }
 
 rt::Dynamic Sound::get(const rt::Dynamic& id) {
-    rt::Dynamic found = _get(id);
+    rt::Dynamic found = find(id);
     if (found.isNull() && id.isString() && !id.stringView().empty())
         traceSound("No Sound found: " + std::string(id.stringView()), "get");
     return found;
@@ -97,7 +97,7 @@ rt::Dynamic Sound::nextId(const rt::Dynamic& definition) {
 }
 
 void Sound::play(const rt::Dynamic& id, bool loop, double volume, const rt::Dynamic& callback) {
-    const rt::Dynamic file = nextId(_get(id));
+    const rt::Dynamic file = nextId(find(id));
     if (!file.isNull()) {
         SoundManager::playSFX(file.asString(), loop, volume * getVolume(id), callback, !loop);
         return;
@@ -110,7 +110,7 @@ rt::Ref<LocationSound> Sound::playLoc(const rt::Dynamic& id, const rt::Ref<displ
                                       bool destroyOnRemoval) {
     if (!object) return nullptr;
     const double peak = getVolume(id);
-    const rt::Dynamic file = nextId(_get(id));
+    const rt::Dynamic file = nextId(find(id));
     if (file.isNull()) return nullptr;
     rt::Ref<display::Point2D> at = center ? center : rt::make<display::Point2D>(0, 0);
     return rt::make<LocationSound>(object, file.asString(), peak, at, loops, scale, destroyOnRemoval);
@@ -147,7 +147,7 @@ void Sound::reflect(rt::ClassBuilder<Sound>& c) {
                       {rt::Dynamic(), rt::Dynamic(false), rt::Dynamic(1.0), rt::Dynamic(true)})
         .staticMethod("load", &Sound::load)
         .staticMethod("get", &Sound::get)
-        .staticMethod("_get", &Sound::_get)
+        .staticMethod("_get", &Sound::find)
         .staticMethod("exists", &Sound::exists)
         .staticMethod("reset", &Sound::reset)
         .staticMethod("fromXML", &Sound::fromXML)

@@ -42,7 +42,8 @@ public:
     static rt::Ref<Sound> fromXML(const rt::Ref<platform::Xml>& element, const rt::String& folder);
     // The definition; reports an unknown non-empty id.
     static rt::Dynamic get(const rt::Dynamic& id);
-    static rt::Dynamic _get(const rt::Dynamic& id);
+    // The same lookup without the report (a caller that has its own fallback).
+    static rt::Dynamic find(const rt::Dynamic& id);
     static bool exists(const rt::Dynamic& id);
     // Drops the registry and the volume table.
     static void reset();

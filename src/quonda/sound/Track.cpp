@@ -6,7 +6,7 @@
 
 #include "platform/Xml.h"
 #include "quonda/common/Assets.h"
-#include "quonda/common/Bounds2D_Int.h"
+#include "quonda/common/Bounds2D.h"
 #include "quonda/common/Pair.h"
 #include "quonda/common/Utils.h"
 #include "quonda/events/EventHandler.h"

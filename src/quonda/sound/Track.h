@@ -13,7 +13,9 @@ namespace quonda {
 class IXml;
 }
 namespace quonda::common {
-class Bounds2D_Int;
+template <class N>
+class Bounds2D;
+using Bounds2D_Int = Bounds2D<int32_t>;
 }
 
 namespace quonda::sound {

@@ -35,7 +35,7 @@ ImageCharacter::ImageCharacter(const rt::String& parameter, const rt::Ref<Font>&
     rt::Ref<platform::Image> image;
     const rt::String source(pieces.empty() ? std::string() : pieces[0]);
     try {
-        image = EventHandler::_eval(source, EventHandler::createVariables(), nullptr).asRef<platform::Image>();
+        image = EventHandler::evalOrThrow(source, EventHandler::createVariables(), nullptr).asRef<platform::Image>();
     } catch (...) {
         EventHandler::reportScriptError(source);
     }

@@ -206,7 +206,7 @@ void TextFormat::parseFormattedText(const rt::String& text, const rt::Ref<rt::Ob
     const auto add = [&](std::string_view piece) { addText(rt::String(piece), font, map, size, color, shake); };
     const auto run = [&](const rt::String& script, bool* failed) -> rt::Dynamic {
         try {
-            return EventHandler::_eval(script, vars, nullptr);
+            return EventHandler::evalOrThrow(script, vars, nullptr);
         } catch (...) {
             EventHandler::reportScriptError(script);
             if (failed) *failed = true;

@@ -189,14 +189,14 @@ Tile::Tile(rt::String id_, rt::String path, rt::Ref<platform::Xml> xml) : id(std
     if (e.exists(rt::String("tileHeight"))) height_ = read::intText(read::attr(e, "tileHeight"));
 }
 
-rt::Ref<Tile> Tile::_get(const rt::String& id) {
+rt::Ref<Tile> Tile::find(const rt::String& id) {
     auto* all = tiles.as<rt::StringMap>();
     if (id.isNull() || !all) return nullptr;
     return all->get(rt::StringMap::keyOf(rt::Dynamic(id))).asRef<Tile>();
 }
 
 rt::Ref<Tile> Tile::get(const rt::String& id) {
-    rt::Ref<Tile> found = _get(id);
+    rt::Ref<Tile> found = find(id);
     if (!found && !id.isNull()) say("No Tile found: " + id.str(), "get");
     return found;
 }
@@ -386,7 +386,7 @@ void Tile::reflect(rt::ClassBuilder<Tile>& c) {
         .staticFieldReadOnly("DEFAULT_SIZE", &Tile::DEFAULT_SIZE)
         .staticField("tiles", &T::tiles)
         .staticMethod("get", &T::get)
-        .staticMethod("_get", &T::_get)
+        .staticMethod("_get", &T::find)
         .staticMethod("exists", &T::exists)
         .staticMethod("reset", &T::reset)
         .staticMethod("setTile", &T::setTile)

@@ -91,7 +91,8 @@ public:
     static rt::Dynamic& tiles;
 
     static rt::Ref<Tile> get(const rt::String& id);
-    static rt::Ref<Tile> _get(const rt::String& id);
+    // The same lookup without the report (a caller that has its own fallback).
+    static rt::Ref<Tile> find(const rt::String& id);
     static bool exists(const rt::String& id);
     static void reset();
     // Stores under the id the tile named by "equals" (nothing when there is none), else a

@@ -216,7 +216,7 @@ void TileAnimation::addDisplay(int32_t, Tile* tile, int32_t index, TileBuilder* 
                                     pass);
 }
 
-rt::Ref<TileAnimation> TileAnimation::_get(const rt::String& id) {
+rt::Ref<TileAnimation> TileAnimation::find(const rt::String& id) {
     auto* all = anims.as<rt::StringMap>();
     if (id.isNull() || !all) return nullptr;
     return all->get(rt::StringMap::keyOf(rt::Dynamic(id))).asRef<TileAnimation>();
@@ -224,7 +224,7 @@ rt::Ref<TileAnimation> TileAnimation::_get(const rt::String& id) {
 
 rt::Ref<TileAnimation> TileAnimation::get(const rt::String& id) {
     if (id.isNull()) return nullptr;
-    rt::Ref<TileAnimation> found = _get(id);
+    rt::Ref<TileAnimation> found = find(id);
     if (!found) sayAnimation("No Animation found: " + id.str(), "get");
     return found;
 }
@@ -274,7 +274,7 @@ void TileAnimation::reflect(rt::ClassBuilder<TileAnimation>& c) {
                 {rt::Dynamic(0), rt::Dynamic(0), rt::Dynamic(), rt::Dynamic(), rt::Dynamic(0)})
         .staticField("anims", &A::anims)
         .staticMethod("get", &A::get)
-        .staticMethod("_get", &A::_get)
+        .staticMethod("_get", &A::find)
         .staticMethod("exists", &A::exists)
         .staticMethod("reset", &A::reset)
         .staticMethod("setAnimation", &A::setAnimation);

@@ -52,7 +52,8 @@ public:
     static rt::Dynamic& anims;
 
     static rt::Ref<TileAnimation> get(const rt::String& id);
-    static rt::Ref<TileAnimation> _get(const rt::String& id);
+    // The same lookup without the report (a caller that has its own fallback).
+    static rt::Ref<TileAnimation> find(const rt::String& id);
     static bool exists(const rt::String& id);
     static void reset();
     // Stores a new animation under the id, or with "equals" the animation of that other id;

@@ -1,7 +1,7 @@
 #include "quonda/ui/Clickable.h"
 
 #include "quonda/app/Application.h"
-#include "quonda/common/Bounds2D_Float.h"
+#include "quonda/common/Bounds2D.h"
 #include "quonda/renderer/Point2D.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/ScriptException.h"

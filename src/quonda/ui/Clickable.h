@@ -1,6 +1,6 @@
 #pragma once
 
-#include "quonda/common/Bounds2D_Float.h"
+#include "quonda/common/Bounds2D.h"
 #include "quonda/lerp/LerpSprite.h"
 #include "quonda/renderer/Point2D.h"
 #include "runtime/Class.h"

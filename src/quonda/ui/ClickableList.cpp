@@ -4,7 +4,7 @@
 #include <limits>
 
 #include "quonda/app/Application.h"
-#include "quonda/common/Bounds2D_Float.h"
+#include "quonda/common/Bounds2D.h"
 #include "quonda/event/ObjectEvent.h"
 #include "quonda/renderer/Point2D.h"
 #include "quonda/ui/Clickable.h"

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <unordered_map>
 
-#include "quonda/common/Bounds2D_Float.h"
+#include "quonda/common/Bounds2D.h"
 #include "quonda/event/EventDispatcher.h"
 #include "quonda/renderer/Point2D.h"
 #include "runtime/ArrayObj.h"

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <string>
 
-#include "quonda/common/Bounds2D_Float.h"
+#include "quonda/common/Bounds2D.h"
 #include "quonda/common/Font.h"
 #include "quonda/common/FontAttributes.h"
 #include "quonda/common/mutable/Mutable.h"

@@ -36,7 +36,7 @@ inline rt::String str(IXml* v, const char* name, const Vars& vars, const Locs& l
 
 // The value of an object attribute; a failing script is reported and gives null.
 inline rt::Dynamic object(IXml* v, const char* name, const Vars& vars, const Locs& locals) {
-    return has(v, name) ? EventHandler::executeI(v, S(name), vars, locals) : rt::Dynamic();
+    return has(v, name) ? EventHandler::executeViewOrReport(v, S(name), vars, locals) : rt::Dynamic();
 }
 
 // A literal number: parsed when present (NaN for text that is no number), else absent.

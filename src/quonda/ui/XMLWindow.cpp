@@ -136,9 +136,10 @@ void XMLWindow::build(const rt::Dynamic& ui) {
         setUpBase(width - xOffset * halign, height - yOffset * valign, background, halign, valign);
         addEntries(elements);
 
-        const rt::Dynamic button = view->exists(rt::String("closeButton"))
-                                       ? EventHandler::executeI(view, rt::String("closeButton"), vars, locals)
-                                       : rt::Dynamic();
+        const rt::Dynamic button =
+            view->exists(rt::String("closeButton"))
+                ? EventHandler::executeViewOrReport(view, rt::String("closeButton"), vars, locals)
+                : rt::Dynamic();
         if (xmlIsTrue(button)) {
             closeable = true;
             closeButton = rt::make<CloseButton>(rt::Dynamic(this), width, 0);
@@ -146,7 +147,7 @@ void XMLWindow::build(const rt::Dynamic& ui) {
             clickables_->add(closeButton);
         } else {
             closeable = view->exists(rt::String("closeable")) &&
-                        xmlIsTrue(EventHandler::executeI(view, rt::String("closeable"), vars, locals));
+                        xmlIsTrue(EventHandler::executeViewOrReport(view, rt::String("closeable"), vars, locals));
         }
         details->set_y(height + 10);
         addChild(details.get());
@@ -221,7 +222,7 @@ void XMLWindow::addElement(const rt::Dynamic& target, const rt::Dynamic& element
     const rt::String name = path->nodeName();
     if (name == rt::String("children")) {
         ScopedVar children(vars_, "children", rt::Dynamic(elements));
-        EventHandler::executeI(path, rt::String(), vars_, locals_);
+        EventHandler::executeViewOrReport(path, rt::String(), vars_, locals_);
         return;
     }
     if (name == rt::String("list")) {

@@ -141,7 +141,7 @@ rt::Dynamic xmlMakeContainer(IXml* v, const rt::Dynamic& xml, const Vars& vars, 
     if (has(v, "lerp")) {
         // A script result that is no string counts as no animation.
         try {
-            const rt::Dynamic r = EventHandler::_executeI(v, S("lerp"), vars, locals);
+            const rt::Dynamic r = EventHandler::executeViewOrThrow(v, S("lerp"), vars, locals);
             if (r.isString()) lerpId = r.asString();
         } catch (...) {
             lerpId = v->get(S("lerp"));
@@ -346,7 +346,7 @@ rt::Dynamic XMLWindow::makeRect(const rt::Ref<platform::Xml>& element, int32_t s
                                 const Locs& locals) {
     rt::checkNotNull(element.get());
     if (element->exists(S("eval"))) {
-        const rt::Dynamic r = EventHandler::execute_(element, S("eval"), vars, locals);
+        const rt::Dynamic r = EventHandler::executeOrReport(element, S("eval"), vars, locals);
         return r.as<display::Rectangle2D>() ? r : rt::Dynamic();
     }
     auto part = [&](const char* name, double absent) {

@@ -94,7 +94,7 @@ void XMLWindow::addList(const rt::Dynamic& target, const rt::Dynamic& element, c
         ScopedVar listVar(vars_, "list", list);
         ScopedVar windowVar(vars_, "window", rt::Dynamic(this));
         ScopedVar addItem(vars_, "addItem", addItemFn);
-        EventHandler::executeI(init, rt::String(), vars_, locals_);
+        EventHandler::executeViewOrReport(init, rt::String(), vars_, locals_);
     }
     elements->items.push_back(list);
 }

@@ -78,7 +78,7 @@ rt::Dynamic XMLWindow::parseText(const rt::Dynamic& xml, const Vars& vars, const
     if (v->exists(S("section"))) return common::Lang::getText(v->get(S("section")), v->get(S("id")));
     if (!v->exists(S("text"))) return constantText(rt::String(""));
     try {
-        const rt::Dynamic r = EventHandler::_executeI(v, S("text"), vars, locals);
+        const rt::Dynamic r = EventHandler::executeViewOrThrow(v, S("text"), vars, locals);
         if (r.isString()) return constantText(unescapeLines(r.asString()));
         if (r.as<Mutable>()) return r;
     } catch (...) {

@@ -10,7 +10,7 @@
 #include "physics/ShapeConfig.h"
 #include "platform/Image.h"
 #include "quonda/common/Array2D.h"
-#include "quonda/common/Bounds3D_Int.h"
+#include "quonda/common/Bounds3D.h"
 #include "quonda/common/BytesInput.h"
 #include "quonda/common/BytesOutput.h"
 #include "quonda/common/Dequeue.h"

@@ -11,7 +11,7 @@
 #include "physics/RigidBody.h"
 #include "physics/Vec3.h"
 #include "physics/World.h"
-#include "quonda/common/Bounds3D_Float.h"
+#include "quonda/common/Bounds3D.h"
 #include "quonda/voxels/renderer/BlockCollisionBounds.h"
 #include "quonda/voxels/renderer/ChunkManager.h"
 #include "quonda/voxels/world/GridChunkList.h"
@@ -27,7 +27,9 @@ namespace platform {
 class Image;
 }
 namespace quonda::common {
-class Bounds3D_Int;
+template <class N>
+class Bounds3D;
+using Bounds3D_Int = Bounds3D<int32_t>;
 class BytesInput;
 class BytesOutput;
 class Dequeue;
@@ -376,7 +378,7 @@ public:
     int32_t isBlockingWater(int32_t x, int32_t y, int32_t z);
     bool blocksLight(int32_t x, int32_t y, int32_t z);
     bool flagsSet(int32_t x, int32_t y, int32_t z, int32_t mask);
-    int32_t setGround_(quonda::voxels::world::Chunk* chunk, int32_t x, int32_t y, int32_t z, int32_t word);
+    int32_t setGroundInChunk(quonda::voxels::world::Chunk* chunk, int32_t x, int32_t y, int32_t z, int32_t word);
     void addGround(int32_t x, int32_t y, int32_t z, int32_t bits);
     void remGround(int32_t x, int32_t y, int32_t z, int32_t bits);
     // Mines the cell's ground, then adds the word's bits.

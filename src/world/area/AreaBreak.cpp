@@ -46,9 +46,9 @@ rt::Dynamic Area::getBrickBreak(int32_t x, int32_t y, int32_t z) {
     rt::Dynamic found = break_map ? break_map->get(key) : rt::Dynamic();
     if (!found.isNull()) return found;
     const rt::String tileId = getBreakTile(), animId = getBreakAnim();
-    rt::Ref<quonda::tile::Tile> tile = quonda::tile::Tile::_get(tileId);
+    rt::Ref<quonda::tile::Tile> tile = quonda::tile::Tile::find(tileId);
     if (!tile) traceMissing("No Tile found: ", tileId);
-    rt::Ref<quonda::tile::TileAnimation> anim = quonda::tile::TileAnimation::_get(animId);
+    rt::Ref<quonda::tile::TileAnimation> anim = quonda::tile::TileAnimation::find(animId);
     if (!anim) traceMissing("No Animation found: ", animId);
     // The crack is drawn from the tile's base layer: a tile without one has nothing to show.
     const rt::Dynamic base = tile && tile->base ? rt::Dynamic(tile->base) : rt::Dynamic();

@@ -1,7 +1,7 @@
 // The cell operations of an area that read and write material indices through definitions:
 // setting a cell from a material id, switching its overlay, and the per-cell material tests.
 #include "platform/Image.h"
-#include "quonda/common/Bounds3D_Float.h"
+#include "quonda/common/Bounds3D.h"
 #include "quonda/voxels/world/Chunk.h"
 #include "quonda/voxels/world/Material.h"
 #include "quonda/voxels/world/Materials.h"
@@ -139,7 +139,7 @@ void Area::reflectGround(rt::ClassBuilder<Area>& c) {
         .method("isBlockingWater", &Area::isBlockingWater)
         .method("blocksLight", &Area::blocksLight)
         .method("flagsSet", &Area::flagsSet)
-        .method("__setGround", &Area::setGround_)
+        .method("__setGround", &Area::setGroundInChunk)
         .method("addGround", &Area::addGround)
         .method("remGround", &Area::remGround)
         .method("replaceGround", &Area::replaceGround)

@@ -32,10 +32,10 @@ int32_t Area::setGround(int32_t x, int32_t y, int32_t z, int32_t word) {
         setChunk(made.get());
         c = rt::checkNotNull(getChunk(cx, cy, cz));
     }
-    return setGround_(c, x, y, z, word);
+    return setGroundInChunk(c, x, y, z, word);
 }
 
-int32_t Area::setGround_(Chunk* chunk, int32_t x, int32_t y, int32_t z, int32_t word) {
+int32_t Area::setGroundInChunk(Chunk* chunk, int32_t x, int32_t y, int32_t z, int32_t word) {
     rt::checkNotNull(chunk);
     uint16_t& at = chunk->flags()->data[size_t(Chunk::getIdx(x & 15, y & 15, z & 15))];
     const int32_t old = at;

@@ -18,7 +18,7 @@
 #include "physics/Vec3.h"
 #include "physics/World.h"
 #include "platform/MainThread.h"
-#include "quonda/common/Bounds3D_Float.h"
+#include "quonda/common/Bounds3D.h"
 #include "quonda/common/Node3D.h"
 #include "quonda/common/Storage.h"
 #include "quonda/renderer/Color.h"

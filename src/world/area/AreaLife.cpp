@@ -12,7 +12,7 @@
 #include "quonda/adv/AdvApp.h"
 #include "quonda/app/Application.h"
 #include "quonda/common/Array3D.h"
-#include "quonda/common/Bounds3D_Int.h"
+#include "quonda/common/Bounds3D.h"
 #include "quonda/common/Bytes.h"
 #include "quonda/event/Event.h"
 #include "quonda/events/EventHandler.h"
@@ -245,10 +245,10 @@ void Area::generate(const rt::Dynamic& data) {
     ScriptScope::setLocal(locals.get(), "data", data);
     for (const rt::Ref<platform::Xml>& e : XmlRead::children(*info->xml, "generate")) {
         if (e->exists(rt::String("if"))) {
-            const rt::Dynamic ok = quonda::EventHandler::_execute(e, rt::String("if"), vars, locals);
+            const rt::Dynamic ok = quonda::EventHandler::executeOrThrow(e, rt::String("if"), vars, locals);
             if (!(ok.isBool() && ok.asBool())) continue;
         }
-        quonda::EventHandler::_execute(e, rt::String(), vars, locals);
+        quonda::EventHandler::executeOrThrow(e, rt::String(), vars, locals);
     }
 }
 
@@ -273,7 +273,8 @@ struct AreaGeneration : std::enable_shared_from_this<AreaGeneration> {
         while (next < elements.size()) {
             const rt::Ref<platform::Xml> e = elements[next++];
             if (e->exists(rt::String("if"))) {
-                const rt::Dynamic ok = quonda::EventHandler::_execute(e, rt::String("if"), area->vars, area->locals);
+                const rt::Dynamic ok =
+                    quonda::EventHandler::executeOrThrow(e, rt::String("if"), area->vars, area->locals);
                 if (!(ok.isBool() && ok.asBool())) continue;
             }
             script::ExprPtr expr = quonda::EventHandler::parseXml(e);

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "quonda/common/Bounds3D_Float.h"
+#include "quonda/common/Bounds3D.h"
 #include "quonda/common/Dequeue.h"
 #include "quonda/common/Node3D.h"
 #include "quonda/voxels/world/Material.h"

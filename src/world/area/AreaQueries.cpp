@@ -7,7 +7,7 @@
 #include "physics/Mat3.h"
 #include "physics/Transform.h"
 #include "physics/Vec3.h"
-#include "quonda/common/Bounds3D_Float.h"
+#include "quonda/common/Bounds3D.h"
 #include "quonda/common/Dequeue.h"
 #include "quonda/common/Node3D.h"
 #include "quonda/common/mutable/Mutable.h"

@@ -7,7 +7,7 @@
 #include "physics/Aabb.h"
 #include "physics/Shape.h"
 #include "quonda/common/Array2D.h"
-#include "quonda/common/Bounds3D_Float.h"
+#include "quonda/common/Bounds3D.h"
 #include "quonda/voxels/world/Chunk.h"
 #include "runtime/Function.h"
 #include "runtime/ScriptException.h"
@@ -57,7 +57,7 @@ void Area::setWaterLevel(int32_t x, int32_t y, int32_t z, int32_t level) {
     const int32_t w = c ? c->flags()->data[size_t(Chunk::getIdx(x & 15, y & 15, z & 15))] : 0;
     const int32_t word = GroundWord::withWaterLevel(w, level);
     if (c)
-        setGround_(c, x, y, z, word);
+        setGroundInChunk(c, x, y, z, word);
     else
         setGround(x, y, z, word);  // makes the chunk
     if (GroundWord::waterLevel(w) != level) changeWaterLevel(x, y, z, GroundWord::waterLevel(w), level);

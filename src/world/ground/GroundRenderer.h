@@ -18,7 +18,9 @@ class GenerateChunk;
 class Material;
 }  // namespace quonda::voxels::world
 namespace quonda::common {
-class Bounds3D_Float;
+template <class N>
+class Bounds3D;
+using Bounds3D_Float = Bounds3D<double>;
 }
 namespace rt {
 class ArrayBase;

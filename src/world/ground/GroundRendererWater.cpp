@@ -6,7 +6,7 @@
 #include <limits>
 #include <string>
 
-#include "quonda/common/Bounds3D_Float.h"
+#include "quonda/common/Bounds3D.h"
 #include "quonda/renderer/shader/SolidColorShader2DAlpha.h"
 #include "quonda/voxels/world/Chunk.h"
 #include "quonda/voxels/world/GenThread.h"

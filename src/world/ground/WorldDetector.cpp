@@ -5,7 +5,7 @@
 #include "physics/BoxGeometry.h"
 #include "physics/ConvexHullGeometry.h"
 #include "physics/Vec3.h"
-#include "quonda/common/Bounds3D_Float.h"
+#include "quonda/common/Bounds3D.h"
 #include "quonda/voxels/world/GenerateChunk.h"
 #include "quonda/voxels/world/Material.h"
 #include "quonda/voxels/world/Materials.h"

@@ -6,7 +6,7 @@
 #include "physics/Aabb.h"
 #include "physics/RayCastHit.h"
 #include "physics/Transform.h"
-#include "quonda/common/Bounds3D_Float.h"
+#include "quonda/common/Bounds3D.h"
 #include "runtime/ClassBuilder.h"
 #include "world/area/Area.h"
 #include "world/ground/GroundWord.h"

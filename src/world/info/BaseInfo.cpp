@@ -35,7 +35,7 @@ void BaseInfo::build() {
     if (!view) return;
     const std::vector<rt::Ref<platform::Xml>> scripts = XmlRead::children(*view, "infoInit");
     for (auto it = scripts.rbegin(); it != scripts.rend(); ++it)
-        quonda::EventHandler::_execute(*it, rt::String(), vars, locals);
+        quonda::EventHandler::executeOrThrow(*it, rt::String(), vars, locals);
 }
 
 rt::Ref<rt::StringMap> BaseInfo::getInfo(const rt::String& kind, bool create) {
@@ -59,7 +59,7 @@ void BaseInfo::loadInfo(const rt::Ref<BaseInfo>& info) {
     ids->set(info->id, rt::Dynamic(info));
 }
 
-rt::Ref<BaseInfo> BaseInfo::_get(const rt::String& kind, const rt::String& id) {
+rt::Ref<BaseInfo> BaseInfo::find(const rt::String& kind, const rt::String& id) {
     if (id.isNull()) return nullptr;
     // Looking up never makes a kind's map.
     if (!map) return nullptr;
@@ -69,7 +69,7 @@ rt::Ref<BaseInfo> BaseInfo::_get(const rt::String& kind, const rt::String& id) {
 }
 
 rt::Ref<BaseInfo> BaseInfo::get(const rt::String& kind, const rt::String& id) {
-    rt::Ref<BaseInfo> info = _get(kind, id);
+    rt::Ref<BaseInfo> info = find(kind, id);
     if (!info && !id.isNull() && !id.view().empty()) {
         WorldTrace::say("No " + kind.str() + " found: " + id.str(), "BaseInfo", "get", __LINE__);
         GameFlags::error = true;
@@ -103,7 +103,7 @@ void BaseInfo::reflect(rt::ClassBuilder<BaseInfo>& c) {
         .staticMethod("getInfo", &BaseInfo::getInfo)
         .staticMethod("loadInfo", &BaseInfo::loadInfo)
         .staticMethod("get", &BaseInfo::get)
-        .staticMethod("_get", &BaseInfo::_get)
+        .staticMethod("_get", &BaseInfo::find)
         .staticMethod("exists", &BaseInfo::exists)
         .staticMethod("reset", &BaseInfo::reset);
 }

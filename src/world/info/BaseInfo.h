@@ -37,8 +37,9 @@ public:
 
     static rt::Ref<rt::StringMap> getInfo(const rt::String& kind, bool create);
     static void loadInfo(const rt::Ref<BaseInfo>& info);
+    // get reports a missing definition ("No <kind> found: <id>"); find looks up quietly.
     static rt::Ref<BaseInfo> get(const rt::String& kind, const rt::String& id);
-    static rt::Ref<BaseInfo> _get(const rt::String& kind, const rt::String& id);
+    static rt::Ref<BaseInfo> find(const rt::String& kind, const rt::String& id);
     static bool exists(const rt::String& kind, const rt::String& id);
     static void reset();
 

@@ -153,7 +153,7 @@ void BaseObjectInfo::init(const rt::Ref<rt::StringMap>& vars, const rt::Ref<scri
     const rt::Ref<Point> eyePoint = rt::make<Point>(0, 0, 0, 1);
     eye = eyePoint;
     if (x.exists(rt::String("eye"))) {
-        const rt::Dynamic r = EventHandler::_executeI(&x, rt::String("eye"), vars, locals_);
+        const rt::Dynamic r = EventHandler::executeViewOrThrow(&x, rt::String("eye"), vars, locals_);
         auto* a = rt::checkNotNull(r.as<rt::ArrayBase>());
         eyePoint->set(rt::toNumber(a->get(0)), rt::toNumber(a->get(1)), rt::toNumber(a->get(2)), 1);
     }
@@ -247,7 +247,7 @@ void BaseObjectInfo::readModelTransform(quonda::IXml& x, const Bounds3D_Float& b
     const std::vector<rt::Ref<platform::Xml>> t = XmlRead::children(x, "transform");
     if (!t.empty()) {
         ScriptScope::setLocal(rt::checkNotNull(locals_.get()), "matrix", rt::Dynamic(matrix));
-        EventHandler::_execute(t.front(), rt::String(), vars, locals_);
+        EventHandler::executeOrThrow(t.front(), rt::String(), vars, locals_);
     }
     if (XmlRead::is(x, "modelBottom", "true")) {
         const rt::Ref<quonda::renderer::ElementArray> m = matrix->matrix;

@@ -7,7 +7,7 @@
 #include "physics/ShapeConfig.h"
 #include "physics/Transform.h"
 #include "physics/Vec3.h"
-#include "quonda/common/Bounds3D_Float.h"
+#include "quonda/common/Bounds3D.h"
 #include "quonda/display/IPoint2D.h"
 #include "quonda/renderer/Basis.h"
 #include "quonda/renderer/Mat4.h"

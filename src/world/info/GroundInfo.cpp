@@ -5,7 +5,7 @@
 #include <string>
 
 #include "platform/Xml.h"
-#include "quonda/common/Bounds3D_Float.h"
+#include "quonda/common/Bounds3D.h"
 #include "quonda/display/Rectangle2D.h"
 #include "quonda/ui/XMLWindow.h"
 #include "runtime/ClassBuilder.h"

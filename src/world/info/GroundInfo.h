@@ -7,7 +7,9 @@ namespace rt {
 class Float32Array;
 }
 namespace quonda::common {
-class Bounds3D_Float;
+template <class N>
+class Bounds3D;
+using Bounds3D_Float = Bounds3D<double>;
 }
 namespace quonda::display {
 class Rectangle2D;

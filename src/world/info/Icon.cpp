@@ -19,7 +19,7 @@ Icon::Icon(rt::Ref<quonda::tile::AutoTileBitmap> sheet_, int32_t x_, int32_t y_,
            const rt::String& animation_, double fps_)
     : x(x_), y(y_), sheet(std::move(sheet_)), type(type_), scale(scale_) {
     if (!animation_.isNull()) {
-        animation = TileAnimation::_get(animation_);
+        animation = TileAnimation::find(animation_);
         if (!animation) WorldTrace::say("No Animation found: " + animation_.str(), "Icon", "new", __LINE__);
     }
     fps = fps_;

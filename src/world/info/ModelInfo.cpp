@@ -39,7 +39,7 @@ rt::Ref<ModelInfo> ModelInfo::fromXML(const rt::Ref<platform::Xml>& xml, const r
     if (!transforms.empty()) {
         info->transform = rt::make<Mat4>();
         ScriptScope::setLocal(rt::checkNotNull(locals.get()), "matrix", rt::Dynamic(info->transform));
-        quonda::EventHandler::_execute(transforms.front(), rt::String(), vars, locals);
+        quonda::EventHandler::executeOrThrow(transforms.front(), rt::String(), vars, locals);
     }
     const rt::String type = XmlRead::attr(e, "type");
     if (type == rt::String("transparent"))

@@ -55,7 +55,7 @@ void ObjectInfo::init(const rt::Ref<rt::StringMap>& vars, const rt::Ref<script::
     if (x.exists(rt::String("health_bar"))) {
         // An icon, or a billboard description, is what the world shows above the object;
         // anything else the script gives is dropped.
-        const rt::Dynamic bar = EventHandler::_executeI(&x, rt::String("health_bar"), vars, locals_);
+        const rt::Dynamic bar = EventHandler::executeViewOrThrow(&x, rt::String("health_bar"), vars, locals_);
         if (bar.as<Icon>() || bar.as<BillboardInfo>()) health_bar = bar;
     }
     health_bar_z = EventHandler::evalFloatI(&x, rt::String("health_bar_z"), vars, locals_);

@@ -12,7 +12,7 @@ ScriptScope::ScriptScope(rt::Ref<rt::StringMap> vars_, rt::Ref<script::Locals> l
     : vars(std::move(vars_)), locals(std::move(locals_)), keepNull(keepNull_) {}
 
 rt::Dynamic ScriptScope::eval(const rt::String& text) {
-    return quonda::EventHandler::_eval(text, vars, locals);
+    return quonda::EventHandler::evalOrThrow(text, vars, locals);
 }
 
 rt::String ScriptScope::parseString(const rt::String& text) {

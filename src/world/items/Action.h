@@ -7,7 +7,9 @@
 #include "world/info/ParsedScripts.h"
 
 namespace quonda::common {
-class Bounds3D_Float;
+template <class N>
+class Bounds3D;
+using Bounds3D_Float = Bounds3D<double>;
 }
 namespace quonda::renderer {
 class Point;
@@ -117,6 +119,11 @@ public:
     static int32_t mineSelection(Area* area, const rt::Dynamic& selection, int32_t power);
     static int32_t mineHold(Area* area, const rt::Dynamic& object, const rt::Dynamic& selection, int32_t power,
                             double frames);
+    // What mineTile gives for a cell that does not break; a break gives the mined material's
+    // mine power (0 or more). Scripts see the plain numbers.
+    static constexpr int32_t MINE_IN_PROGRESS = -1;  // not broken yet, or no time held
+    static constexpr int32_t MINE_TOO_HARD = -2;     // the power is below the material's
+    static constexpr int32_t MINE_NOTHING = -3;      // no blocking material in the cell
     static int32_t mineTile(Area* area, const rt::Dynamic& object, int32_t x, int32_t y, int32_t z, int32_t power,
                             double frames, bool drop = true);
     static void mineLadder(Area* area, int32_t x, int32_t y, int32_t z, int32_t bits);

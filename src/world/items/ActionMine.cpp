@@ -1,6 +1,6 @@
 // Mining: choosing the ladder, ground parts or block a tool aims at, advancing the cell's
 // break progress, and removing what broke.
-#include "quonda/common/Bounds3D_Float.h"
+#include "quonda/common/Bounds3D.h"
 #include "quonda/common/Lang.h"
 #include "quonda/event/ObjectEvent.h"
 #include "quonda/renderer/Point.h"
@@ -157,13 +157,13 @@ int32_t Action::mineTile(Area* area, const rt::Dynamic& object, int32_t x, int32
                          double frames, bool drop) {
     Area& a = *rt::checkNotNull(area);
     rt::Ref<Material> m(ToolCells::material(a, x, y, z));
-    if (!ToolCells::blocking(m.get())) return -3;
+    if (!ToolCells::blocking(m.get())) return MINE_NOTHING;
     const int32_t p = ToolCells::minePower(m.get());
-    if (power < p) return -2;
+    if (power < p) return MINE_TOO_HARD;
     // Without time held there is no progress, and no progress is no break.
-    if (!(frames > 0)) return -1;
+    if (!(frames > 0)) return MINE_IN_PROGRESS;
     const double k = double(power) - double(p) + 1;
-    if (advance(a, x, y, z, k * frames, 0)) return -1;
+    if (advance(a, x, y, z, k * frames, 0)) return MINE_IN_PROGRESS;
 
     a.endBrickBreak(x, y, z);
     a.replaceGround(x, y, z, 0);

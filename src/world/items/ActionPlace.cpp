@@ -7,7 +7,7 @@
 #include "physics/RigidBodyConfig.h"
 #include "physics/Transform.h"
 #include "physics/Vec3.h"
-#include "quonda/common/Bounds3D_Float.h"
+#include "quonda/common/Bounds3D.h"
 #include "quonda/renderer/Camera.h"
 #include "quonda/renderer/Point.h"
 #include "runtime/ArrayObj.h"

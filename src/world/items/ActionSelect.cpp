@@ -4,7 +4,7 @@
 
 #include "physics/RigidBody.h"
 #include "physics/Shape.h"
-#include "quonda/common/Bounds3D_Float.h"
+#include "quonda/common/Bounds3D.h"
 #include "quonda/renderer/Camera.h"
 #include "quonda/renderer/Mat4.h"
 #include "quonda/renderer/Point.h"

@@ -106,7 +106,7 @@ void ItemInfo::init(const rt::Ref<rt::StringMap>& vars, const rt::Ref<script::Lo
 
 void ItemInfo::makeIcon() {
     quonda::IXml& x = *rt::checkNotNull(xml.get());
-    rt::Ref<quonda::tile::Tile> def = tile.isNull() ? nullptr : quonda::tile::Tile::_get(tile);
+    rt::Ref<quonda::tile::Tile> def = tile.isNull() ? nullptr : quonda::tile::Tile::find(tile);
     if (!tile.isNull() && !def) WorldTrace::say("No Tile found: " + tile.str(), "ItemInfo", "makeIcon", __LINE__);
     // A tile without a base layer draws nothing, as one that is missing.
     if (!def || !def->base) {

@@ -5,7 +5,7 @@
 #include "physics/Shape.h"
 #include "physics/SphereGeometry.h"
 #include "physics/World.h"
-#include "quonda/common/Bounds3D_Float.h"
+#include "quonda/common/Bounds3D.h"
 #include "quonda/common/BytesInput.h"
 #include "quonda/common/BytesOutput.h"
 #include "quonda/renderer/Point.h"

@@ -11,7 +11,9 @@
 #include "runtime/Class.h"
 
 namespace quonda::common {
-class Bounds3D_Float;
+template <class N>
+class Bounds3D;
+using Bounds3D_Float = Bounds3D<double>;
 class BytesInput;
 class BytesOutput;
 }  // namespace quonda::common

@@ -1,6 +1,6 @@
 #include "world/items/ToolSelection.h"
 
-#include "quonda/common/Bounds3D_Float.h"
+#include "quonda/common/Bounds3D.h"
 #include "quonda/renderer/Mat4.h"
 #include "quonda/renderer/Point.h"
 #include "runtime/Reflect.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "quonda/common/Bounds3D_Float.h"
+#include "quonda/common/Bounds3D.h"
 #include "quonda/particles/AnimatedParticle.h"
 #include "quonda/renderer/QuadRenderable.h"
 #include "runtime/ClassBuilder.h"

@@ -65,7 +65,7 @@ BillboardInfo::BillboardInfo(const rt::Ref<platform::Xml>& element) {
 void BillboardInfo::makeIcon() {
     rt::Ref<quonda::tile::Tile> found;
     if (!tile.isNull()) {
-        found = quonda::tile::Tile::_get(tile);
+        found = quonda::tile::Tile::find(tile);
         if (!found) WorldTrace::say("No Tile found: " + tile.str(), "BillboardInfo", "makeIcon", __LINE__);
     }
     // A tile without a base picture shows nothing, as a missing one.

@@ -5,7 +5,7 @@
 #include <limits>
 
 #include "quonda/common/Array3D.h"
-#include "quonda/common/Bounds3D_Int.h"
+#include "quonda/common/Bounds3D.h"
 #include "quonda/particles/AnimatedParticle.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/Scratch.h"

@@ -61,7 +61,7 @@ void LightInfo::turnBasis() {
 rt::Ref<render::Light> LightInfo::makeSpot() {
     rt::Dynamic picture;
     if (!tile.isNull()) {
-        rt::Ref<quonda::tile::Tile> found = quonda::tile::Tile::_get(tile);
+        rt::Ref<quonda::tile::Tile> found = quonda::tile::Tile::find(tile);
         if (!found) WorldTrace::say("No Tile found: " + tile.str(), "LightInfo", "create", __LINE__);
         // The spot projects the tile's base layer; a tile without one projects nothing.
         if (found && directLight && found->base) picture = rt::Dynamic(found->base);

@@ -6,7 +6,7 @@
 #include "physics/Shape.h"
 #include "physics/Transform.h"
 #include "physics/Vec3.h"
-#include "quonda/common/Bounds3D_Float.h"
+#include "quonda/common/Bounds3D.h"
 #include "quonda/common/mutable/Mutable.h"
 #include "quonda/event/EventDispatcher.h"
 #include "quonda/renderer/Color.h"

@@ -1,6 +1,6 @@
 // A world object's ground decal.
 
-#include "quonda/common/Bounds3D_Float.h"
+#include "quonda/common/Bounds3D.h"
 #include "quonda/events/IXml.h"
 #include "quonda/tile/Tile.h"
 #include "render/QuadOverlay.h"

@@ -60,8 +60,7 @@ rt::Dynamic Object::followIncomingBelts(const rt::Dynamic& results, const rt::Dy
     if (!rt::isFunctionValue(edges) || !area) return list;
     const rt::Dynamic self{rt::Ref<Object>(this)};
     const rt::Dynamic tiles = rt::callFunction(rt::Dynamic(), edges, std::vector<rt::Dynamic>{self});
-    // An area without the belt search (a stand-in for one) finds nothing.
-    if (tiles.isNull() || !area->classInfo()->findMember("followIncomingBelts")) return list;
+    if (tiles.isNull()) return list;
     // By name: a script may replace the area's followIncomingBelts.
     return rt::callMethod(rt::Dynamic(area), "followIncomingBelts",
                           std::vector<rt::Dynamic>{tiles, list, itemFilter, objectFilter, self});

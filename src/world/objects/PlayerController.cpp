@@ -12,7 +12,7 @@
 #include "physics/Transform.h"
 #include "quonda/adv/AdvApp.h"
 #include "quonda/app/Application.h"
-#include "quonda/common/Bounds3D_Float.h"
+#include "quonda/common/Bounds3D.h"
 #include "quonda/common/Data.h"
 #include "quonda/common/Settings.h"
 #include "quonda/common/Storage.h"
@@ -38,6 +38,7 @@
 #include "world/info/XmlRead.h"
 #include "world/items/Item.h"
 #include "world/items/ItemParticle.h"
+#include "world/objects/ControlCode.h"
 #include "world/objects/Object.h"
 
 namespace world {
@@ -283,7 +284,7 @@ void PlayerController::startFallDamage(Frame& f, int32_t damage) {
 void PlayerController::stepLadders() {
     Frame& f = *frame_;
     quonda::controls::IControls* controls = f.view.controls;
-    f.jumpHeld = controls && controls->isPressed(14);
+    f.jumpHeld = controls && controls->isPressed(ControlCode::JUMP);
     f.climbing = state_.allowClimb && !f.jumpHeld;
     if (f.climbing) {
         double limit = blocking(f.area.get(), f.ix, f.iy, f.iz - 1) ? 0.7 : kInfinity;

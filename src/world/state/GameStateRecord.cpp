@@ -153,7 +153,7 @@ int32_t registeredMaterials() {
 // The overlay a loaded entry may use: one that names no material would make a variant that
 // looks like the plain one, and a forged table can name any number of them.
 rt::String knownOverlay(const rt::String& overlay, int32_t& dropped) {
-    if (overlay.isNull() || dynamic_cast<MaterialInfo*>(BaseInfo::_get(rt::String("material"), overlay).get()))
+    if (overlay.isNull() || dynamic_cast<MaterialInfo*>(BaseInfo::find(rt::String("material"), overlay).get()))
         return overlay;
     ++dropped;
     return rt::String();

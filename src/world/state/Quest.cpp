@@ -49,7 +49,7 @@ void Quest::runCode(const rt::String& name) {
     // goes on without its effect, where a throw would break off what called it (the start
     // of a new game, a player's move to another area).
     for (const rt::Ref<platform::Xml>& e : XmlRead::children(*xml, name.str().c_str()))
-        quonda::EventHandler::execute_(e, rt::String(), vars, nullptr);
+        quonda::EventHandler::executeOrReport(e, rt::String(), vars, nullptr);
 }
 
 bool Quest::requirementsMet() {

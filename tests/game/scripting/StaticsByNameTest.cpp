@@ -36,7 +36,7 @@ protected:
         EXPECT_NE(c, nullptr) << className;
         if (!c) return rt::Dynamic();
         vars->set(rt::String("C"), c->classValue());
-        return quonda::EventHandler::_eval(rt::String(text), vars, nullptr);
+        return quonda::EventHandler::evalOrThrow(rt::String(text), vars, nullptr);
     }
     static std::string api() {
         std::ostringstream out;

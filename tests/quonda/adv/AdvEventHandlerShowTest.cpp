@@ -40,7 +40,7 @@ protected:
         Tile::setTile(rt::String("t"), rt::String("data/core/"),
                       platform::Xml::parse(rt::String("<tile sheet='s.png'/>"))->firstElement());
         TileAnimation::setAnimation(rt::String("four"), view("<animation count='4'/>"));
-        ASSERT_EQ(Tile::_get(rt::String("t"))->getWidth(), 32);
+        ASSERT_EQ(Tile::find(rt::String("t"))->getWidth(), 32);
     }
     void TearDown() override {
         forgetTiles();

@@ -275,7 +275,7 @@ TEST_F(AdvXMLWindowTest, ScriptsReachTheWindowByName) {
     rt::writeMember(d, "buttonKeys", rt::Dynamic(keys), true);
     EXPECT_EQ(w->buttonKeys.get(), keys.get());
     vars->set("w", d);
-    quonda::EventHandler::_eval(rt::String("w.runEvent('custom', null, 'x', 5)"), vars, nullptr);
+    quonda::EventHandler::evalOrThrow(rt::String("w.runEvent('custom', null, 'x', 5)"), vars, nullptr);
     EXPECT_TRUE(log.empty());
 }
 

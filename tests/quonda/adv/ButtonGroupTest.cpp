@@ -3,7 +3,7 @@
 #include "WindowFixture.h"
 #include "quonda/adv/ButtonData.h"
 #include "quonda/adv/ButtonGroup.h"
-#include "quonda/common/Bounds2D_Float.h"
+#include "quonda/common/Bounds2D.h"
 #include "quonda/event/TEvent.h"
 #include "quonda/ui/StaticButton.h"
 

@@ -20,7 +20,7 @@ using quonda::adv::AdvApp;
 class GlobalsTest : public AdvFixture {
 protected:
     rt::Dynamic eval(const std::string& script) {
-        return quonda::EventHandler::_eval(rt::String(script), vars, nullptr);
+        return quonda::EventHandler::evalOrThrow(rt::String(script), vars, nullptr);
     }
     rt::Ref<rt::StringMap> vars;
 };

@@ -4,8 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "quonda/common/Bounds2D_Float.h"
-#include "quonda/common/Bounds2D_Int.h"
+#include "quonda/common/Bounds2D.h"
 #include "support/AllocationCount.h"
 #include "support/ScriptError.h"
 

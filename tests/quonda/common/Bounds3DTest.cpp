@@ -4,8 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "quonda/common/Bounds3D_Float.h"
-#include "quonda/common/Bounds3D_Int.h"
+#include "quonda/common/Bounds3D.h"
 #include "quonda/common/Range.h"
 #include "quonda/common/SBounds3D.h"
 #include "quonda/renderer/Point.h"

@@ -4,10 +4,8 @@
 #include <utility>
 #include <vector>
 
-#include "quonda/common/Bounds2D_Float.h"
-#include "quonda/common/Bounds2D_Int.h"
-#include "quonda/common/Bounds3D_Float.h"
-#include "quonda/common/Bounds3D_Int.h"
+#include "quonda/common/Bounds2D.h"
+#include "quonda/common/Bounds3D.h"
 #include "quonda/common/Range.h"
 #include "quonda/common/SBounds3D.h"
 #include "quonda/renderer/Point.h"

@@ -33,7 +33,7 @@ protected:
     rt::Dynamic eval(const std::string& script) {
         auto vars = quonda::EventHandler::createVariables();
         ModHandler::addVars(vars);
-        return quonda::EventHandler::_eval(rt::String(script), vars, nullptr);
+        return quonda::EventHandler::evalOrThrow(rt::String(script), vars, nullptr);
     }
 };
 

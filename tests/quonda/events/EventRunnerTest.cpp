@@ -133,8 +133,8 @@ TEST_F(EventRunnerTest, AWalkThatNeverWaitsEndsAtItsTimeBudget) {
     // A node's endless script takes the walk's time with it: the walk ends there, and the
     // one loop is reported once, also from a hook that a node's script runs (a quest's code).
     vars->set("hook", rt::makeFunction([](rt::Args) {
-                  quonda::EventHandler::execute_(root("<h>while (true) { var a = 1; }</h>"), rt::String(),
-                                                  quonda::EventHandler::createVariables(), nullptr);
+                  quonda::EventHandler::executeOrReport(root("<h>while (true) { var a = 1; }</h>"), rt::String(),
+                                                        quonda::EventHandler::createVariables(), nullptr);
                   return rt::Dynamic();
               }));
     const std::vector<std::pair<std::string, Log>> spent = {

@@ -34,9 +34,9 @@ TEST_F(ScriptGlobalsTest, FreshMapsHoldTheCommonNamesAndTheHooksOnes) {
 TEST_F(ScriptGlobalsTest, MapsAreSeparateWhileTheGlobalStoreIsShared) {
     auto a = EventHandler::createVariables();
     auto b = EventHandler::createVariables();
-    EventHandler::_eval("x = 1; setGlobal('shared', 'yes')", a, nullptr);
+    EventHandler::evalOrThrow("x = 1; setGlobal('shared', 'yes')", a, nullptr);
     EXPECT_FALSE(b->exists("x"));
-    EXPECT_EQ(rt::toText(EventHandler::_eval("getGlobal('shared')", b, nullptr)).str(), "yes");
+    EXPECT_EQ(rt::toText(EventHandler::evalOrThrow("getGlobal('shared')", b, nullptr)).str(), "yes");
     EXPECT_TRUE(EventHandler::getGlobal("never set").isNull());
     EventHandler::setGlobal("empty", rt::Dynamic());
     EXPECT_TRUE(EventHandler::getGlobals()->exists("empty"));
@@ -60,12 +60,12 @@ TEST_F(ScriptGlobalsTest, MathAndStdReachScripts) {
         {"var r = Std.random(3); r >= 0 && r < 3", "true"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(rt::toText(EventHandler::_eval(c.script, vars, nullptr)).str(), c.result) << c.script;
+        EXPECT_EQ(rt::toText(EventHandler::evalOrThrow(c.script, vars, nullptr)).str(), c.result) << c.script;
     EXPECT_EQ(scriptErrors(), 0);
 }
 
 TEST_F(ScriptGlobalsTest, TraceWritesWithTheRunningScriptsPosition) {
-    EventHandler::_eval("1;\ntrace('hello')", vars, nullptr);
+    EventHandler::evalOrThrow("1;\ntrace('hello')", vars, nullptr);
     EXPECT_EQ(traces, (Log{"hello"}));
 }
 
@@ -115,7 +115,8 @@ TEST_F(ScriptGlobalsTest, MembersByName) {
     EXPECT_EQ(fields, (Log{"cur", "stack", "additional", "vars", "locals", "currentFile", "node"}));
     // The nine locals a handler binds for its scripts.
     EXPECT_EQ(h->locals->size(), 9u);
-    EXPECT_EQ(rt::toText(EventHandler::_eval("parseInt('0x10') + parseColor('ff')", vars, h->locals)).str(), "271");
+    EXPECT_EQ(rt::toText(EventHandler::evalOrThrow("parseInt('0x10') + parseColor('ff')", vars, h->locals)).str(),
+              "271");
 }
 
 }  // namespace

@@ -114,7 +114,7 @@ TEST_F(EmitterTest, GravityActsBeforeTheParticleMovesAndFollowsTheDefinition) {
     EXPECT_EQ(particle(0).z, -0.5);
     // A script that changes the definition through "this" changes every system of it.
     auto other = rt::make<AParticleSystem>(array.get(), info);
-    other->eval_(rt::String("this.gravityZ = 0"));
+    other->evalOrReport(rt::String("this.gravityZ = 0"));
     s->step(1);
     EXPECT_EQ(particle(0).velZ, -0.5);
 }
@@ -166,13 +166,13 @@ TEST_F(EmitterTest, FailingScriptsArePrintedAndTheEffectGoesOn) {
     EXPECT_EQ(traces.size(), 4u);
 
     traces.clear();
-    EXPECT_TRUE(s->eval_(rt::String("1 +")).isNull());
+    EXPECT_TRUE(s->evalOrReport(rt::String("1 +")).isNull());
     ASSERT_FALSE(traces.empty());
     EXPECT_EQ(traces[0].rfind("Script Error: ", 0), 0u) << traces[0];
     EXPECT_NE(traces[0].find("\n1 +"), std::string::npos) << traces[0];
-    EXPECT_EQ(rt::toInt(s->eval_(rt::String("2 * 3"))), 6);
+    EXPECT_EQ(rt::toInt(s->evalOrReport(rt::String("2 * 3"))), 6);
     // Scripts reach it as "eval".
-    EXPECT_EQ(rt::toInt(s->eval_(rt::String("eval('4 + 1')"))), 5);
+    EXPECT_EQ(rt::toInt(s->evalOrReport(rt::String("eval('4 + 1')"))), 5);
 }
 
 TEST_F(EmitterTest, AnimatedDefinitionsSpawnAnimatedParticles) {

@@ -105,7 +105,7 @@ TEST_F(ParticleInfoTest, TheRegistryReportsOverwritesAndMisses) {
 
     EXPECT_FALSE(ParticleInfo::get(rt::String()));
     EXPECT_FALSE(ParticleInfo::get(rt::String("")));
-    EXPECT_FALSE(ParticleInfo::_get(rt::String("fog")));
+    EXPECT_FALSE(ParticleInfo::find(rt::String("fog")));
     EXPECT_TRUE(traces.empty());
 
     ParticleInfo::reset();

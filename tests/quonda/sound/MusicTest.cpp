@@ -3,7 +3,7 @@
 #include <set>
 
 #include "SoundFixture.h"
-#include "quonda/common/Bounds2D_Int.h"
+#include "quonda/common/Bounds2D.h"
 #include "quonda/common/Pair.h"
 #include "quonda/sound/Track.h"
 
@@ -35,7 +35,7 @@ protected:
             out.push_back(rt::toText(d.as<quonda::common::Pair>()->first).str());
         return out;
     }
-    rt::Ref<Music> music(const char* id) { return Music::_get(rt::Dynamic(id)); }
+    rt::Ref<Music> music(const char* id) { return Music::find(rt::Dynamic(id)); }
     static double gain() { return SoundFixture::music().empty() ? -1 : SoundFixture::music()[0]->get_volume(); }
 };
 

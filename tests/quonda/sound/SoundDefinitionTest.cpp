@@ -14,7 +14,7 @@ using quonda::sound::Sound;
 class SoundDefinitionTest : public SoundFixture {
 protected:
     void load(const std::string& xml) { Sound::load(element(xml), rt::String("data/")); }
-    std::string next(const char* id) { return rt::toText(Sound::nextId(Sound::_get(rt::Dynamic(id)))).str(); }
+    std::string next(const char* id) { return rt::toText(Sound::nextId(Sound::find(rt::Dynamic(id)))).str(); }
 };
 
 TEST_F(SoundDefinitionTest, VariantsPlayInTurnFromTheSecondAndAliasesShareTheTurn) {

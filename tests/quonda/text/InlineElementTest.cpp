@@ -222,7 +222,7 @@ TEST_F(InlineElementTest, AMakerReplacedByAScriptMakesTheNextTilesObject) {
     const rt::Dynamic original = rt::readMember(kind->classValue(), "makeTile", true);
     auto before = placed("tile", "grass scale=3");
     auto vars = EventHandler::createVariables();
-    const rt::Dynamic replacement = EventHandler::_eval(
+    const rt::Dynamic replacement = EventHandler::evalOrThrow(
         rt::String("function(tile, sx, sy, color, hsv) { madeAt = sx; return null; }"), vars, nullptr);
     rt::writeMember(kind->classValue(), "makeTile", replacement, true);
     // Both glyphs call the maker as it is now.

@@ -53,7 +53,7 @@ TEST_F(MarkupFixture, AScriptObjectAnsweringTheFourNamesIsAHandler) {
     auto vars = EventHandler::createVariables();
     vars->set(rt::String("seen"), rt::Dynamic(""));
     vars->set(rt::String("lines"), rt::Dynamic(rt::make<WrapCharacterPlacer>(1000.0)));
-    const auto fn = [&](const char* text) { return EventHandler::_eval(rt::String(text), vars, nullptr); };
+    const auto fn = [&](const char* text) { return EventHandler::evalOrThrow(rt::String(text), vars, nullptr); };
     auto obj = rt::make<rt::AnonObj>();
     obj->set("createPlacer", fn("function(w, multi, align, wrap, pad) { return lines; }"));
     obj->set("startCustomTag",

@@ -14,7 +14,7 @@ class AnimationTest : public TileFixture {
 protected:
     rt::Ref<TileAnimation> make(const std::string& xml, const std::string& id = "a") {
         TileAnimation::setAnimation(rt::String(id), view(xml));
-        return TileAnimation::_get(rt::String(id));
+        return TileAnimation::find(rt::String(id));
     }
     // The frames as "x,y" with a "-" for invisible ones.
     static std::vector<std::string> frames(const TileAnimation& a) {
@@ -115,7 +115,7 @@ TEST_F(AnimationTest, DrawablesOfVisibleFramesOnly) {
     Tile::loadTilesheet(rt::String("data/core/lay.png"), view("<tilesheet width=\"8\" height=\"8\"/>"));
     arrive("data/core/lay.png", 64, 64);
     Tile::setTile(rt::String("t"), rt::String("data/core/"), element("<tile sheet=\"lay.png\" x=\"1\" y=\"1\"/>"));
-    rt::Ref<Tile> t = Tile::_get(rt::String("t"));
+    rt::Ref<Tile> t = Tile::find(rt::String("t"));
     rt::Ref<TileAnimation> a = make("<animation><frame x=\"2\"/><frame visible=\"false\"/></animation>");
     std::vector<std::string> asked;
     const rt::Dynamic maker = rt::makeFunction([&](rt::Args args) {

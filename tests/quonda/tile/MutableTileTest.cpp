@@ -33,11 +33,11 @@ TEST_F(MutableTileTest, FollowsTheValueWhileOnStage) {
     auto m = rt::make<MutableTile>(value, 1, 0);
     EXPECT_TRUE(shown(*m).isNull());
     app->root->addChild(m.get());
-    EXPECT_EQ(shown(*m).asObject(), Tile::_get(rt::String("a"))->createDisplay(1, 0).asObject());
+    EXPECT_EQ(shown(*m).asObject(), Tile::find(rt::String("a"))->createDisplay(1, 0).asObject());
     // A tile registered after the object was made shows once the value names it.
     define("b", "<tile sheet=\"s.png\" x=\"2\"/>");
     value->set(rt::Dynamic(rt::String("b")));
-    EXPECT_EQ(shown(*m).asObject(), Tile::_get(rt::String("b"))->createDisplay(1, 0).asObject());
+    EXPECT_EQ(shown(*m).asObject(), Tile::find(rt::String("b"))->createDisplay(1, 0).asObject());
     value->set(rt::Dynamic(rt::String("gone")));
     EXPECT_TRUE(shown(*m).isNull());
     EXPECT_EQ(count("No Tile found: gone"), 1);

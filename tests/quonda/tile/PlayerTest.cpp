@@ -20,7 +20,7 @@ protected:
         Tile::loadTilesheet(rt::String("data/core/s.png"), view("<tilesheet/>"));
         arrive("data/core/s.png", 64, 64);
         Tile::setTile(rt::String("t"), rt::String("data/core/"), element("<tile sheet=\"s.png\"/>"));
-        tile = Tile::_get(rt::String("t"));
+        tile = Tile::find(rt::String("t"));
         TileAnimation::setAnimation(rt::String("four"), view("<animation count=\"4\"/>"));
         TileAnimation::setAnimation(rt::String("single"), view("<animation><frame/></animation>"));
     }

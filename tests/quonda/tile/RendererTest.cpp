@@ -20,7 +20,7 @@ protected:
         arrive("data/core/s.png", 64, 64);
         Tile::setTile(rt::String("t"), rt::String("data/core/"), element("<tile sheet=\"s.png\"/>"));
         Tile::setTile(rt::String("u"), rt::String("data/core/"), element("<tile sheet=\"s.png\" y=\"1\"/>"));
-        tile = Tile::_get(rt::String("t"));
+        tile = Tile::find(rt::String("t"));
         anim("three", "<animation><frame x=\"0\"/><frame x=\"1\" offsetX=\"3\"/><frame x=\"2\"/></animation>");
         // Each frame's drawable is a probe named by its offsets, made once per offsets.
         maker = rt::makeFunction([this](rt::Args a) {
@@ -122,7 +122,7 @@ TEST_F(RendererTest, CompletionMayClearTheRenderer) {
 TEST_F(RendererTest, AnAnimationWithoutAClockShowsItsLastFrame) {
     anim("broken",
          "<animation fps=\"-30\"><repeat count=\"70000\"><frame x=\"1\" length=\"-2\"/></repeat></animation>");
-    rt::Ref<TileAnimation> broken = TileAnimation::_get(rt::String("broken"));
+    rt::Ref<TileAnimation> broken = TileAnimation::find(rt::String("broken"));
     EXPECT_EQ(broken->getFrameCount(), TileAnimation::MAX_FRAMES);
     EXPECT_EQ(broken->getMaxTime(), 0);
     EXPECT_EQ(count("WARNING: Too many frames in animation broken: only the first 65536 are kept"), 1);
@@ -190,7 +190,7 @@ TEST_F(RendererTest, ChangingTheTileRebuildsFrames) {
     EXPECT_EQ(first.asObject(), tile->createDisplay(0, 0).asObject());
     r->setTile(tile);
     EXPECT_EQ(r->frames->items[0].asObject(), first.asObject());
-    rt::Ref<Tile> u = Tile::_get(rt::String("u"));
+    rt::Ref<Tile> u = Tile::find(rt::String("u"));
     r->setTile(u);
     EXPECT_EQ(r->animation.str(), "three");
     EXPECT_EQ(r->frames->items[0].asObject(), u->createDisplay(0, 0).asObject());

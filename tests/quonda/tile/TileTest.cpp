@@ -30,7 +30,7 @@ protected:
     }
     rt::Ref<Tile> define(const std::string& id, const std::string& xml) {
         Tile::setTile(rt::String(id), rt::String("data/core/"), element(xml));
-        return Tile::_get(rt::String(id));
+        return Tile::find(rt::String(id));
     }
     // The sheet cells (as "column,row") a tile adds when drawn at (x, y) or at a cell.
     std::vector<std::string> cells(Tile& t, double x, double y, int32_t column = 0, int32_t row = 0,
@@ -65,7 +65,7 @@ TEST_F(TileTest, ImageDescriptions) {
     rt::Ref<TileData> moved = data("<tile id=\"ref\" offsetX=\"3\"/>");
     EXPECT_EQ(moved->x, 1);
     EXPECT_EQ(moved->offsetX, 8);
-    EXPECT_EQ(moved->args.get(), Tile::_get(rt::String("ref"))->base->args.get());
+    EXPECT_EQ(moved->args.get(), Tile::find(rt::String("ref"))->base->args.get());
     rt::Ref<TileData> flipped = data("<tile id=\"ref\" flipY=\"true\"/>");
     ASSERT_TRUE(flipped->args);
     EXPECT_EQ(flipped->args->flags, TileArgs::FLIP_Y);
@@ -230,7 +230,7 @@ TEST_F(TileTest, RegistryAliasesAndMessages) {
     EXPECT_FALSE(Tile::exists(rt::String()));
     Tile::reset();
     EXPECT_FALSE(Tile::exists(rt::String("a")));
-    EXPECT_FALSE(Tile::_get(rt::String("a")));
+    EXPECT_FALSE(Tile::find(rt::String("a")));
 }
 
 // Scripts reach the registry and the drawing calls by name, with the defaults filled in.

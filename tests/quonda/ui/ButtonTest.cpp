@@ -1,5 +1,5 @@
 #include "WidgetFixture.h"
-#include "quonda/common/Bounds2D_Float.h"
+#include "quonda/common/Bounds2D.h"
 #include "quonda/data/ModHandler.h"
 #include "quonda/renderer/BlendMode.h"
 #include "quonda/ui/Button.h"

@@ -12,7 +12,7 @@
 
 #include "../AppFixture.h"
 #include "TestRegion.h"
-#include "quonda/common/Bounds2D_Float.h"
+#include "quonda/common/Bounds2D.h"
 #include "quonda/common/Register.h"
 #include "quonda/common/mutable/Register.h"
 #include "quonda/controls/ControlsHandler.h"

@@ -12,7 +12,7 @@
 #include "physics/Geometry.h"
 #include "physics/Register.h"
 #include "platform/Image.h"
-#include "quonda/common/Bounds3D_Int.h"
+#include "quonda/common/Bounds3D.h"
 #include "quonda/renderer/Camera.h"
 #include "quonda/renderer/Color.h"
 #include "quonda/renderer/Mat4.h"

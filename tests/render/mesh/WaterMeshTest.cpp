@@ -5,7 +5,7 @@
 #include <array>
 #include <vector>
 
-#include "quonda/common/Bounds3D_Float.h"
+#include "quonda/common/Bounds3D.h"
 #include "quonda/voxels/world/Chunk.h"
 #include "render/BreakBrick.h"
 #include "runtime/Reflect.h"

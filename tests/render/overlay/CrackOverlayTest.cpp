@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "quonda/common/Bounds3D_Float.h"
+#include "quonda/common/Bounds3D.h"
 #include "quonda/display/ColorTransform.h"
 #include "quonda/events/EventHandler.h"
 #include "quonda/renderer/ColorMatrix.h"
@@ -180,7 +180,7 @@ TEST_F(CrackOverlayTest, EveryOverlayReturnsTheSharedBox) {
     // A script may clear the shared box: the next one asked makes it again.
     auto vars = quonda::EventHandler::createVariables();
     vars->set("BreakBrick", classValue("BreakBrick"));
-    quonda::EventHandler::_eval(rt::String("BreakBrick.bounds = null"), vars, nullptr);
+    quonda::EventHandler::evalOrThrow(rt::String("BreakBrick.bounds = null"), vars, nullptr);
     ASSERT_EQ(BreakBrick::bounds, nullptr);
     EXPECT_EQ(decal->getBounds()->min_x, 30);
     EXPECT_EQ(model->getBounds()->min_x, 20);

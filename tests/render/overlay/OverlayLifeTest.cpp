@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "quonda/common/Bounds3D_Float.h"
+#include "quonda/common/Bounds3D.h"
 #include "quonda/display/ColorTransform.h"
 #include "quonda/event/FloatEvent.h"
 #include "quonda/voxels/world/TexturedObject.h"

@@ -12,7 +12,7 @@
 #include "platform/Image.h"
 #include "platform/StorageFile.h"
 #include "quonda/adv/AdvApp.h"
-#include "quonda/common/Bounds3D_Float.h"
+#include "quonda/common/Bounds3D.h"
 #include "quonda/common/Settings.h"
 #include "quonda/renderer/BlendMode.h"
 #include "quonda/renderer/Camera.h"

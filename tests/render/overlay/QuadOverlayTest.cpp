@@ -8,7 +8,7 @@
 
 #include "physics/Mat3.h"
 #include "physics/RigidBody.h"
-#include "quonda/common/Bounds3D_Float.h"
+#include "quonda/common/Bounds3D.h"
 #include "quonda/display/ColorTransform.h"
 #include "quonda/renderer/ColorMatrix.h"
 #include "quonda/renderer/ElementArray.h"

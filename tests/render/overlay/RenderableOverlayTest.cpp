@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "quonda/common/Bounds3D_Float.h"
+#include "quonda/common/Bounds3D.h"
 #include "quonda/events/EventHandler.h"
 #include "quonda/renderer/Color.h"
 #include "quonda/renderer/Point.h"
@@ -113,13 +113,13 @@ TEST_F(RenderableOverlayTest, AnimatedMeshesAreRefusedAndEmptiedOnesSkipped) {
     vars->set("RenderableOverlay", classValue("render.RenderableOverlay"));
     vars->set("still", rt::Dynamic(model()));
     vars->set("moving", rt::Dynamic(model(true)));
-    const rt::Dynamic made = quonda::EventHandler::_eval(
+    const rt::Dynamic made = quonda::EventHandler::evalOrThrow(
         rt::String("var o = new RenderableOverlay(still, 1, 2); [o.transform.matrix[13], o.emit.a]"), vars, nullptr);
     EXPECT_EQ(rt::toText(made).str(), "[2,1]");
-    EXPECT_THROW(quonda::EventHandler::_eval(rt::String("new RenderableOverlay(moving)"), vars, nullptr),
+    EXPECT_THROW(quonda::EventHandler::evalOrThrow(rt::String("new RenderableOverlay(moving)"), vars, nullptr),
                  rt::ScriptException);
 
-    const rt::Dynamic emptied = quonda::EventHandler::_eval(
+    const rt::Dynamic emptied = quonda::EventHandler::evalOrThrow(
         rt::String("var o = new RenderableOverlay(still); o.renderable = 5; o"), vars, nullptr);
     auto* o = emptied.as<RenderableOverlay>();
     ASSERT_NE(o, nullptr);
@@ -129,7 +129,7 @@ TEST_F(RenderableOverlayTest, AnimatedMeshesAreRefusedAndEmptiedOnesSkipped) {
     EXPECT_TRUE(draws().empty());
 
     // A matrix a script shortened reads 0 past its end.
-    const rt::Dynamic shortened = quonda::EventHandler::_eval(
+    const rt::Dynamic shortened = quonda::EventHandler::evalOrThrow(
         rt::String("var o = new RenderableOverlay(still); o.transform.matrix = [2, 0, 0, 0, 0, 3]; o"), vars, nullptr);
     ASSERT_NE(shortened.as<RenderableOverlay>(), nullptr);
     ASSERT_LT(shortened.as<RenderableOverlay>()->transform->elements().length(), 16);

@@ -12,7 +12,7 @@
 #include "ParticleFixture.h"
 #include "platform/Shaders.h"
 #include "platform/Xml.h"
-#include "quonda/common/Bounds3D_Float.h"
+#include "quonda/common/Bounds3D.h"
 #include "quonda/data/ModHandler.h"
 #include "quonda/events/EventHandler.h"
 #include "quonda/events/XmlPath.h"

@@ -141,7 +141,7 @@ TEST_F(AreaBreakTest, TheCrackUsesTheTilesBaseLayerAndTheAnimationsFrameTimes) {
     rt::Ref<Area> a = withLog(rt::make<Area>(areaInfo("slow", 1, 1, 1, "", "break_anim=\"slow\""), nullptr));
     BreakBrick* o = brick(a->getBrickBreak(1, 1, 1));
     ASSERT_NE(o, nullptr);
-    const rt::Ref<quonda::tile::Tile> tile = quonda::tile::Tile::_get(rt::String("break"));
+    const rt::Ref<quonda::tile::Tile> tile = quonda::tile::Tile::find(rt::String("break"));
     ASSERT_TRUE(tile && tile->base);
     EXPECT_EQ(o->tile.asObject(), tile->base.get());
     EXPECT_DOUBLE_EQ(o->getMaxFrame(), 36);  // frame times 2, 4, 6 at 1/6 per tick

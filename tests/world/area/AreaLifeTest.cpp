@@ -4,7 +4,7 @@
 #include "physics/Vec3.h"
 #include "physics/World.h"
 #include "platform/Image.h"
-#include "quonda/common/Bounds3D_Int.h"
+#include "quonda/common/Bounds3D.h"
 #include "quonda/common/Bytes.h"
 #include "quonda/voxels/world/ChunkEvent.h"
 #include "render/Atmosphere.h"

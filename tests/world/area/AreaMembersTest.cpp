@@ -5,7 +5,7 @@
 #include "physics/Shape.h"
 #include "physics/ShapeConfig.h"
 #include "physics/Vec3.h"
-#include "quonda/common/Bounds3D_Float.h"
+#include "quonda/common/Bounds3D.h"
 #include "quonda/event/ObjectEvent.h"
 #include "quonda/renderer/Point.h"
 #include "runtime/ScriptException.h"

@@ -1,7 +1,7 @@
 #include "physics/BoxGeometry.h"
 #include "physics/Mat3.h"
 #include "physics/Transform.h"
-#include "quonda/common/Bounds3D_Float.h"
+#include "quonda/common/Bounds3D.h"
 #include "quonda/renderer/Basis.h"
 #include "quonda/renderer/Camera.h"
 #include "runtime/Function.h"

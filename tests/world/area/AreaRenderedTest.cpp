@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "physics/Geometry.h"
-#include "quonda/common/Bounds3D_Int.h"
+#include "quonda/common/Bounds3D.h"
 #include "quonda/renderer/Color.h"
 #include "quonda/renderer/Point.h"
 #include "render/RenderedArea.h"

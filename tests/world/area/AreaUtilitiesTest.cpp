@@ -3,7 +3,7 @@
 #include "physics/RigidBody.h"
 #include "physics/Shape.h"
 #include "physics/Vec3.h"
-#include "quonda/common/Bounds3D_Float.h"
+#include "quonda/common/Bounds3D.h"
 #include "quonda/common/Node3D.h"
 #include "quonda/event/FloatEvent.h"
 #include "runtime/Collector.h"

@@ -1,6 +1,6 @@
 #include <vector>
 
-#include "quonda/common/Bounds3D_Float.h"
+#include "quonda/common/Bounds3D.h"
 #include "quonda/renderer/Point.h"
 #include "runtime/Function.h"
 #include "world/area/WalkFixture.h"

@@ -2,7 +2,7 @@
 
 #include "world/AreaFixture.h"
 #include "physics/BoxGeometry.h"
-#include "quonda/common/Bounds3D_Float.h"
+#include "quonda/common/Bounds3D.h"
 #include "runtime/AnonObj.h"
 #include "runtime/Function.h"
 #include "runtime/Reflect.h"

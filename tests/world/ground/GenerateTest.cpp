@@ -7,7 +7,7 @@
 #include "physics/RigidBodyConfig.h"
 #include "physics/Shape.h"
 #include "physics/ShapeConfig.h"
-#include "quonda/common/Bounds3D_Float.h"
+#include "quonda/common/Bounds3D.h"
 #include "world/objects/BaseObject.h"
 #include "world/info/BaseObjectInfo.h"
 #include "world/state/GameState.h"

@@ -49,11 +49,11 @@ TEST_F(BaseInfoTest, RegisteringARepeatedIdOverwritesWithALineUnlessItExtendsIts
 }
 
 // A missing non-empty id is reported and raises the error flag, also for a kind never
-// registered; null and empty ids, _get and exists report nothing; lookups make no maps.
+// registered; null and empty ids, find and exists report nothing; lookups make no maps.
 TEST_F(BaseInfoTest, LookupsReportOnlyMissingNonEmptyIds) {
     EXPECT_EQ(BaseInfo::get("item", rt::String()).get(), nullptr);
     EXPECT_EQ(BaseInfo::get("item", "").get(), nullptr);
-    EXPECT_EQ(BaseInfo::_get("item", "x").get(), nullptr);
+    EXPECT_EQ(BaseInfo::find("item", "x").get(), nullptr);
     EXPECT_FALSE(BaseInfo::exists("item", "x"));
     EXPECT_TRUE(traces.empty());
     EXPECT_FALSE(GameFlags::error);
@@ -71,7 +71,7 @@ TEST_F(BaseInfoTest, ResetForgetsEveryDefinition) {
     EXPECT_TRUE(BaseInfo::exists("area", "a"));
     BaseInfo::reset();
     EXPECT_FALSE(BaseInfo::exists("area", "a"));
-    EXPECT_EQ(BaseInfo::_get("area", "a").get(), nullptr);
+    EXPECT_EQ(BaseInfo::find("area", "a").get(), nullptr);
     BaseInfo::loadInfo(define<AreaInfo>(R"(<area id="b"/>)"));
     EXPECT_TRUE(BaseInfo::getInfo("area", false));
 }
@@ -87,7 +87,7 @@ TEST_F(BaseInfoTest, TypedLookupOfAnotherClassFailsTheCast) {
 TEST_F(BaseInfoTest, ScriptsReachTheRegistryByName) {
     quonda::ModHandler::vars->set("BaseInfo", classValue("world.BaseInfo"));
     BaseInfo::loadInfo(define<AreaInfo>(R"(<area id="a"/>)"));
-    rt::Dynamic r = quonda::EventHandler::_eval(
+    rt::Dynamic r = quonda::EventHandler::evalOrThrow(
         "var b = BaseInfo.get('area', 'a'); b.params.n = 2; "
         "[BaseInfo.exists('area', 'a'), b.type, b.params.n, BaseInfo._get('area', 'zz')]",
         quonda::ModHandler::vars, nullptr);

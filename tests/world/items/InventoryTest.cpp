@@ -218,7 +218,7 @@ TEST_F(InventoryTest, AddAllAndScriptAccess) {
     auto vars = quonda::EventHandler::createVariables();
     vars->set("Inventory", classValue("world.Inventory"));
     vars->set("ore", rt::Dynamic(ore));
-    const rt::Dynamic r = quonda::EventHandler::_eval(
+    const rt::Dynamic r = quonda::EventHandler::evalOrThrow(
         rt::String("var inv = new Inventory(2, 2); inv.insertItem = inv.addItemEnd; inv.insertItem(ore.create(3)); "
                    "inv.getItem(1, 1).count + inv.getCountById('ore') * 10"),
         vars, nullptr);

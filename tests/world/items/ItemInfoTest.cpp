@@ -80,7 +80,7 @@ TEST_F(ItemInfoTest, TheIconIsTheCellOfTheTilesBaseLayer) {
     quonda::tile::Tile::setTile(rt::String("blank"), rt::String(),
                                 platform::Xml::parse(rt::String("<tile/>"))->firstElement());
     rt::Ref<Icon> ruby = item(R"(<item id="ruby" tile="ruby" scale="2" color="ff0000"/>)")->getIcon();
-    EXPECT_EQ(ruby->sheet, quonda::tile::Tile::_get(rt::String("ruby"))->base->sheet);
+    EXPECT_EQ(ruby->sheet, quonda::tile::Tile::find(rt::String("ruby"))->base->sheet);
     EXPECT_NE(ruby->sheet, nullptr);
     EXPECT_EQ(ruby->x, 3);
     EXPECT_EQ(ruby->y, 1);

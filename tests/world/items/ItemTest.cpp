@@ -259,7 +259,7 @@ TEST_F(ItemTest, ScriptsReachTheMembersByName) {
     auto vars = quonda::EventHandler::createVariables();
     vars->set("ore", rt::Dynamic(ore));
     vars->set("Item", classValue("world.Item"));
-    const rt::Dynamic r = quonda::EventHandler::_eval(
+    const rt::Dynamic r = quonda::EventHandler::evalOrThrow(
         rt::String("var i = new Item(ore, 120); i.count = i.count - 9; var c = i.clone(); c.add(i); "
                    "c.count + i.__count * 1000 + (Item.exists(i) ? 100000 : 0)"),
         vars, nullptr);

@@ -18,7 +18,7 @@
 #include "quonda/adv/AdvApp.h"
 #include "quonda/adv/Register.h"
 #include "quonda/app/Application.h"
-#include "quonda/common/Bounds3D_Float.h"
+#include "quonda/common/Bounds3D.h"
 #include "quonda/common/BytesInput.h"
 #include "quonda/common/BytesOutput.h"
 #include "quonda/common/Data.h"

@@ -144,14 +144,14 @@ TEST_F(MineTest, BlockProgressRatesAndBreaking) {
     for (const Case& c : cases) {
         put(1, 1, 1, soft);
         rt::Dynamic o = overlay(1, 1, 1);
-        EXPECT_EQ(Action::mineTile(area.get(), rt::Dynamic(), 1, 1, 1, c.power, c.frames), -1);
+        EXPECT_EQ(Action::mineTile(area.get(), rt::Dynamic(), 1, 1, 1, c.power, c.frames), Action::MINE_IN_PROGRESS);
         EXPECT_NEAR(progress(o), c.perCall, 1e-9) << c.power;
-        EXPECT_EQ(Action::mineTile(area.get(), rt::Dynamic(), 1, 1, 1, c.power, c.frames), -1);
+        EXPECT_EQ(Action::mineTile(area.get(), rt::Dynamic(), 1, 1, 1, c.power, c.frames), Action::MINE_IN_PROGRESS);
         EXPECT_NEAR(progress(o), 2 * c.perCall, 1e-9) << c.power;
         area->break_map->remove(Area::getIdx(1, 1, 1));
     }
-    EXPECT_EQ(Action::mineTile(area.get(), rt::Dynamic(), 1, 1, 1, 2, 1), -2);
-    EXPECT_EQ(Action::mineTile(area.get(), rt::Dynamic(), 5, 5, 5, 100, 1), -3);
+    EXPECT_EQ(Action::mineTile(area.get(), rt::Dynamic(), 1, 1, 1, 2, 1), Action::MINE_TOO_HARD);
+    EXPECT_EQ(Action::mineTile(area.get(), rt::Dynamic(), 5, 5, 5, 100, 1), Action::MINE_NOTHING);
     EXPECT_TRUE(area->break_map->get(Area::getIdx(5, 5, 5)).isNull());
 
     // The call that reaches the overlay's length breaks the block, the cable on it with it.
@@ -163,7 +163,7 @@ TEST_F(MineTest, BlockProgressRatesAndBreaking) {
                                 mined.push_back(rt::argOr(a, 0).as<quonda::event::ObjectEvent>()->object);
                                 return rt::Dynamic();
                             }));
-    EXPECT_EQ(Action::mineTile(area.get(), rt::Dynamic(miner), 1, 1, 1, 3, 0.6), -1);
+    EXPECT_EQ(Action::mineTile(area.get(), rt::Dynamic(miner), 1, 1, 1, 3, 0.6), Action::MINE_IN_PROGRESS);
     EXPECT_EQ(Action::mineTile(area.get(), rt::Dynamic(miner), 1, 1, 1, 3, 0.6), 3);
     EXPECT_EQ(area->getIndex(1, 1, 1), 0);
     EXPECT_EQ(area->getGround(1, 1, 2), 0);
@@ -210,7 +210,7 @@ TEST_F(MineTest, NoTimeHeldMakesNoProgressAndRemovesNothing) {
     area->setGround(1, 1, 2, CABLE);
     for (double frames : {0.0, -1.0}) {
         // Without an overlay a refused step would read as a finished break.
-        EXPECT_EQ(Action::mineTile(area.get(), rt::Dynamic(), 1, 1, 1, 100, frames), -1);
+        EXPECT_EQ(Action::mineTile(area.get(), rt::Dynamic(), 1, 1, 1, 100, frames), Action::MINE_IN_PROGRESS);
         selection->reset();
         aim(1, 1, 1);
         selection->flags = LADDER_R;

@@ -173,7 +173,7 @@ TEST_F(SelectionTest, FarAndNonsenseAimsReadEmptyCells) {
         aim(v, v, v);
         EXPECT_EQ(Action::mineSelection(area.get(), sel(), 0), 9999) << v;  // no material definition
     }
-    EXPECT_EQ(Action::mineTile(area.get(), rt::Dynamic(), 2147483647, 0, 2147483647, 1, 1), -3);
+    EXPECT_EQ(Action::mineTile(area.get(), rt::Dynamic(), 2147483647, 0, 2147483647, 1, 1), Action::MINE_NOTHING);
     EXPECT_EQ(Action::getStructureOnTile(area.get(), 2147483647, 2147483647, 2147483647), nullptr);
 }
 

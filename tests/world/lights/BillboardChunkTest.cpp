@@ -8,7 +8,7 @@
 
 #include "../AreaFixture.h"
 #include "platform/Image.h"
-#include "quonda/common/Bounds3D_Float.h"
+#include "quonda/common/Bounds3D.h"
 #include "quonda/particles/AnimatedParticle.h"
 #include "quonda/tile/AutoTileBitmap.h"
 #include "quonda/tile/Register.h"

@@ -114,7 +114,7 @@ TEST_F(LightInfoTest, ASpotProjectsItsTilesBaseLayer) {
         return s ? s->tile : rt::Dynamic(rt::String("no spot"));
     };
     const rt::Dynamic beam = projected(R"(<light id="s" type="spot" tile="beam"/>)");
-    EXPECT_EQ(beam.asObject(), quonda::tile::Tile::_get(rt::String("beam"))->base.get());
+    EXPECT_EQ(beam.asObject(), quonda::tile::Tile::find(rt::String("beam"))->base.get());
     EXPECT_EQ(rt::toInt(rt::readMember(beam, "x", true)), 2);
     EXPECT_TRUE(projected(R"(<light id="s" type="spot" tile="beam" direct_light="false"/>)").isNull());
     EXPECT_TRUE(projected(R"(<light id="s" type="spot" tile="blank"/>)").isNull());

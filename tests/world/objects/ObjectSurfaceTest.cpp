@@ -62,7 +62,7 @@ TEST_F(ObjectSurfaceTest, TheGroundDecalDrawsTheTilesBaseLayer) {
     rt::Ref<Object> rug = make(objectDef("rugged", box(R"(ground="rug" rotate_ground="false")")));
     auto* decal = rug->ground.as<render::QuadOverlay>();
     ASSERT_NE(decal, nullptr);
-    EXPECT_EQ(decal->tile.asObject(), quonda::tile::Tile::_get(rt::String("rug"))->base.get());
+    EXPECT_EQ(decal->tile.asObject(), quonda::tile::Tile::find(rt::String("rug"))->base.get());
     EXPECT_FALSE(decal->rotate);
     for (const char* tile : {"blank", "missing"}) {
         const std::string attrs = std::string(R"(ground=")") + tile + R"(")";

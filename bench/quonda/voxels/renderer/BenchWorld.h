@@ -13,7 +13,7 @@
 #include "platform/graphics4/Register.h"
 #include "platform/graphics4/VertexBuffer.h"
 #include "quonda/Register.h"
-#include "quonda/common/Bounds3D_Int.h"
+#include "quonda/common/Bounds3D.h"
 #include "quonda/common/Register.h"
 #include "quonda/event/Register.h"
 #include "quonda/renderer/BlendMode.h"

@@ -6,7 +6,7 @@
 #include <benchmark/benchmark.h>
 
 #include "BenchWorld.h"
-#include "quonda/common/Bounds3D_Float.h"
+#include "quonda/common/Bounds3D.h"
 #include "quonda/renderer/Camera.h"
 #include "quonda/renderer/Mat4.h"
 #include "quonda/voxels/renderer/ChunkRenderer.h"

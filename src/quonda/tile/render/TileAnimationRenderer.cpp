@@ -74,7 +74,7 @@ void TileAnimationRenderer::eachFrame(F f) {
 void TileAnimationRenderer::setAnimation(const rt::String& name) {
     if (sameName(name, animation) || !tile) return;
     animation = name;
-    anim = TileAnimation::_get(name);
+    anim = TileAnimation::find(name);
     if (!anim) anim = TileAnimation::get(rt::String("single"));
     clearFrames();
     if (anim) {

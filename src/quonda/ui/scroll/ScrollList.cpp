@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "quonda/app/Application.h"
-#include "quonda/common/Bounds2D_Float.h"
+#include "quonda/common/Bounds2D.h"
 #include "quonda/controls/ControlsHandler.h"
 #include "quonda/controls/IControls.h"
 #include "quonda/event/ObjectEvent.h"

@@ -2,7 +2,7 @@
 
 #include "platform/System.h"
 #include "platform/graphics4/Graphics.h"
-#include "quonda/common/Bounds3D_Int.h"
+#include "quonda/common/Bounds3D.h"
 #include "quonda/common/Dequeue.h"
 #include "quonda/renderer/Mat4.h"
 #include "quonda/renderer/shader/Shader.h"

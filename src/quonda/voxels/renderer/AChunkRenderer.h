@@ -12,7 +12,9 @@ class Graphics;
 }
 
 namespace quonda::common {
-class Bounds3D_Int;
+template <class N>
+class Bounds3D;
+using Bounds3D_Int = Bounds3D<int32_t>;
 class Dequeue;
 }  // namespace quonda::common
 

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "platform/graphics4/Graphics.h"
-#include "quonda/common/Bounds3D_Int.h"
+#include "quonda/common/Bounds3D.h"
 #include "quonda/common/Dequeue.h"
 #include "quonda/renderer/Camera.h"
 #include "quonda/renderer/Mat4.h"

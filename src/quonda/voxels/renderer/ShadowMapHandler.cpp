@@ -1,7 +1,7 @@
 #include "quonda/voxels/renderer/ShadowMapHandler.h"
 
 #include "platform/graphics4/Graphics.h"
-#include "quonda/common/Bounds3D_Float.h"
+#include "quonda/common/Bounds3D.h"
 #include "quonda/renderer/Mat4.h"
 #include "runtime/Reflect.h"
 #include "runtime/ScriptException.h"

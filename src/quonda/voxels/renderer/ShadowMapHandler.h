@@ -9,7 +9,9 @@ class Graphics;
 }
 
 namespace quonda::common {
-class Bounds3D_Float;
+template <class N>
+class Bounds3D;
+using Bounds3D_Float = Bounds3D<double>;
 }
 
 namespace quonda::renderer {

@@ -4,8 +4,7 @@
 
 #include "platform/Shaders.h"
 #include "platform/graphics4/Graphics.h"
-#include "quonda/common/Bounds3D_Float.h"
-#include "quonda/common/Bounds3D_Int.h"
+#include "quonda/common/Bounds3D.h"
 #include "quonda/renderer/Mat4.h"
 #include "quonda/renderer/Point.h"
 #include "quonda/renderer/shader/Shader.h"

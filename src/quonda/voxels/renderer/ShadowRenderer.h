@@ -7,7 +7,9 @@
 #include "quonda/voxels/renderer/ShadowMapHandler.h"
 
 namespace quonda::common {
-class Bounds3D_Float;
+template <class N>
+class Bounds3D;
+using Bounds3D_Float = Bounds3D<double>;
 }
 
 namespace quonda::renderer {

@@ -5,7 +5,9 @@
 #include "runtime/Dynamic.h"
 
 namespace quonda::common {
-class Bounds3D_Int;
+template <class N>
+class Bounds3D;
+using Bounds3D_Int = Bounds3D<int32_t>;
 }
 
 namespace quonda::voxels::world {

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "quonda/common/Bounds3D_Int.h"
+#include "quonda/common/Bounds3D.h"
 #include "quonda/voxels/world/ChunkList.h"
 #include "runtime/Class.h"
 #include "runtime/IntMap.h"

@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "quonda/common/Array3D.h"
-#include "quonda/common/Bounds3D_Int.h"
+#include "quonda/common/Bounds3D.h"
 #include "quonda/event/EventDispatcher.h"
 #include "quonda/voxels/world/ChunkList.h"
 

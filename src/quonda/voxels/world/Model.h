@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "platform/Image.h"
-#include "quonda/common/Bounds3D_Float.h"
+#include "quonda/common/Bounds3D.h"
 #include "quonda/renderer/Color.h"
 #include "quonda/renderer/Mat4.h"
 #include "quonda/renderer/Point.h"

@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "platform/graphics4/VertexStructure.h"
-#include "quonda/common/Bounds3D_Float.h"
+#include "quonda/common/Bounds3D.h"
 #include "quonda/renderer/IRenderable.h"
 #include "runtime/ArrayObj.h"
 #include "runtime/Class.h"

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "RendererFixture.h"
-#include "quonda/common/Bounds3D_Int.h"
+#include "quonda/common/Bounds3D.h"
 #include "quonda/renderer/Mat4.h"
 #include "quonda/voxels/renderer/ChunkRenderer.h"
 #include "quonda/voxels/renderer/Node.h"

@@ -8,7 +8,7 @@
 #include <tuple>
 #include <vector>
 
-#include "quonda/common/Bounds3D_Float.h"
+#include "quonda/common/Bounds3D.h"
 #include "quonda/common/Register.h"
 #include "quonda/event/Register.h"
 #include "quonda/voxels/renderer/Register.h"

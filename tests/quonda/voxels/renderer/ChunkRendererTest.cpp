@@ -6,7 +6,7 @@
 #include <limits>
 
 #include "RendererFixture.h"
-#include "quonda/common/Bounds3D_Int.h"
+#include "quonda/common/Bounds3D.h"
 #include "quonda/common/Dequeue.h"
 #include "quonda/renderer/Mat4.h"
 #include "quonda/voxels/renderer/Node.h"

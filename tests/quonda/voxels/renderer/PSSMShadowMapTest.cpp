@@ -7,7 +7,7 @@
 
 #include "RendererFixture.h"
 #include "platform/Image.h"
-#include "quonda/common/Bounds3D_Float.h"
+#include "quonda/common/Bounds3D.h"
 #include "quonda/renderer/Camera.h"
 #include "quonda/renderer/Mat4.h"
 #include "quonda/renderer/Point.h"

@@ -17,7 +17,7 @@
 #include "platform/graphics4/Register.h"
 #include "platform/graphics4/VertexBuffer.h"
 #include "quonda/Register.h"
-#include "quonda/common/Bounds3D_Float.h"
+#include "quonda/common/Bounds3D.h"
 #include "quonda/common/Register.h"
 #include "quonda/display/Register.h"
 #include "quonda/event/Register.h"

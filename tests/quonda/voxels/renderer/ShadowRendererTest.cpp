@@ -5,7 +5,7 @@
 #include "RendererFixture.h"
 #include "platform/Image.h"
 #include "platform/Shaders.h"
-#include "quonda/common/Bounds3D_Float.h"
+#include "quonda/common/Bounds3D.h"
 #include "quonda/renderer/Mat4.h"
 #include "quonda/renderer/shader/CompiledPipeline.h"
 #include "quonda/voxels/renderer/ShaderManager.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "WorldFixture.h"
-#include "quonda/common/Bounds3D_Float.h"
+#include "quonda/common/Bounds3D.h"
 #include "quonda/common/BytesInput.h"
 #include "quonda/common/BytesOutput.h"
 #include "quonda/voxels/world/ChunkEvent.h"

@@ -15,7 +15,7 @@
 #include "../BenchWorld.h"
 #include "platform/Image.h"
 #include "platform/Shaders.h"
-#include "quonda/common/Bounds3D_Float.h"
+#include "quonda/common/Bounds3D.h"
 #include "quonda/renderer/Mat4.h"
 #include "quonda/voxels/renderer/ChunkRenderer.h"
 #include "quonda/voxels/renderer/PSSMShadowMap.h"
