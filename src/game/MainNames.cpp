@@ -118,6 +118,7 @@ using ClassOf = const rt::ClassInfo* (*)();
 // A static of another class, called through its script binding with the script's
 // arguments, converted as a script call converts them: null while that class is not
 // registered, its own errors once it is.
+// By name: the helper of the script globals below, each the class's own script binding.
 rt::Dynamic forwardStatic(ClassOf classOf, const char* member, int arity) {
     return gameFn(
         [classOf, member](rt::Args a) {
@@ -183,12 +184,14 @@ std::vector<GameName> makeGameNames() {
     auto cls = [&add](const char* name, const rt::ClassInfo* c) { add(name, c ? c->classValue() : rt::Dynamic()); };
     auto num = [&add](const char* name, int32_t v) { add(name, rt::Dynamic(v)); };
     auto mainStatic = [&add](const char* name, const char* member, int arity) {
+        // By name: a script global that forwards to the class's own script binding.
         add(name, forwardStatic(&game::Main::staticClassInfo, member, arity));
     };
 
     cls("GameState", world::GameState::staticClassInfo());
     cls("Action", world::Action::staticClassInfo());
     cls("BaseInfo", world::BaseInfo::staticClassInfo());
+    // By name: a script global that forwards to the class's own script binding.
     add("spawnItem", forwardStatic(&world::ItemInfo::staticClassInfo, "spawn", 5));
     add("getStructure", lookupFn("structure"));
     add("getObject", lookupFn("object"));
@@ -217,6 +220,7 @@ std::vector<GameName> makeGameNames() {
                     rt::argToNumber(gameArg(a, 0)), rt::argToNumber(gameArg(a, 1)), rt::argToNumber(gameArg(a, 2))));
             },
             3));
+    // By name: a script global that forwards to the class's own script binding.
     add("fBm", forwardStatic(&quonda::common::Noise::staticClassInfo, "fBm", 6));
     add("getParticles", forwardStatic(&quonda::particles::ParticleInfo::staticClassInfo, "get", 1));
     add("hasParticles", forwardStatic(&quonda::particles::ParticleInfo::staticClassInfo, "exists", 1));
@@ -281,6 +285,7 @@ std::vector<GameName> makeGameNames() {
     num("WATER_BLOCK", 1024);
     cls("Basis", quonda::renderer::Basis::staticClassInfo());
     cls("Icon", world::Icon::staticClassInfo());
+    // By name: a script global that forwards to the class's own script binding.
     add("getShapeAABB", forwardStatic(&world::BaseObjectInfo::staticClassInfo, "getShapeAABB", 2));
     num("STRUCTURE", 16);
     num("BLUEPRINT", 32);
@@ -316,6 +321,7 @@ std::vector<GameName> makeGameNames() {
     num("BACK", 4);
     num("FRONT", 5);
     mainStatic("playSoundAt", "playSoundAt", 6);
+    // By name: a script global that forwards to the class's own script binding.
     add("getNamedTexture", forwardStatic(&quonda::voxels::world::Materials::staticClassInfo, "getNamedTexture", 1));
     add("textureToImages", gameFn(
                                [](rt::Args a) {
@@ -323,6 +329,7 @@ std::vector<GameName> makeGameNames() {
                                    return textures ? textures->get(gameIntArg(a, 0)) : rt::Dynamic();
                                },
                                1));
+    // By name: a script global that forwards to the class's own script binding.
     add("getFont", forwardStatic(&quonda::text::FontManager::staticClassInfo, "get", 1));
     cls("Vec3", physics::Vec3::staticClassInfo());
     cls("Mat3", physics::Mat3::staticClassInfo());
@@ -331,6 +338,7 @@ std::vector<GameName> makeGameNames() {
     cls("Bitmask", quonda::common::Bitmask::staticClassInfo());
     add("BODY_DYNAMIC", rt::Dynamic(int32_t(physics::RigidBodyConfig::DYNAMIC)));
     add("BODY_STATIC", rt::Dynamic(int32_t(physics::RigidBodyConfig::STATIC)));
+    // By name: a script global that forwards to the class's own script binding.
     add("getAngle", forwardStatic(&quonda::common::Utils::staticClassInfo, "getAngle", 2));
     add("getScreenForPlayer", gameFn([](rt::Args a) { return Main::getScreenForPlayer(gameArg(a, 0)); }, 1));
     add("getPlayerForScreen", gameFn(
@@ -341,6 +349,7 @@ std::vector<GameName> makeGameNames() {
                                   1));
     cls("Node", quonda::common::Node::staticClassInfo());
     cls("Node3D", quonda::common::Node3D::staticClassInfo());
+    // By name: a script global that forwards to the class's own script binding.
     add("onGround", forwardStatic(&world::BaseObject::staticClassInfo, "_onGround", 2));
     add("lightsRendered", gameFn(
                               [](rt::Args a) {
@@ -360,6 +369,7 @@ std::vector<GameName> makeGameNames() {
                           4));
     mainStatic("makeIcon", "makeIcon", 2);
     mainStatic("removeIcon", "removeIcon", 1);
+    // By name: a script global that forwards to the class's own script binding.
     add("renderIcon", forwardStatic(&render::AreaRenderer::staticClassInfo, "renderIcon", -1));
     cls("Camera", quonda::renderer::Camera::staticClassInfo());
     num("TYPE_NORMAL", 0);

@@ -199,7 +199,7 @@ void AreaRenderer::renderShadows(Frame& f) {
 // The targets' size, the chunks' cut-off and the bloom strength.
 void AreaRenderer::sizeTargets(Frame& f) {
     f.shrink = shrinkSetting();
-    // By name: the view's bounds are the screen's rectangle, from a room above the renderer.
+    // By name: render's caller, the game's screen or a script, hands any rectangle with a width and height.
     f.width = rt::toInt(rt::readMember(f.bounds, "width", false));
     f.height = rt::toInt(rt::readMember(f.bounds, "height", false));
     const int32_t w = f.width >> f.shrink, h = f.height >> f.shrink;
@@ -307,7 +307,8 @@ void AreaRenderer::renderSkyAndTransparent(Frame& f) {
         }
         const ShaderRef s = select;
         s->bind(g.get(), BlendMode::ALPHA().get());
-        auto* c = rt::checkNotNull(rt::readMember(selection, "color", false).as<quonda::renderer::Color>());
+        RenderedSelection* shown = RenderedSelection::of(selection);
+        auto* c = rt::checkNotNull(shown ? shown->selectedColor() : nullptr);
         s->uniform4f(g.get(), rt::String("color"), c->r, c->g, c->b, c->a);
         renderSelection(g.get(), s.get(), selection, camera);
     }
@@ -325,6 +326,7 @@ void AreaRenderer::renderLighting(Frame& f) {
     // The shadowed sun reads the composition's inputs over the same pixels: the same passes.
     const bool sunLit = composeLight(g.get(), f.camera, f.atmosphere, f.screenToWorld.get(), f.waterDrawn, marked,
                                      mergePasses ? sunShadows : rt::Dynamic());
+    // By name: an area's mask may be a script's own image; a stand-in area may have none.
     const rt::Dynamic mask = ByName::callIfThere(area, "getMask");
     using SunPixels = LightManager::SunPixels;
     const SunPixels pixels = f.waterDrawn ? SunPixels::Marked : (marked ? SunPixels::MarkedDry : SunPixels::Dry);
@@ -451,6 +453,7 @@ rt::Ref<Graphics> AreaRenderer::renderMasks(Graphics* g, Camera* camera) {
         current = FramePass::switchTo(nullptr, d.normal.get(), d.targets.get());
         blockS->bind(current.get(), BlendMode::NONE().get());
         drawShell(current.get(), blockS.get(), shell.get(), vp);
+        // By name: a mask is a script's object with a mask and its models.
         auto inner = rt::readMember(m, "models", false).asRef<rt::ArrayObj>();
         chunks->renderModels(current.get(), inner.get(), set.objectShader.get(), set.animatedObjectShader.get(),
                              BlendMode::NONE().get(), false, camera->x, camera->y, camera->z);
@@ -497,6 +500,7 @@ void AreaRenderer::renderOverlays(Camera* camera, double cutoff) {
             continue;
         }
         const rt::Dynamic args[] = {rt::Dynamic(g), rt::Dynamic(s), rt::Dynamic(camera)};
+        // By name: an overlay a script made of its own, drawn through its render.
         rt::callMethod(o, "render", rt::Args(args, 3));
     }
     Shader::end(g.get());

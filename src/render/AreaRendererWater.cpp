@@ -27,6 +27,7 @@
 #include "render/DeferredRenderer.h"
 #include "render/FramePass.h"
 #include "render/GameRoot.h"
+#include "render/LightManager.h"
 #include "render/MyChunkRenderer.h"
 #include "render/RenderCodes.h"
 #include "render/RenderedArea.h"
@@ -258,7 +259,7 @@ void AreaRenderer::drawWaterColour(WaterFrame& w) {
     fs.uniformImageDepth(cur.get(), rt::String("depthTex"), d.normal.get());
     fs.uniform3f(cur.get(), rt::String("unproject"), w.p14, w.p6, w.shown.renderedBubbleStrength());
     if (Image* bubbles = GameRoot::frameImage(w.shown.renderedBubbles())) {
-        const double t = rt::toNumber(FramePass::classStatic("LightManager", "dust_ct"));
+        const double t = LightManager::dust_ct;
         const double size = w.shown.renderedBubbleSize();
         const quonda::renderer::Basis& basis = *rt::checkNotNull(w.camera->rotation.get());
         const Point& v = *rt::checkNotNull(basis.v.get());

@@ -13,8 +13,6 @@
 #include "render/DeferredRenderer.h"
 #include "render/RenderCodes.h"
 #include "runtime/ClassInfo.h"
-#include "runtime/ClassRegistry.h"
-#include "runtime/Reflect.h"
 #include "runtime/ScriptException.h"
 
 namespace render {
@@ -115,12 +113,6 @@ void FramePass::unproject(quonda::renderer::Camera* camera, double& p14, double&
     const auto& p = rt::checkNotNull(rt::checkNotNull(camera)->projection.get())->elements();
     p14 = quonda::renderer::Mat4base::at(p, 14);
     p6 = quonda::renderer::Mat4base::at(p, 6);
-}
-
-rt::Dynamic FramePass::classStatic(const char* className, const char* name) {
-    const rt::ClassInfo* c = rt::ClassRegistry::find(className);
-    // By name: the class is named by the caller and may be one a script registered.
-    return c ? rt::readMember(c->classValue(), name, false) : rt::Dynamic();
 }
 
 }  // namespace render

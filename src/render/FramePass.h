@@ -59,9 +59,6 @@ public:
     // Elements 14 and 6 of the camera's projection: a stored depth d lies at the view
     // distance P[14] / (2d + P[6] - 1).
     static void unproject(quonda::renderer::Camera* camera, double& p14, double& p6);
-    // A static of another class by name (the renderer reads the lighting's counters without
-    // linking to it), or null.
-    static rt::Dynamic classStatic(const char* className, const char* name);
 };
 
 }  // namespace render

@@ -93,6 +93,7 @@ int32_t clampAxis(int32_t v, int32_t extent, int32_t window) {
 }
 
 // An image the area makes on request; null when the area has no such method.
+// By name: a script's area may hand out images of its own making.
 rt::Ref<Image> areaImage(const rt::Dynamic& area, const char* method) {
     return ByName::callIfThere(area, method).asRef<Image>();
 }

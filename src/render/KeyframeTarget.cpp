@@ -52,6 +52,7 @@ void KeyframeTarget::updateTool(const rt::Dynamic& object) {
     call(object, worldObject(object).keyframedToolLinked() ? "updateViewTransform" : "updateTransform");
 }
 
+// By name: a script's subclass of the world object may replace its updates.
 void KeyframeTarget::Model::update(const rt::Dynamic& object) {
     call(object, "updateViewTransform");
     call(object, "updateTransform");
@@ -66,8 +67,8 @@ double KeyframeTarget::scaleFactor(const Mat4base& m, const Mat4base& base, int 
     return b == 0 ? 1.0 : element(m, i) / b;
 }
 
+// By name: a world object's method, which a script's subclass may replace.
 void KeyframeTarget::call(const rt::Dynamic& object, std::string_view method) {
-    // By name: a world object's method, which a script's subclass may replace.
     rt::callMethod(object, method, rt::Args());
 }
 

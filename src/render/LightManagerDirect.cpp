@@ -207,6 +207,7 @@ bool spotTexture(const rt::Dynamic& tile, rt::Ref<Image>& image, double crop[4])
     image = rt::readMember(sheet, "image", false).asRef<Image>();
     if (!image || image->get_width() <= 0 || image->get_height() <= 0) return false;
     if (!ByName::has(sheet, "getOffset")) return false;
+    // By name: a light's tile and sheet are data's records or a script's own objects.
     const rt::Dynamic cell[] = {rt::readMember(tile, "x", false), rt::readMember(tile, "y", false)};
     const rt::Dynamic at = rt::callMethod(sheet, "getOffset", rt::Args(cell, 2));
     auto* rects = rt::readMember(sheet, "rects", false).as<rt::ArrayObj>();
@@ -216,6 +217,7 @@ bool spotTexture(const rt::Dynamic& tile, rt::Ref<Image>& image, double crop[4])
     const rt::Dynamic r = rects->items[size_t(n)];
     if (r.isNull()) return false;
     const double w = image->get_width(), h = image->get_height();
+    // By name: a sheet's cell rectangles are data's records or a script's own objects.
     crop[0] = rt::toNumber(rt::readMember(r, "x", false)) / w;
     crop[1] = rt::toNumber(rt::readMember(r, "y", false)) / h;
     crop[2] = rt::toNumber(rt::readMember(r, "width", false)) / w;

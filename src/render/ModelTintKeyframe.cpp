@@ -53,6 +53,7 @@ void ModelTintKeyframe::apply(const rt::Dynamic& object) {
     c.g = g;
     c.b = b;
     c.a = a;
+    // By name: a script's subclass of the world object may replace its updates.
     KeyframeTarget::call(object, "__updateTint");
 }
 

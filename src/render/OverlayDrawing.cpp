@@ -127,6 +127,7 @@ bool OverlayDrawing::tileCell(const rt::Dynamic& tile, int32_t dx, int32_t dy, C
     const rt::RefObj* f = offset.asObject();
     if (method ? method->kind != rt::MemberKind::Method : !f || f->valueKind() != rt::ValueKind::Function)
         return refuseCell(why, "the sheet has no cell layout");
+    // By name: tiles and sheets are data's records or a script's own objects.
     const int32_t x = int32_t(uint32_t(rt::toInt(rt::readMember(tile, "x", true))) + uint32_t(dx));
     const int32_t y = int32_t(uint32_t(rt::toInt(rt::readMember(tile, "y", true))) + uint32_t(dy));
     const rt::Dynamic at[] = {rt::Dynamic(x), rt::Dynamic(y)};
@@ -140,6 +141,7 @@ bool OverlayDrawing::tileCell(const rt::Dynamic& tile, int32_t dx, int32_t dy, C
     if (r.isNull()) return refuseCell(why, "the sheet has no rectangle for the cell");
     const double w = 1.0 / image->get_width(), h = 1.0 / image->get_height();
     out.image = std::move(image);
+    // By name: a sheet's cell rectangles are data's records or a script's own objects.
     out.crop[0] = rt::toNumber(rt::readMember(r, "x", true)) * w;
     out.crop[1] = rt::toNumber(rt::readMember(r, "y", true)) * h;
     out.crop[2] = rt::toNumber(rt::readMember(r, "width", true)) * w;

@@ -15,8 +15,8 @@ class Point;
 
 namespace render {
 
-// What a view draws of a player's selection: its box, the matrix that places the box and
-// the grid laid over the ground under it. The selection is the HUD's (ui::Selection, above
+// What a view draws of a player's selection: its box, the matrix that places the box, the
+// outline's colour and the grid laid over the ground under it. The selection is the HUD's (ui::Selection, above
 // this layer), which implements it; any other value is none.
 class RenderedSelection {
 public:
@@ -24,6 +24,8 @@ public:
 
     virtual quonda::common::Bounds3D_Float* selectedBounds() = 0;
     virtual quonda::renderer::Mat4* selectedBoundsTransform() = 0;
+    // The colour the box's outline is drawn in.
+    virtual quonda::renderer::Color* selectedColor() = 0;
     virtual quonda::renderer::Color* selectedGrid() = 0;
     virtual quonda::renderer::Point* selectedGridDir() = 0;
 

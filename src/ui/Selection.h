@@ -60,6 +60,7 @@ public:
     // What the renderer draws of it.
     quonda::common::Bounds3D_Float* selectedBounds() override { return bounds.get(); }
     quonda::renderer::Mat4* selectedBoundsTransform() override { return boundsTransform.get(); }
+    quonda::renderer::Color* selectedColor() override { return color.get(); }
     quonda::renderer::Color* selectedGrid() override { return grid.get(); }
     quonda::renderer::Point* selectedGridDir() override { return gridDir.get(); }
 };

@@ -103,6 +103,8 @@ public:
     virtual void splash();
     virtual int32_t getUILayer();
     virtual int32_t getTransitionLayer();
+    std::optional<int32_t> uiLayer() override { return getUILayer(); }
+    std::optional<int32_t> transitionLayer() override { return getTransitionLayer(); }
     rt::Ref<rt::StringMap> updateVars(const rt::Ref<rt::StringMap>& vars) override { return vars; }
     virtual void updateDevConsole() {}
     rt::Ref<rt::StringMap> createVariables() override;

@@ -101,6 +101,7 @@ using ClassOf = const rt::ClassInfo* (*)();
 
 // A static of another room called through its script binding with the script's arguments,
 // converted as a script call converts them; null while the class or the member is missing.
+// By name: the helper of the script globals below, each the class's own script binding.
 rt::Dynamic forward(ClassOf classOf, const char* member, int arity) {
     return fn(
         [classOf, member, arity](rt::Args a) {
@@ -268,6 +269,7 @@ std::vector<GlobalEntry> makeGlobalTable() {
     cls("OptionValue", ui::MutableOptionValue::staticClassInfo());
     cls("ArrayOptionValue", ui::ArrayOptionValue::staticClassInfo());
     cls("StringValue", ui::MutableStringValue::staticClassInfo());
+    // By name: a script global that forwards to the class's own script binding.
     add("setChooseRandom", forward(&quonda::text::TextFormat::staticClassInfo, "setChooseRandom", 1));
     add("getChooseRandom", forward(&quonda::text::TextFormat::staticClassInfo, "getChooseRandom", 0));
     add("log", forward(&quonda::DeveloperConsole::staticClassInfo, "log", 2));
@@ -278,6 +280,7 @@ std::vector<GlobalEntry> makeGlobalTable() {
                            return rt::Dynamic();
                        },
                        2));
+    // By name: a script global that forwards to the class's own script binding.
     add("setLinkColor", forward(&quonda::ui::LinkButton::staticClassInfo, "setLinkColor", 2));
     add("isPaused", fn(
                         [](rt::Args) {
@@ -299,6 +302,7 @@ std::vector<GlobalEntry> makeGlobalTable() {
                                                                               rt::argToNumber(arg(a, 2))));
                                },
                                3));
+    // By name: a script global that forwards to the class's own script binding.
     add("playSound", forward(&quonda::sound::Sound::staticClassInfo, "play", 4));
     add("playVoice", forward(&quonda::sound::SoundManager::staticClassInfo, "playVoice", 3));
     add("setBGMPeak", forward(&quonda::sound::SoundManager::staticClassInfo, "setBGMPeak", 1));
@@ -332,6 +336,7 @@ std::vector<GlobalEntry> makeGlobalTable() {
         fn([](rt::Args a) { return rt::Dynamic(renderer::BlendMode::parse(rt::argToString(arg(a, 0)))); }, 1));
     add("getSaveTime", fn([](rt::Args a) { return rt::Dynamic(AdvApp::getSaveTime(rt::argToString(arg(a, 0)))); }, 1));
     add("getCurrentMusic", fn([](rt::Args) { return sound::Music::current; }, 0));
+    // By name: a script global that forwards to the class's own script binding.
     add("languageOption", forward(&quonda::ui::OptionRenderer::staticClassInfo, "languageOption", 0));
     add("STORE", rt::Dynamic(true));
     add("GOG", rt::Dynamic(false));

@@ -318,7 +318,7 @@ void AdvEventHandler::awaitChannel(const rt::Dynamic& channel, const rt::Dynamic
     // it is still playing counts as finished, so nothing holds the chain for good.
     const rt::Dynamic poll =
         nodes::held({rt::Dynamic(this), channel, onEnd}, [](rt::Args, const std::vector<rt::Dynamic>& h) {
-            // By name: the channel is a script's or the sound room's, above this layer.
+            // By name: a script's sound call may hand back a channel of its own.
             const rt::Dynamic finished = rt::readMember(h[1], "finished", false);
             if (finished.isBool() && !finished.asBool())
                 h[0].as<AdvEventHandler>()->awaitChannel(h[1], h[2]);

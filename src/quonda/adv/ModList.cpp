@@ -70,8 +70,8 @@ std::string wording(const rt::Dynamic& t) {
 }
 
 // A member of a mod description, read by name (so a description of any kind serves).
+// By name: a mod description may be of any kind, a script's too.
 rt::Dynamic modField(const rt::Dynamic& mod, const char* name) {
-    // By name: a mod description may be of any kind, a script's too.
     return rt::readMember(mod, name, true);
 }
 
@@ -179,7 +179,7 @@ ModList::ModList(rt::Ref<ui::Container> screen, rt::Ref<IXml> rowTemplate)
     const double room = std::max(0.0, screen->getWidth() - get_x() - getWidth());
     const int32_t w = static_cast<int32_t>(std::floor(room * 0.8));
     details = rt::make<ui::Details>(screen, w);
-    rt::writeMember(rt::Dynamic(details), "x", rt::Dynamic(getWidth() + 0.1 * w), true);
+    details->set_x(getWidth() + 0.1 * w);
     addChild(details.get());
 }
 
@@ -295,13 +295,13 @@ void ModList::update() {
 
 void ModList::onHover(const rt::Dynamic& item, const rt::Dynamic&) {
     details->setInfo(item, rt::Dynamic());
-    rt::writeMember(rt::Dynamic(details), "y", rt::Dynamic(std::floor((getHeight() - details->height) * 0.5 + 0.5)),
-                    true);
+    details->set_y(std::floor((getHeight() - details->height) * 0.5 + 0.5));
 }
 
 bool ModList::isEnabled(const rt::Dynamic& mod) {
     const rt::String path = modPath(mod);
     if (path.isNull()) return false;
+    // By name: a mod description may be of any kind, a script's too.
     auto* store = modField(mod, "settings").as<common::Storage>();
     if (!store) return true;
     const rt::Dynamic v = store->get(path)->getBool();
@@ -323,6 +323,7 @@ void ModList::setEnabled(const rt::Dynamic& mod, bool value) {
 }
 
 void ModList::enable(const rt::Dynamic& mod) {
+    // By name: a mod description may be of any kind, a script's too.
     const rt::Dynamic warning = modField(mod, "disableWarning");
     if (!modPath(mod).isNull() && isEnabled(mod) && !warning.isNull()) {
         // Both come from the mod and are shown as markup: escaped, they read as written.
@@ -343,6 +344,7 @@ void ModList::onSelect(const rt::Dynamic& item, const rt::Dynamic&) {
     std::vector<rt::Dynamic> labels, actions;
     labels.emplace_back(on ? "disable" : "enable");
     actions.push_back(action(this, mod, [](ModList& l, const rt::Dynamic& m) { l.enable(m); }));
+    // By name: a mod description may be of any kind, a script's too.
     if (on && !modField(mod, "website").isNull()) {
         labels.emplace_back("visit_website");
         actions.push_back(action(this, mod, [](ModList& l, const rt::Dynamic& m) { l.visitWebsite(m); }));
@@ -367,6 +369,7 @@ void ModList::onSelect(const rt::Dynamic& item, const rt::Dynamic&) {
 }
 
 void ModList::visitWebsite(const rt::Dynamic& mod) {
+    // By name: a mod description may be of any kind, a script's too.
     const rt::Dynamic site = modField(mod, "website");
     if (site.isNull()) return;
     rt::Ref<AdvApp> app = AdvApp::getInstance();
@@ -420,6 +423,7 @@ void ModList::doUpload(const rt::String& preview, const rt::Dynamic& mod, const 
         self->onStoreResponse(mod, rt::String(kind), result, rt::String(std::to_string(number)));
     };
     if (id.isNull()) {
+        // By name: a mod description may be of any kind, a script's too.
         item.title = rt::toText(modField(mod, "name")).str();
         item.description = rt::toText(modField(mod, "description")).str();
         Workshop::current()->createItem(item, respond);

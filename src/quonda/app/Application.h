@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 
 #include "quonda/display/DisplayObjectContainer.h"
@@ -98,6 +99,10 @@ public:
     // A frame drawn to the end, not yet presented; the base has nothing to learn from it.
     virtual void drawnFrame() {}
     virtual void resize(int32_t width, int32_t height);
+    // The display layers of windows and of full-screen transitions, which only the game's
+    // application base names (AdvApp); any other application names none.
+    virtual std::optional<int32_t> uiLayer() { return std::nullopt; }
+    virtual std::optional<int32_t> transitionLayer() { return std::nullopt; }
     // Removes every child of the root.
     virtual void clear();
 

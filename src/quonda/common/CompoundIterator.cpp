@@ -10,6 +10,7 @@ namespace quonda::common {
 CompoundIterator::CompoundIterator(rt::Dynamic iterators_) : iterators(std::move(iterators_)) {}
 
 rt::Ref<CompoundIterator> CompoundIterator::make(const rt::Dynamic& source) {
+    // By name: a source may be a script's own object with iterator().
     return rt::make<CompoundIterator>(callByName(source, "iterator", {}));
 }
 
@@ -24,6 +25,7 @@ rt::Dynamic CompoundIterator::next() {
 }
 
 rt::Dynamic CompoundIterator::getNext() {
+    // By name: the iteration protocol: an iterator may be a script's own object with hasNext and next.
     if (!iterator.isNull() && iteratorHasNext(iterator)) return callByName(iterator, "next", {});
     while (iteratorHasNext(iterators)) {
         iterator = callByName(iterators, "next", {});

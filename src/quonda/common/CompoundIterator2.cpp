@@ -12,6 +12,7 @@ CompoundIterator2::CompoundIterator2(rt::Dynamic iterators_) : iterators(std::mo
 }
 
 rt::Ref<CompoundIterator2> CompoundIterator2::make(const rt::Dynamic& source) {
+    // By name: a source may be a script's own object with iterator().
     return rt::make<CompoundIterator2>(callByName(source, "iterator", {}));
 }
 
@@ -27,6 +28,7 @@ rt::Dynamic CompoundIterator2::next() {
 }
 
 rt::Dynamic CompoundIterator2::getNext() {
+    // By name: the iteration protocol: an iterator may be a script's own object with hasNext and next.
     if (!iterator.isNull() && iteratorHasNext(iterator)) return callByName(iterator, "next", {});
     while (iteratorHasNext(iterators)) {
         // A null iterable is the caller's error; an iterable whose iterator() gives null

@@ -39,6 +39,7 @@ rt::Dynamic DoubleIterator::getNext() {
             first = std::exchange(inner->first, rt::Dynamic());  // lets the nested one go
             return element;
         }
+        // By name: the iteration protocol: an iterator may be a script's own object with hasNext and next.
         if (iteratorHasNext(first)) return callByName(first, "next", {});
         if (second.isNull()) return {};
         first = std::exchange(second, rt::Dynamic());

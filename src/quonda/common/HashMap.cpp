@@ -15,6 +15,7 @@ namespace quonda::common {
 namespace {
 
 int32_t hashOf(const rt::Dynamic& key) {
+    // By name: the key contract: a script's key object may define its own hashCode.
     return rt::toInt(callByName(key, "hashCode", {}));
 }
 

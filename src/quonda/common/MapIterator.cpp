@@ -18,6 +18,7 @@ bool MapIterator::hasNext() {
 
 rt::Ref<Entry> MapIterator::next() {
     if (!values || cur >= rt::checkNotNull(values->keys.get())->length()) {
+        // By name: the iteration protocol: an iterator may be a script's own object with hasNext and next.
         values = callByName(iterator, "next", {}).asRef<Values>();
         cur = 0;
     }

@@ -15,6 +15,7 @@ int32_t Values::find(const rt::Dynamic& key) {
     int32_t n = rt::checkNotNull(keys.get())->length();
     for (int32_t i = 0; i < n; ++i) {
         rt::Dynamic stored = rt::checkNotNull(keys.get())->get(i);
+        // By name: the key contract: a script's key object may define its own equals.
         rt::Dynamic same = callByName(key, "equals", {stored});
         if (same.isBool() && same.asBool()) return i;
     }

@@ -23,6 +23,7 @@ rt::Ref<XmlPath> ENode::next() {
         rt::Dynamic f = std::exchange(onStart, rt::Dynamic());
         rt::call(f, rt::Args());
     }
+    // By name: the iteration protocol: an iterator may be a script's own object with hasNext and next.
     const rt::Dynamic item = common::callByName(iterator, "next", {});
     return rt::make<XmlPath>(item.asRef<platform::Xml>(), path);
 }

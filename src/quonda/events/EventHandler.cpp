@@ -108,6 +108,7 @@ bool EventHandler::walkToWait() {
             continue;
         }
         if (!cur.isNull() && common::iteratorHasNext(cur)) {
+            // By name: the iteration protocol: an iterator may be a script's own object with hasNext and next.
             node = common::callByName(cur, "next", {}).asRef<XmlPath>();
             if (runNode(node ? node->xml : nullptr, true)) return false;
             continue;
@@ -323,6 +324,7 @@ rt::Ref<platform::Xml> EventHandler::peekNode(const rt::Ref<platform::Xml>& elem
 rt::Ref<platform::Xml> EventHandler::_getFirst(const rt::Dynamic& names) {
     for (;;) {
         while (!cur.isNull() && common::iteratorHasNext(cur)) {
+            // By name: the iteration protocol: an iterator may be a script's own object with hasNext and next.
             node = common::callByName(cur, "next", {}).asRef<XmlPath>();
             rt::Ref<platform::Xml> e = node ? node->xml : nullptr;
             if (!passesIf(e)) continue;

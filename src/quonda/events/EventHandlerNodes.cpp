@@ -107,6 +107,7 @@ bool EventHandler::handleBreak() {
 
 rt::Ref<platform::Xml> EventHandler::choose(const rt::Dynamic& iterator) {
     while (common::iteratorHasNext(iterator)) {
+        // By name: the iteration protocol: an iterator may be a script's own object with hasNext and next.
         rt::Ref<platform::Xml> e = common::callByName(iterator, "next", {}).asRef<platform::Xml>();
         if (!rt::checkNotNull(e.get())->exists("if") || conditionMet(e)) return e;
     }
@@ -121,6 +122,7 @@ bool EventHandler::handleChoose(const rt::Dynamic& iterator) {
 rt::Ref<rt::ArrayObj> EventHandler::getAvailable(const rt::Dynamic& iterator) {
     auto out = rt::makeArray();
     while (common::iteratorHasNext(iterator)) {
+        // By name: the iteration protocol: an iterator may be a script's own object with hasNext and next.
         rt::Dynamic v = common::callByName(iterator, "next", {});
         rt::Ref<platform::Xml> e = v.asRef<platform::Xml>();
         if (!rt::checkNotNull(e.get())->exists("if") || conditionMet(e)) out->items.push_back(std::move(v));
@@ -222,6 +224,7 @@ rt::Dynamic EventHandler::getRun(const rt::Ref<platform::Xml>& element) {
         const rt::Dynamic named = view->elementPathsNamed(event);
         auto chain = rt::makeArray();
         while (common::iteratorHasNext(named)) {
+            // By name: the iteration protocol: an iterator may be a script's own object with hasNext and next.
             rt::Ref<XmlPath> definition = common::callByName(named, "next", {}).asRef<XmlPath>();
             if (definition) chain->items.push_back(definition->elements());
         }

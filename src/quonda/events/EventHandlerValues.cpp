@@ -215,6 +215,7 @@ double EventHandler::evalFramesI(IXml* view, const AttrVars& vars, const AttrLoc
 }
 
 double EventHandler::getFPS(const rt::Dynamic& source) {
+    // By name: the source of the setting is a script's map or its own object with exists and get.
     const rt::Dynamic has = common::callByName(source, "exists", {rt::Dynamic("fps")});
     if (!(has.isBool() && has.asBool())) return DEFAULT_FPS;
     const rt::Dynamic v = common::callByName(source, "get", {rt::Dynamic("fps")});

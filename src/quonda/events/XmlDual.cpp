@@ -86,6 +86,7 @@ rt::Dynamic XmlDual::attributes() {
     for (const rt::Dynamic* s : {&first, &second}) {
         const rt::Dynamic it = side(*s).attributes();
         while (common::iteratorHasNext(it)) {
+            // By name: the iteration protocol: an iterator may be a script's own object with hasNext and next.
             rt::Dynamic n = common::callByName(it, "next", {});
             if (seen.insert(rt::toText(n)).second) names.push_back(std::move(n));
         }

@@ -1,5 +1,7 @@
 #include "quonda/transition/Transition.h"
 
+#include <optional>
+
 #include "quonda/app/Application.h"
 #include "quonda/ui/Container.h"
 #include "runtime/ClassBuilder.h"
@@ -16,11 +18,9 @@ namespace {
 // known by the layer it names. Any other application is refused.
 int32_t transitionLayer() {
     rt::Ref<Application> app = Application::getInstance();
-    const rt::Dynamic self(rt::checkNotNull(app.get()));
-    const rt::ClassInfo* kind = rt::classInfoOf(rt::classOf(self));
-    if (!kind || !kind->findMember("getTransitionLayer")) rt::invalidCast();
-    // By name: the game's application, above this layer, names the layer; a script may replace it.
-    return rt::toInt(rt::callMethod(self, "getTransitionLayer", {}));
+    const std::optional<int32_t> layer = rt::checkNotNull(app.get())->transitionLayer();
+    if (!layer) rt::invalidCast();
+    return *layer;
 }
 
 }  // namespace

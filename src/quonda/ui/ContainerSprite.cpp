@@ -1,5 +1,6 @@
 #include "quonda/ui/ContainerSprite.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -33,8 +34,9 @@ rt::Ref<display::Matrix2D>& scratchMatrix() {
 // The window layer's number, which the game's application base names.
 int32_t uiLayer() {
     rt::Ref<Application> app = Application::getInstance();
-    // By name: the game's application, above this layer, names the layer; a script may replace it.
-    return rt::toInt(rt::callMethod(rt::Dynamic(rt::checkNotNull(app.get())), "getUILayer", {}));
+    const std::optional<int32_t> layer = rt::checkNotNull(app.get())->uiLayer();
+    if (!layer) rt::nullFunctionPointer();  // an application without the method
+    return *layer;
 }
 
 void closeRefusing(ClickableWindow& window) {

@@ -32,10 +32,8 @@ const rt::String& tipUpdated() {
 
 // The layer the application names for windows; 0 for an application that names none.
 int32_t uiLayer() {
-    const rt::Dynamic app(Application::getInstance());
-    if (app.isNull() || !rt::hasReadableMember(app, "getUILayer")) return 0;
-    // By name: the game's application, above this layer, names the layer; a script may replace it.
-    return rt::toInt(rt::callMethod(app, "getUILayer", {}));
+    rt::Ref<Application> app = Application::getInstance();
+    return app ? app->uiLayer().value_or(0) : 0;
 }
 
 }  // namespace

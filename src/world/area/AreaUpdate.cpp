@@ -187,7 +187,7 @@ void Area::particlesStep(const rt::Ref<rt::ArrayObj>& running, const rt::Ref<rt:
     rt::checkNotNull(kept.get());
     for (const rt::Dynamic& s : ListWalk(running->items)) {
         const rt::Dynamic arg[] = {rt::Dynamic(a)};
-        // By name: a particle system is the renderer's or a script's, above this layer.
+        // By name: a script may add a particle system of its own, with its own step.
         if (rt::toBool(rt::callMethod(s, "step", arg))) {
             kept->items.push_back(s);
             continue;

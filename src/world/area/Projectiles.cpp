@@ -34,15 +34,15 @@ void startFading(Projectile& p) {
 
 // Keeps a carried light with the projectile: its place, or its alpha.
 void lightTo(const rt::Dynamic& light, double x, double y, double z) {
+    // By name: a script gives the projectile its light, a light class's or an object of its own.
     rt::writeMember(light, "x", rt::Dynamic(x), true);
     rt::writeMember(light, "y", rt::Dynamic(y), true);
     rt::writeMember(light, "z", rt::Dynamic(z), true);
-    // By name: the light is the renderer's or a script's, above this layer.
     rt::callMethod(light, "updateMatrix", rt::Args());
 }
 
 void lightAlpha(const rt::Dynamic& light, double a) {
-    // By name: the light is the renderer's or a script's, above this layer.
+    // By name: a script gives the projectile its light, a light class's or an object of its own.
     rt::writeMember(rt::readMember(light, "color", true), "a", rt::Dynamic(a), true);
 }
 

@@ -847,6 +847,7 @@ void BaseObject::endWorldContact(physics::Shape*) {}
 
 bool BaseObject::isPlayer() {
     if (!info) return false;
+    // By name: a definition's params are an anonymous object that scripts fill.
     const rt::Dynamic f = field(info->params, "isPlayer");
     if (!rt::isFunctionValue(f)) return false;
     return rt::toBool(
@@ -887,8 +888,8 @@ rt::Dynamic BaseObject::placeItem(const rt::Dynamic& item, double x, double y, d
 namespace {
 
 // Item stacks keep their count and definition behind accessors: read them through those.
+// By name: a stack may be a script's own; count and info are properties.
 rt::Dynamic stackField(const rt::Dynamic& o, const char* name) {
-    // By name: a stack may be a script's own; count and info are properties.
     return rt::readMember(o, name, true);
 }
 
@@ -914,6 +915,7 @@ namespace {
 // A copy of the inventory's slot items, row by row: sending items changes the slots.
 std::vector<rt::Dynamic> slotItems(const rt::Dynamic& inventory) {
     std::vector<rt::Dynamic> out;
+    // By name: an inventory and its stacks may be a script's own objects; count and info are properties.
     if (auto* list = stackField(inventory, "items").as<rt::ArrayBase>())
         for (int32_t i = 0; i < list->length(); ++i) out.push_back(list->get(i));
     return out;
@@ -925,6 +927,7 @@ void BaseObject::withdrawItem(const rt::Dynamic& request, const rt::Dynamic& pat
     if (!area || inventory.isNull() || request.isNull()) return;
     bool sent = false;
     for (const rt::Dynamic& slot : slotItems(inventory)) {
+        // By name: an inventory and its stacks may be a script's own objects; count and info are properties.
         if (rt::toInt(stackField(request, "count")) <= 0) break;
         if (slot.isNull() || stackField(slot, "info").isNull() ||
             stackField(slot, "info").asObject() != stackField(request, "info").asObject())
@@ -943,6 +946,7 @@ void BaseObject::withdrawItemFunc(const rt::Dynamic& f, const rt::Dynamic& path)
     if (!area || inventory.isNull()) return;
     bool sent = false;
     for (const rt::Dynamic& slot : slotItems(inventory)) {
+        // By name: an inventory and its stacks may be a script's own objects; count and info are properties.
         if (slot.isNull() || stackField(slot, "info").isNull()) continue;
         const rt::Dynamic wanted = rt::callFunction(rt::Dynamic(), f, std::vector<rt::Dynamic>{slot});
         const int32_t n = wanted.isNull() ? 0 : rt::toInt(wanted);
@@ -966,6 +970,7 @@ bool BaseObject::getSelection(const rt::Dynamic& selection, const rt::Ref<rt::St
 
 bool BaseObject::hasPower() const {
     if (power_group.isNull()) return false;
+    // By name: the power group field may hold a script's own object.
     return rt::toBool(field(power_group, "hasPower"));
 }
 
@@ -1047,6 +1052,7 @@ void BaseObject::write(BytesOutput* out) {
     if (inventory.isNull())
         out->writeByte(0xFF);
     else
+        // By name: the inventory field may hold a script's own object with write and read.
         quonda::common::callByName(inventory, "write", {rt::Dynamic(rt::Ref<BytesOutput>(out))});
 }
 
@@ -1066,6 +1072,7 @@ void BaseObject::read(BytesInput* in, int32_t) {
     if (inventory.isNull())
         skipInventory(in);
     else
+        // By name: the inventory field may hold a script's own object with write and read.
         quonda::common::callByName(inventory, "read", {rt::Dynamic(rt::Ref<BytesInput>(in))});
 }
 

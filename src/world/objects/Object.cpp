@@ -422,7 +422,7 @@ void Object::hideChildren(const rt::Ref<Area>& a) {
                                        [&](const rt::Dynamic& d) { return d.asObject() == p.asObject(); });
                 if (it != list->items.end()) list->items.erase(it);
             }
-            // By name: a particle system is the renderer's or a script's, above this layer.
+            // By name: a script may attach a particle system of its own.
             const rt::Dynamic r = rt::readMember(p, "renderable", false);
             if (auto* renderable = r.as<quonda::renderer::IRenderable>()) renderable->dispose();
         }
@@ -528,7 +528,7 @@ void Object::setVisible() {
             if (registry.isNull()) break;
             unfileBillboard(registry, b);
             for (const char* axis : {"x", "y", "z"})
-                // By name: the billboard is the renderer's or a script's, above this layer.
+                // By name: the list is script-visible and may hold a script's own billboards.
                 rt::writeMember(b, std::string("__last") + char(axis[0] - 'a' + 'A'), rt::readMember(b, axis, false),
                                 false);
             quonda::common::callByName(registry, "add", {b, rt::readMember(b, "__type", false)});

@@ -40,6 +40,7 @@ void Object::beginSpeak() {
     if (!talk_sfx.isNull()) {
         const rt::Dynamic playing = talk_sfx;
         talk_sfx = rt::Dynamic();
+        // By name: a speech's sound channel may be a script's own object with kill.
         quonda::common::callByName(playing, "kill", {});
     }
     if (!sound.isNull() && area) talk_sfx = playLoopAt(area, rt::Dynamic(rt::Ref<Object>(this)), sound);
@@ -49,6 +50,7 @@ void Object::endSpeak(bool closed) {
     if (!talk_sfx.isNull()) {
         const rt::Dynamic playing = talk_sfx;
         talk_sfx = rt::Dynamic();
+        // By name: a speech's sound channel may be a script's own object with kill.
         quonda::common::callByName(playing, "kill", {});
     }
     fire("endSpeak", "closed", rt::Dynamic(closed));

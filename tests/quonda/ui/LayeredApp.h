@@ -3,6 +3,8 @@
 // An application that names the window and transition layers, as the game's application
 // base does.
 
+#include <optional>
+
 #include "quonda/app/Application.h"
 #include "runtime/ClassBuilder.h"
 
@@ -13,6 +15,8 @@ class LayeredApp : public Application {
 public:
     int32_t getUILayer() { return 2; }
     int32_t getTransitionLayer() { return 3; }
+    std::optional<int32_t> uiLayer() override { return getUILayer(); }
+    std::optional<int32_t> transitionLayer() override { return getTransitionLayer(); }
 };
 
 inline void LayeredApp::reflect(rt::ClassBuilder<LayeredApp>& c) {

@@ -14,6 +14,7 @@
 #include "quonda/common/BytesOutput.h"
 #include "quonda/renderer/CachedBuffer.h"
 #include "quonda/renderer/CachedVertices.h"
+#include "quonda/renderer/IRenderable.h"
 #include "quonda/renderer/QuadRenderable.h"
 #include "quonda/voxels/world/ChunkEvent.h"
 #include "quonda/voxels/world/ChunkList.h"
@@ -372,7 +373,8 @@ void Chunk::onFinalize(Chunk* chunk) {
 
 void Chunk::dispose() {
     disposeVertices(true);
-    // By name: the renderable is the renderer's or a script's, above this layer.
+    if (auto* mesh = renderable.as<renderer::IRenderable>()) return mesh->dispose();
+    // By name: a mod may set a chunk's renderable to its own script object.
     if (!renderable.isNull()) rt::callMethod(renderable, "dispose", rt::Args());
 }
 
