@@ -16,8 +16,8 @@
 
 #include "FuzzTarget.h"
 #include "platform/Xml.h"
-#include "quonda/events/EventHandler.h"
-#include "quonda/events/XmlPath.h"
+#include "quonda/eventscript/EventHandler.h"
+#include "quonda/eventscript/XmlPath.h"
 #include "runtime/Collector.h"
 #include "runtime/Function.h"
 #include "runtime/StringMap.h"

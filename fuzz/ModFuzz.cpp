@@ -17,7 +17,7 @@
 #include "quonda/common/Lang.h"
 #include "quonda/common/Settings.h"
 #include "quonda/data/ModHandler.h"
-#include "quonda/events/EventHandler.h"
+#include "quonda/eventscript/EventHandler.h"
 #include "runtime/Collector.h"
 #include "runtime/Function.h"
 

@@ -7,7 +7,7 @@
 #include "game/Main.h"
 #include "game/Registration.h"
 #include "quonda/adv/AdvApp.h"
-#include "quonda/events/EventHandler.h"
+#include "quonda/eventscript/EventHandler.h"
 #include "runtime/Builtin.h"
 #include "runtime/Function.h"
 #include "runtime/StringMap.h"

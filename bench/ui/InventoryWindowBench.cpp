@@ -15,7 +15,7 @@
 #include "quonda/common/Settings.h"
 #include "quonda/display/DisplayObject.h"
 #include "quonda/event/FloatEvent.h"
-#include "quonda/events/XmlPath.h"
+#include "quonda/eventscript/XmlPath.h"
 #include "quonda/text/TextDisplayable.h"
 #include "quonda/ui/Container.h"
 #include "runtime/AnonObj.h"

@@ -30,7 +30,7 @@
 #include "runtime/Collector.h"
 #include "runtime/IntMap.h"
 #include "world/area/Area.h"
-#include "world/common/Register.h"
+#include "world/base/Register.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "quonda/common/BytesOutput.h"
 #include "quonda/common/Register.h"
 #include "quonda/event/Register.h"
-#include "quonda/events/XmlPath.h"
+#include "quonda/eventscript/XmlPath.h"
 #include "quonda/renderer/Register.h"
 #include "quonda/voxels/renderer/Register.h"
 #include "quonda/voxels/world/Chunk.h"
@@ -25,7 +25,7 @@
 #include "world/area/Area.h"
 #include "world/info/AreaInfo.h"
 #include "world/state/GameState.h"
-#include "world/common/Register.h"
+#include "world/base/Register.h"
 
 namespace {
 

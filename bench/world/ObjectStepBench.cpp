@@ -13,7 +13,7 @@
 #include "platform/Xml.h"
 #include "quonda/Register.h"
 #include "quonda/event/FloatEvent.h"
-#include "quonda/events/XmlPath.h"
+#include "quonda/eventscript/XmlPath.h"
 #include "quonda/particles/Register.h"
 #include "render/Register.h"
 #include "runtime/Function.h"

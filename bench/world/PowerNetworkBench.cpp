@@ -17,7 +17,7 @@
 #include "world/objects/BaseObject.h"
 #include "world/power/PowerGroup.h"
 #include "world/power/PowerNetwork.h"
-#include "world/common/Register.h"
+#include "world/base/Register.h"
 
 namespace {
 

@@ -23,7 +23,7 @@
 #include "quonda/voxels/world/Materials.h"
 #include "quonda/voxels/world/Register.h"
 #include "world/area/Area.h"
-#include "world/common/Register.h"
+#include "world/base/Register.h"
 
 namespace {
 

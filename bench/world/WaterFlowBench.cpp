@@ -18,7 +18,7 @@
 #include "world/area/Area.h"
 #include "world/ground/GroundRenderer.h"
 #include "world/ground/GroundWord.h"
-#include "world/common/Register.h"
+#include "world/base/Register.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "quonda/renderer/Register.h"
 #include "quonda/voxels/renderer/Register.h"
 #include "quonda/voxels/world/Register.h"
-#include "world/common/Register.h"
+#include "world/base/Register.h"
 
 namespace worldbench {
 

@@ -2,9 +2,9 @@
 
 #include "platform/MainThread.h"
 #include "quonda/adv/AdvApp.h"
-#include "quonda/events/ENode.h"
-#include "quonda/events/EventHandler.h"
-#include "quonda/events/XmlPath.h"
+#include "quonda/eventscript/ENode.h"
+#include "quonda/eventscript/EventHandler.h"
+#include "quonda/eventscript/XmlPath.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/Function.h"
 #include "runtime/ScriptException.h"

@@ -7,7 +7,7 @@
 #include "quonda/common/Assets.h"
 #include "quonda/common/TraceOutput.h"
 #include "quonda/data/ModHandler.h"
-#include "quonda/events/EventHandler.h"
+#include "quonda/eventscript/EventHandler.h"
 #include "quonda/particles/ParticleInfo.h"
 #include "quonda/voxels/world/Materials.h"
 #include "render/DeferredRenderer.h"

@@ -7,7 +7,7 @@
 
 #include "platform/Image.h"
 #include "quonda/adv/AdvApp.h"
-#include "quonda/events/IXml.h"
+#include "quonda/eventscript/IXml.h"
 #include "runtime/ArrayObj.h"
 #include "runtime/Class.h"
 #include "runtime/StringMap.h"

@@ -11,7 +11,7 @@
 #include "quonda/common/NameGenerator.h"
 #include "quonda/common/TraceOutput.h"
 #include "quonda/data/ModHandler.h"
-#include "quonda/events/XmlPath.h"
+#include "quonda/eventscript/XmlPath.h"
 #include "quonda/particles/ParticleInfo.h"
 #include "runtime/Builtin.h"
 #include "runtime/Function.h"

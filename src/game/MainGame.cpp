@@ -17,7 +17,7 @@
 #include "quonda/controls/ControlsHandler.h"
 #include "quonda/data/ModHandler.h"
 #include "quonda/event/FloatEvent.h"
-#include "quonda/events/IXml.h"
+#include "quonda/eventscript/IXml.h"
 #include "quonda/sound/FadeMusic.h"
 #include "quonda/sound/SoundManager.h"
 #include "quonda/ui/Container.h"

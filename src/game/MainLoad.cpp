@@ -17,7 +17,7 @@
 #include "quonda/common/mutable/Mutable.h"
 #include "quonda/common/mutable/Static.h"
 #include "quonda/data/ModHandler.h"
-#include "quonda/events/IXml.h"
+#include "quonda/eventscript/IXml.h"
 #include "quonda/ui/Container.h"
 #include "runtime/Builtin.h"
 #include "runtime/CapturingFunction.h"

@@ -13,7 +13,7 @@
 #include "quonda/common/Bounds3D.h"
 #include "quonda/common/TraceOutput.h"
 #include "quonda/data/ModHandler.h"
-#include "quonda/events/EventHandler.h"
+#include "quonda/eventscript/EventHandler.h"
 #include "quonda/renderer/QuadRenderable.h"
 #include "quonda/ui/XMLWindow.h"
 #include "quonda/voxels/world/Materials.h"

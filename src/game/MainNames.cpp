@@ -26,7 +26,7 @@
 #include "quonda/display/ColorTransform.h"
 #include "quonda/display/Focusable.h"
 #include "quonda/event/ObjectEvent.h"
-#include "quonda/events/EventHandler.h"
+#include "quonda/eventscript/EventHandler.h"
 #include "quonda/lerp/LerpSprite.h"
 #include "quonda/lerp/keyframe/AlphaKeyframe.h"
 #include "quonda/lerp/keyframe/ColorKeyframe.h"

@@ -15,7 +15,7 @@
 #include "quonda/adv/ChainResume.h"
 #include "quonda/adv/DarkenFade.h"
 #include "quonda/adv/EventNodeSupport.h"
-#include "quonda/events/XmlPath.h"
+#include "quonda/eventscript/XmlPath.h"
 #include "quonda/transition/Block.h"
 #include "quonda/ui/Container.h"
 #include "runtime/ArrayObj.h"

@@ -39,7 +39,7 @@
 #include "script/InterpClasses.h"
 #include "script/Register.h"
 #include "ui/Register.h"
-#include "world/common/Register.h"
+#include "world/base/Register.h"
 
 namespace game {
 

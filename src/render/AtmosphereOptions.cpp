@@ -6,7 +6,7 @@
 
 #include "quonda/common/Assets.h"
 #include "quonda/data/ModHandler.h"
-#include "quonda/events/EventHandler.h"
+#include "quonda/eventscript/EventHandler.h"
 #include "quonda/renderer/Point.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/Function.h"

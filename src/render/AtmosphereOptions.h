@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "quonda/events/IXml.h"
+#include "quonda/eventscript/IXml.h"
 #include "runtime/Class.h"
 
 namespace quonda::renderer {

@@ -6,7 +6,7 @@
 #include "physics/Transform.h"
 #include "platform/Image.h"
 #include "platform/graphics4/Graphics.h"
-#include "quonda/events/Math.h"
+#include "quonda/eventscript/Math.h"
 #include "quonda/renderer/Camera.h"
 #include "quonda/renderer/Mat4.h"
 #include "quonda/renderer/Point.h"

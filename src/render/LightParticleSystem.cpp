@@ -2,7 +2,7 @@
 
 #include "platform/Image.h"
 #include "platform/Shaders.h"
-#include "quonda/events/IXml.h"
+#include "quonda/eventscript/IXml.h"
 #include "quonda/renderer/Basis.h"
 #include "quonda/renderer/BlendMode.h"
 #include "quonda/renderer/Camera.h"

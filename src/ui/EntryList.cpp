@@ -7,7 +7,7 @@
 #include "quonda/common/mutable/Mutable.h"
 #include "quonda/common/mutable/Static.h"
 #include "quonda/data/ModHandler.h"
-#include "quonda/events/IXml.h"
+#include "quonda/eventscript/IXml.h"
 #include "quonda/ui/ButtonFactory.h"
 #include "quonda/ui/Container.h"
 #include "quonda/ui/Details.h"

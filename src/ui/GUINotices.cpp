@@ -11,7 +11,7 @@
 #include "quonda/display/Displayable.h"
 #include "quonda/display/Rectangle2D.h"
 #include "quonda/event/ObjectEvent.h"
-#include "quonda/events/IXml.h"
+#include "quonda/eventscript/IXml.h"
 #include "quonda/sound/Sound.h"
 #include "quonda/sound/SoundManager.h"
 #include "quonda/ui/Popup.h"

@@ -4,7 +4,7 @@
 
 #include "quonda/display/DisplayObject.h"
 #include "quonda/event/ObjectEvent.h"
-#include "quonda/events/EventHandler.h"
+#include "quonda/eventscript/EventHandler.h"
 #include "quonda/renderer/Camera.h"
 #include "quonda/renderer/Color.h"
 #include "quonda/renderer/Mat4.h"

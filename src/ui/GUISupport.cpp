@@ -3,7 +3,7 @@
 #include "platform/AudioChannel.h"
 #include "quonda/data/ModHandler.h"
 #include "quonda/display/DisplayObjectContainer.h"
-#include "quonda/events/IXml.h"
+#include "quonda/eventscript/IXml.h"
 #include "quonda/sound/Sound.h"
 #include "runtime/Reflect.h"
 #include "runtime/StringMap.h"

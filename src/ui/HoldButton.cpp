@@ -5,7 +5,7 @@
 #include "quonda/common/mutable/Mutable.h"
 #include "quonda/event/Event.h"
 #include "quonda/event/FloatEvent.h"
-#include "quonda/events/EventHandler.h"
+#include "quonda/eventscript/EventHandler.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/Function.h"
 #include "runtime/ScriptException.h"

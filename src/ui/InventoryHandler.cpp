@@ -3,7 +3,7 @@
 #include "quonda/common/Utils.h"
 #include "quonda/common/mutable/Mutable.h"
 #include "quonda/display/InterfaceRef.h"
-#include "quonda/events/EventHandler.h"
+#include "quonda/eventscript/EventHandler.h"
 #include "quonda/ui/ClickableHandler.h"
 #include "quonda/ui/Container.h"
 #include "quonda/ui/Details.h"

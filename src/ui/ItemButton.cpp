@@ -2,7 +2,7 @@
 
 #include "quonda/common/mutable/Mutable.h"
 #include "quonda/display/ColorTransform.h"
-#include "quonda/events/IXml.h"
+#include "quonda/eventscript/IXml.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/Collector.h"
 #include "ui/ItemDisplay.h"

@@ -1,8 +1,8 @@
 #include "ui/ItemRenderer.h"
 
 #include "platform/Xml.h"
-#include "quonda/events/EventHandler.h"
-#include "quonda/events/IXml.h"
+#include "quonda/eventscript/EventHandler.h"
+#include "quonda/eventscript/IXml.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/Collector.h"
 #include "runtime/ScriptException.h"

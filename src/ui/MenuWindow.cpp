@@ -9,7 +9,7 @@
 #include "quonda/display/Rectangle2D.h"
 #include "quonda/display/RectangleDisplayable.h"
 #include "quonda/event/Event.h"
-#include "quonda/events/IXml.h"
+#include "quonda/eventscript/IXml.h"
 #include "quonda/lerp/keyframe/AlphaKeyframe.h"
 #include "quonda/text/MutableTextDisplayable.h"
 #include "quonda/tile/Tile.h"

@@ -10,7 +10,7 @@
 #include "quonda/display/DisplayObjectContainer.h"
 #include "quonda/display/Rectangle2D.h"
 #include "quonda/display/RectangleDisplayable.h"
-#include "quonda/events/EventHandler.h"
+#include "quonda/eventscript/EventHandler.h"
 #include "quonda/text/MutableTextDisplayable.h"
 #include "quonda/ui/ProgressBar.h"
 #include "runtime/ClassBuilder.h"

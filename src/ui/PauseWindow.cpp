@@ -5,7 +5,7 @@
 #include "quonda/app/Application.h"
 #include "quonda/common/Lang.h"
 #include "quonda/common/mutable/Mutable.h"
-#include "quonda/events/IXml.h"
+#include "quonda/eventscript/IXml.h"
 #include "quonda/transition/Block.h"
 #include "quonda/ui/Container.h"
 #include "quonda/ui/Popup.h"

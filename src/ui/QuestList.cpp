@@ -1,6 +1,6 @@
 #include "ui/QuestList.h"
 
-#include "quonda/events/IXml.h"
+#include "quonda/eventscript/IXml.h"
 #include "quonda/lerp/keyframe/AlphaKeyframe.h"
 #include "quonda/lerp/keyframe/PositionKeyframe.h"
 #include "runtime/ClassBuilder.h"

@@ -20,7 +20,7 @@
 #include "quonda/common/TraceOutput.h"
 #include "quonda/data/DataFixture.h"
 #include "quonda/data/ModHandler.h"
-#include "quonda/events/EventHandler.h"
+#include "quonda/eventscript/EventHandler.h"
 #include "quonda/particles/ParticleInfo.h"
 #include "quonda/voxels/world/Materials.h"
 #include "quonda/voxels/world/TexturedObject.h"

@@ -10,7 +10,7 @@
 #include "quonda/common/Assets.h"
 #include "quonda/common/TraceOutput.h"
 #include "quonda/data/ModHandler.h"
-#include "quonda/events/EventHandler.h"
+#include "quonda/eventscript/EventHandler.h"
 #include "quonda/voxels/world/TexturedObject.h"
 #include "render/AreaRenderer.h"
 #include "runtime/Builtin.h"

@@ -9,7 +9,7 @@
 
 #include "GameRootFixture.h"
 #include "platform/Xml.h"
-#include "quonda/events/EventHandler.h"
+#include "quonda/eventscript/EventHandler.h"
 #include "quonda/voxels/world/TexturedObject.h"
 #include "runtime/ClassInfo.h"
 #include "runtime/ClassRegistry.h"

@@ -10,7 +10,7 @@
 #include "quonda/controls/Controls.h"
 #include "quonda/controls/KeyboardKey.h"
 #include "quonda/event/ObjectEvent.h"
-#include "quonda/events/XmlPath.h"
+#include "quonda/eventscript/XmlPath.h"
 #include "runtime/Reflect.h"
 #include "tests/game/GameRootFixture.h"
 #include "ui/GUI.h"

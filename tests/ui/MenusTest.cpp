@@ -12,7 +12,7 @@
 #include "quonda/common/Lang.h"
 #include "quonda/display/Displayable.h"
 #include "quonda/display/Rectangle2D.h"
-#include "quonda/events/XmlPath.h"
+#include "quonda/eventscript/XmlPath.h"
 #include "quonda/renderer/Point2D.h"
 #include "quonda/text/MutableTextDisplayable.h"
 #include "quonda/transition/Block.h"

@@ -3,7 +3,7 @@
 
 #include "InventoryFixture.h"
 #include "quonda/adv/EventNodeSupport.h"
-#include "quonda/events/EventHandler.h"
+#include "quonda/eventscript/EventHandler.h"
 #include "quonda/ui/ButtonFactory.h"
 #include "runtime/ArrayObj.h"
 #include "runtime/Reflect.h"

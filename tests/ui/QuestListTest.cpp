@@ -2,7 +2,7 @@
 #include <vector>
 
 #include "HudFixture.h"
-#include "quonda/events/EventHandler.h"
+#include "quonda/eventscript/EventHandler.h"
 #include "runtime/AnonObj.h"
 #include "ui/QuestItem.h"
 #include "ui/QuestList.h"

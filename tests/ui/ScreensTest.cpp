@@ -24,7 +24,7 @@
 #include "quonda/display/ColorTransform.h"
 #include "quonda/display/DisplayObjectContainer.h"
 #include "quonda/display/Rectangle2D.h"
-#include "quonda/events/EventHandler.h"
+#include "quonda/eventscript/EventHandler.h"
 #include "quonda/text/MutableTextDisplayable.h"
 #include "render/AreaRenderer.h"
 #include "render/DeferredRenderer.h"

@@ -19,7 +19,7 @@
 #include "quonda/controls/ControlsHandler.h"
 #include "quonda/display/Rectangle2D.h"
 #include "quonda/event/ObjectEvent.h"
-#include "quonda/events/XmlPath.h"
+#include "quonda/eventscript/XmlPath.h"
 #include "quonda/renderer/Mat4.h"
 #include "quonda/renderer/QuadRenderable.h"
 #include "quonda/ui/ClickableHandler.h"

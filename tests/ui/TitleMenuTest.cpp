@@ -16,7 +16,7 @@
 #include "quonda/data/ModHandler.h"
 #include "quonda/data/ModInfo.h"
 #include "quonda/display/Transform.h"
-#include "quonda/events/XmlPath.h"
+#include "quonda/eventscript/XmlPath.h"
 #include "quonda/renderer/Point2D.h"
 #include "quonda/text/MutableTextDisplayable.h"
 #include "quonda/ui/ClickableHandler.h"

@@ -27,7 +27,7 @@
 #include "world/area/Area.h"
 #include "world/objects/BaseObject.h"
 #include "world/objects/ObjectContactCallback.h"
-#include "world/common/Register.h"
+#include "world/base/Register.h"
 
 namespace world::testing {
 

@@ -15,8 +15,8 @@
 #include "quonda/data/ModHandler.h"
 #include "quonda/display/Register.h"
 #include "quonda/event/Register.h"
-#include "quonda/events/EventHandler.h"
-#include "quonda/events/XmlPath.h"
+#include "quonda/eventscript/EventHandler.h"
+#include "quonda/eventscript/XmlPath.h"
 #include "quonda/particles/ParticleInfo.h"
 #include "quonda/particles/Register.h"
 #include "quonda/renderer/Register.h"
@@ -33,7 +33,7 @@
 #include "script/Register.h"
 #include "world/info/BaseInfo.h"
 #include "world/state/GameFlags.h"
-#include "world/common/Register.h"
+#include "world/base/Register.h"
 
 namespace world::testing {
 

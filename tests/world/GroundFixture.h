@@ -8,12 +8,12 @@
 
 #include "AreaFixture.h"
 #include "DefinitionFixture.h"
-#include "quonda/events/EventHandler.h"
+#include "quonda/eventscript/EventHandler.h"
 #include "quonda/voxels/world/Chunk.h"
 #include "world/area/Area.h"
 #include "world/ground/GroundRenderer.h"
 #include "world/info/MaterialInfo.h"
-#include "world/common/UniformRandom.h"
+#include "world/base/UniformRandom.h"
 
 namespace world::testing {
 

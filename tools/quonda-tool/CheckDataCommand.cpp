@@ -19,7 +19,7 @@
 #include "quonda/common/Settings.h"
 #include "quonda/common/TraceOutput.h"
 #include "quonda/data/ModHandler.h"
-#include "quonda/events/EventHandler.h"
+#include "quonda/eventscript/EventHandler.h"
 #include "runtime/Builtin.h"
 #include "runtime/Function.h"
 #include "runtime/StringMap.h"

@@ -11,7 +11,7 @@
 #include "ModelCommand.h"
 #include "game/Registration.h"
 #include "quonda/adv/AdvApp.h"
-#include "quonda/events/EventHandler.h"
+#include "quonda/eventscript/EventHandler.h"
 #include "runtime/ClassRegistry.h"
 #include "runtime/StringMap.h"
 #include "script/ParseCommand.h"

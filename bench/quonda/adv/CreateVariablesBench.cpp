@@ -2,7 +2,7 @@
 
 #include "game/Registration.h"
 #include "quonda/adv/AdvApp.h"
-#include "quonda/events/EventHandler.h"
+#include "quonda/eventscript/EventHandler.h"
 #include "runtime/StringMap.h"
 
 namespace {

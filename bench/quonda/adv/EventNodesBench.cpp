@@ -9,8 +9,8 @@
 #include "game/Registration.h"
 #include "platform/Xml.h"
 #include "quonda/adv/AdvEventHandler.h"
-#include "quonda/events/EventHandler.h"
-#include "quonda/events/XmlPath.h"
+#include "quonda/eventscript/EventHandler.h"
+#include "quonda/eventscript/XmlPath.h"
 #include "runtime/StringMap.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include "quonda/Register.h"
 #include "quonda/common/Register.h"
 #include "quonda/display/Register.h"
-#include "quonda/events/XmlPath.h"
+#include "quonda/eventscript/XmlPath.h"
 #include "quonda/particles/ParticleInfo.h"
 #include "quonda/particles/ParticleSystem3D.h"
 #include "quonda/particles/Register.h"

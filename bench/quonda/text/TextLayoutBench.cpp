@@ -20,7 +20,7 @@
 #include "quonda/common/mutable/Register.h"
 #include "quonda/display/Register.h"
 #include "quonda/event/Register.h"
-#include "quonda/events/EventHandler.h"
+#include "quonda/eventscript/EventHandler.h"
 #include "quonda/renderer/Register.h"
 #include "quonda/renderer/shader/Register.h"
 #include "quonda/text/MutableTextDisplayable.h"

@@ -16,7 +16,7 @@
 #include "quonda/Register.h"
 #include "quonda/display/Register.h"
 #include "quonda/event/Register.h"
-#include "quonda/events/XmlPath.h"
+#include "quonda/eventscript/XmlPath.h"
 #include "quonda/renderer/Register.h"
 #include "quonda/renderer/shader/Register.h"
 #include "quonda/tile/AutoTileBitmap.h"

@@ -24,7 +24,7 @@
 #include "quonda/common/Assets.h"
 #include "quonda/common/Storage.h"
 #include "quonda/event/FloatEvent.h"
-#include "quonda/events/XmlPath.h"
+#include "quonda/eventscript/XmlPath.h"
 #include "quonda/particles/ParticleSystem3D.h"
 #include "quonda/renderer/Camera.h"
 #include "quonda/renderer/Mat4.h"

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "quonda/events/EventHandler.h"
+#include "quonda/eventscript/EventHandler.h"
 
 namespace rt {
 class ArrayObj;

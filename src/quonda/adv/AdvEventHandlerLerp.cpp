@@ -6,7 +6,7 @@
 #include "quonda/adv/EventNodeSupport.h"
 #include "quonda/display/ColorTransform.h"
 #include "quonda/display/Transform.h"
-#include "quonda/events/XmlPath.h"
+#include "quonda/eventscript/XmlPath.h"
 #include "quonda/lerp/LerpSpriteBase.h"
 #include "quonda/lerp/keyframe/AlphaKeyframe.h"
 #include "quonda/lerp/keyframe/CenterKeyframe.h"

@@ -13,7 +13,7 @@
 #include "quonda/display/Rectangle2D.h"
 #include "quonda/display/RectangleDisplayable.h"
 #include "quonda/display/Transform.h"
-#include "quonda/events/XmlPath.h"
+#include "quonda/eventscript/XmlPath.h"
 #include "quonda/lerp/AnimatedObject.h"
 #include "quonda/lerp/AnimationTracks.h"
 #include "quonda/lerp/LerpSprite.h"

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "quonda/common/TraceOutput.h"
-#include "quonda/events/EventHandler.h"
+#include "quonda/eventscript/EventHandler.h"
 #include "runtime/Tracer.h"
 
 namespace quonda::adv {

@@ -7,7 +7,7 @@
 #include "quonda/controls/ControlsHandler.h"
 #include "quonda/display/DisplayObjectContainer.h"
 #include "quonda/event/Event.h"
-#include "quonda/events/EventHandler.h"
+#include "quonda/eventscript/EventHandler.h"
 #include "quonda/lerp/LerpTracks.h"
 #include "quonda/lerp/keyframe/DarkenKeyframe.h"
 #include "runtime/CapturingFunction.h"

@@ -2,7 +2,7 @@
 
 #include "quonda/adv/AdvApp.h"
 #include "quonda/adv/AdvXMLWindowParts.h"
-#include "quonda/events/IXml.h"
+#include "quonda/eventscript/IXml.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/Function.h"
 #include "runtime/ScriptException.h"

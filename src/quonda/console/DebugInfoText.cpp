@@ -9,7 +9,7 @@
 #include "quonda/display/Rectangle2D.h"
 #include "quonda/display/RectangleDisplayable.h"
 #include "quonda/event/Event.h"
-#include "quonda/events/EventHandler.h"
+#include "quonda/eventscript/EventHandler.h"
 #include "quonda/text/MutableTextDisplayable.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/Function.h"

@@ -15,7 +15,7 @@
 #include "quonda/controls/ControlsHandler.h"
 #include "quonda/controls/KeyboardControls.h"
 #include "quonda/event/Event.h"
-#include "quonda/events/EventHandler.h"
+#include "quonda/eventscript/EventHandler.h"
 #include "quonda/ui/TouchAdapter.h"
 #include "runtime/Builtin.h"
 #include "runtime/ClassBuilder.h"

@@ -20,7 +20,7 @@
 #include "quonda/display/DisplayObjectContainer.h"
 #include "quonda/display/SizedDisplayable.h"
 #include "quonda/event/Event.h"
-#include "quonda/events/EventHandler.h"
+#include "quonda/eventscript/EventHandler.h"
 #include "quonda/lerp/keyframe/PositionKeyframe.h"
 #include "quonda/renderer/Point2D.h"
 #include "quonda/text/TextDisplayable.h"

@@ -8,7 +8,7 @@
 
 #include "platform/Xml.h"
 #include "quonda/event/Event.h"
-#include "quonda/events/EventHandler.h"
+#include "quonda/eventscript/EventHandler.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/Reflect.h"
 #include "runtime/Scratch.h"

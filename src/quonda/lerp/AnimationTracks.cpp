@@ -6,8 +6,8 @@
 
 #include "platform/Xml.h"
 #include "quonda/common/TraceOutput.h"
-#include "quonda/events/EventHandler.h"
-#include "quonda/events/IXml.h"
+#include "quonda/eventscript/EventHandler.h"
+#include "quonda/eventscript/IXml.h"
 #include "quonda/lerp/AnimationTrack.h"
 #include "quonda/lerp/keyframe/Keyframe.h"
 #include "runtime/ArrayIterator.h"

@@ -6,7 +6,7 @@
 
 #include "quonda/common/Lang.h"
 #include "quonda/common/Utils.h"
-#include "quonda/events/EventHandler.h"
+#include "quonda/eventscript/EventHandler.h"
 #include "quonda/particles/AnimatedParticle.h"
 #include "quonda/tile/TileAnimation.h"
 #include "runtime/Builtin.h"

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "quonda/events/IXml.h"
+#include "quonda/eventscript/IXml.h"
 #include "runtime/Class.h"
 #include "runtime/StringMap.h"
 

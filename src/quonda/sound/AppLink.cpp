@@ -1,7 +1,7 @@
 #include "quonda/sound/AppLink.h"
 
 #include "quonda/app/Application.h"
-#include "quonda/events/EventHandler.h"
+#include "quonda/eventscript/EventHandler.h"
 #include "quonda/sound/GameLink.h"
 #include "runtime/ScriptException.h"
 #include "runtime/StringMap.h"

@@ -6,7 +6,7 @@
 #include "quonda/common/SoundVolumes.h"
 #include "quonda/common/TraceOutput.h"
 #include "quonda/display/DisplayObject.h"
-#include "quonda/events/EventHandler.h"
+#include "quonda/eventscript/EventHandler.h"
 #include "quonda/renderer/Point2D.h"
 #include "quonda/sound/LocationSound.h"
 #include "quonda/sound/SoundManager.h"

@@ -5,7 +5,7 @@
 #include "platform/Image.h"
 #include "quonda/display/Bitmap.h"
 #include "quonda/display/DisplayObject.h"
-#include "quonda/events/EventHandler.h"
+#include "quonda/eventscript/EventHandler.h"
 #include "quonda/text/ElementParams.h"
 #include "quonda/text/TileFormattedText.h"
 #include "runtime/Builtin.h"

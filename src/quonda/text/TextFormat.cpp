@@ -11,7 +11,7 @@
 #include "quonda/common/Lang.h"
 #include "quonda/common/TraceOutput.h"
 #include "quonda/common/mutable/Mutable.h"
-#include "quonda/events/EventHandler.h"
+#include "quonda/eventscript/EventHandler.h"
 #include "quonda/text/CharacterPlacer.h"
 #include "quonda/text/FormattedTextHandler.h"
 #include "quonda/text/MutableTextDisplayable.h"

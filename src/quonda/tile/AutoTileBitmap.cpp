@@ -9,7 +9,7 @@
 #include "quonda/common/Assets.h"
 #include "quonda/common/TraceOutput.h"
 #include "quonda/display/Rectangle2D.h"
-#include "quonda/events/IXml.h"
+#include "quonda/eventscript/IXml.h"
 #include "quonda/tile/Tile.h"
 #include "quonda/tile/TileArgs.h"
 #include "quonda/tile/TileBuilder.h"

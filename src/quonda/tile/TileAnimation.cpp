@@ -8,7 +8,7 @@
 #include "quonda/common/TraceOutput.h"
 #include "quonda/display/ColorTransform.h"
 #include "quonda/display/Transform.h"
-#include "quonda/events/IXml.h"
+#include "quonda/eventscript/IXml.h"
 #include "quonda/tile/Frame.h"
 #include "quonda/tile/Tile.h"
 #include "quonda/tile/TileBuilder.h"

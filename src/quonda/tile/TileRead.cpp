@@ -4,8 +4,8 @@
 
 #include "platform/Xml.h"
 #include "quonda/common/TraceOutput.h"
-#include "quonda/events/EventHandler.h"
-#include "quonda/events/XmlPath.h"
+#include "quonda/eventscript/EventHandler.h"
+#include "quonda/eventscript/XmlPath.h"
 #include "runtime/ArrayBase.h"
 #include "runtime/Function.h"
 #include "runtime/Reflect.h"

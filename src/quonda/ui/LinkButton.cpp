@@ -4,7 +4,7 @@
 #include "quonda/common/mutable/Static.h"
 #include "quonda/controls/ControlsHandler.h"
 #include "quonda/display/ColorTransform.h"
-#include "quonda/events/EventHandler.h"
+#include "quonda/eventscript/EventHandler.h"
 #include "quonda/lerp/keyframe/ColorKeyframe.h"
 #include "quonda/text/TileFormattedText.h"
 #include "runtime/ClassBuilder.h"

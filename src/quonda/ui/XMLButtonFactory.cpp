@@ -6,7 +6,7 @@
 
 #include "platform/Xml.h"
 #include "quonda/data/ModHandler.h"
-#include "quonda/events/EventHandler.h"
+#include "quonda/eventscript/EventHandler.h"
 #include "quonda/renderer/BlendMode.h"
 #include "quonda/renderer/Point.h"
 #include "quonda/ui/CompoundDrawableFactory.h"

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "quonda/data/ModHandler.h"
-#include "quonda/events/EventHandler.h"
-#include "quonda/events/IXml.h"
+#include "quonda/eventscript/EventHandler.h"
+#include "quonda/eventscript/IXml.h"
 #include "runtime/StringMap.h"
 #include "script/Locals.h"
 

@@ -15,7 +15,7 @@
 #include "quonda/common/BytesOutput.h"
 #include "quonda/common/Dequeue.h"
 #include "quonda/common/Node3D.h"
-#include "quonda/events/EventHandler.h"
+#include "quonda/eventscript/EventHandler.h"
 #include "quonda/renderer/Color.h"
 #include "quonda/renderer/Point.h"
 #include "quonda/voxels/world/Chunk.h"
@@ -48,7 +48,7 @@
 #include "world/state/Timer.h"
 #include "world/ground/WorldDetector.h"
 #include "world/ground/WorldGeometry.h"
-#include "world/common/WorldTrace.h"
+#include "world/base/WorldTrace.h"
 #include "world/info/XmlRead.h"
 
 namespace world {

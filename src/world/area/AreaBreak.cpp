@@ -4,7 +4,7 @@
 #include <string>
 
 #include "quonda/common/TraceOutput.h"
-#include "quonda/events/IXml.h"
+#include "quonda/eventscript/IXml.h"
 #include "quonda/tile/Tile.h"
 #include "quonda/tile/TileAnimation.h"
 #include "render/BreakBrick.h"

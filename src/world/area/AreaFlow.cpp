@@ -5,7 +5,7 @@
 #include "world/area/Area.h"
 #include "world/ground/GroundRenderer.h"
 #include "world/ground/GroundWord.h"
-#include "world/common/UniformRandom.h"
+#include "world/base/UniformRandom.h"
 #include "world/ground/WaterCells.h"
 
 namespace world {

@@ -15,7 +15,7 @@
 #include "quonda/common/Bounds3D.h"
 #include "quonda/common/Bytes.h"
 #include "quonda/event/Event.h"
-#include "quonda/events/EventHandler.h"
+#include "quonda/eventscript/EventHandler.h"
 #include "quonda/particles/ParticleSystem3D.h"
 #include "quonda/renderer/IRenderable.h"
 #include "quonda/voxels/world/Chunk.h"

@@ -11,7 +11,7 @@
 #include "quonda/common/Data.h"
 #include "quonda/common/Settings.h"
 #include "quonda/event/Event.h"
-#include "quonda/events/EventHandler.h"
+#include "quonda/eventscript/EventHandler.h"
 #include "quonda/voxels/animation/AnimationHandler.h"
 #include "quonda/voxels/world/Model.h"
 #include "runtime/Reflect.h"
@@ -25,7 +25,7 @@
 #include "world/power/PowerNetwork.h"
 #include "world/area/Projectiles.h"
 #include "world/state/Timer.h"
-#include "world/common/WorldTrace.h"
+#include "world/base/WorldTrace.h"
 
 namespace world {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "quonda/events/IXml.h"
+#include "quonda/eventscript/IXml.h"
 #include "runtime/Dynamic.h"
 #include "runtime/String.h"
 

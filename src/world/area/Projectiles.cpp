@@ -15,7 +15,7 @@
 #include "world/objects/BaseObject.h"
 #include "world/info/Icon.h"
 #include "world/area/Projectile.h"
-#include "world/common/WorldTrace.h"
+#include "world/base/WorldTrace.h"
 
 namespace world {
 

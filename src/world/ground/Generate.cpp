@@ -13,7 +13,7 @@
 #include "runtime/Values.h"
 #include "world/area/Area.h"
 #include "world/info/MaterialInfo.h"
-#include "world/common/UniformRandom.h"
+#include "world/base/UniformRandom.h"
 #include "world/ground/VCoord.h"
 
 namespace world {

@@ -20,7 +20,7 @@
 #include "world/ground/GenerateGround.h"
 #include "world/ground/GroundWord.h"
 #include "world/power/PowerNetwork.h"
-#include "world/common/WorldTrace.h"
+#include "world/base/WorldTrace.h"
 
 namespace world {
 

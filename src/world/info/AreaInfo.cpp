@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "quonda/events/EventHandler.h"
+#include "quonda/eventscript/EventHandler.h"
 #include "render/AtmosphereOptions.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/ScriptException.h"
 #include "world/info/GroundInfo.h"
-#include "world/common/WorldTrace.h"
+#include "world/base/WorldTrace.h"
 #include "world/info/XmlRead.h"
 
 namespace world {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "quonda/events/IXml.h"
+#include "quonda/eventscript/IXml.h"
 #include "runtime/Class.h"
 #include "runtime/StringMap.h"
 #include "script/Locals.h"

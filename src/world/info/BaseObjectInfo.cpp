@@ -12,7 +12,7 @@
 #include "physics/ConvexHullGeometry.h"
 #include "physics/CylinderGeometry.h"
 #include "physics/SphereGeometry.h"
-#include "quonda/events/EventHandler.h"
+#include "quonda/eventscript/EventHandler.h"
 #include "runtime/ArrayBase.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/Scratch.h"

@@ -9,7 +9,7 @@
 #include "runtime/Reflect.h"
 #include "runtime/ScriptException.h"
 #include "runtime/Values.h"
-#include "world/common/WorldTrace.h"
+#include "world/base/WorldTrace.h"
 
 namespace world {
 

@@ -14,7 +14,7 @@
 #include "world/info/BaseObjectInfo.h"
 #include "world/items/ItemInfo.h"
 #include "world/objects/Object.h"
-#include "world/common/WorldTrace.h"
+#include "world/base/WorldTrace.h"
 #include "world/info/XmlRead.h"
 
 namespace world {

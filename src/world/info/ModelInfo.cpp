@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "quonda/events/EventHandler.h"
+#include "quonda/eventscript/EventHandler.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/ScriptException.h"
 #include "world/info/ScriptScope.h"

@@ -1,6 +1,6 @@
 #include "world/info/ObjectInfo.h"
 
-#include "quonda/events/EventHandler.h"
+#include "quonda/eventscript/EventHandler.h"
 #include "quonda/particles/ParticleInfo.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/ScriptException.h"

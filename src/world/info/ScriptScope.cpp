@@ -1,6 +1,6 @@
 #include "world/info/ScriptScope.h"
 
-#include "quonda/events/EventHandler.h"
+#include "quonda/eventscript/EventHandler.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/Function.h"
 #include "script/Cell.h"

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "quonda/events/EventHandler.h"
+#include "quonda/eventscript/EventHandler.h"
 #include "runtime/ArrayBase.h"
 #include "runtime/Reflect.h"
 #include "runtime/Values.h"

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "platform/Xml.h"
-#include "quonda/events/IXml.h"
+#include "quonda/eventscript/IXml.h"
 
 namespace world {
 

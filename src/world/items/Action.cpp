@@ -4,7 +4,7 @@
 
 #include "quonda/adv/AdvApp.h"
 #include "quonda/common/Utils.h"
-#include "quonda/events/EventHandler.h"
+#include "quonda/eventscript/EventHandler.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/Function.h"
 #include "runtime/ScriptException.h"

@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "quonda/event/EventDispatcher.h"
-#include "quonda/events/IXml.h"
+#include "quonda/eventscript/IXml.h"
 #include "runtime/Class.h"
 #include "runtime/Dynamic.h"
 #include "world/items/ItemInfo.h"

@@ -5,7 +5,7 @@
 #include "quonda/adv/AdvApp.h"
 #include "quonda/common/Lang.h"
 #include "quonda/common/mutable/Mutable.h"
-#include "quonda/events/EventHandler.h"
+#include "quonda/eventscript/EventHandler.h"
 #include "quonda/renderer/Color.h"
 #include "quonda/renderer/Point.h"
 #include "quonda/tile/Tile.h"
@@ -19,8 +19,8 @@
 #include "world/info/Icon.h"
 #include "world/items/Item.h"
 #include "world/info/ScriptScope.h"
-#include "world/common/UniformRandom.h"
-#include "world/common/WorldTrace.h"
+#include "world/base/UniformRandom.h"
+#include "world/base/WorldTrace.h"
 #include "world/info/XmlRead.h"
 
 namespace world {

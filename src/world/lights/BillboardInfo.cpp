@@ -8,7 +8,7 @@
 #include "runtime/ClassBuilder.h"
 #include "world/lights/Billboard.h"
 #include "world/info/Icon.h"
-#include "world/common/WorldTrace.h"
+#include "world/base/WorldTrace.h"
 #include "world/info/XmlRead.h"
 
 namespace world {

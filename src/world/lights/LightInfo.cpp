@@ -9,7 +9,7 @@
 #include "render/SpotLight.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/ScriptException.h"
-#include "world/common/WorldTrace.h"
+#include "world/base/WorldTrace.h"
 #include "world/info/XmlRead.h"
 
 namespace world {

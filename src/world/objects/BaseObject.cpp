@@ -20,8 +20,8 @@
 #include "quonda/display/IPoint2D.h"
 #include "quonda/event/Event.h"
 #include "quonda/event/ObjectEvent.h"
-#include "quonda/events/EventHandler.h"
-#include "quonda/events/IXml.h"
+#include "quonda/eventscript/EventHandler.h"
+#include "quonda/eventscript/IXml.h"
 #include "quonda/voxels/animation/AnimationData.h"
 #include "quonda/voxels/world/ObjectRenderable.h"
 #include "quonda/voxels/world/TexturedObject.h"
@@ -47,7 +47,7 @@
 #include "world/area/RaytraceCallback.h"
 #include "world/objects/RecordQuaternion.h"
 #include "world/info/ScriptScope.h"
-#include "world/common/WorldTrace.h"
+#include "world/base/WorldTrace.h"
 
 namespace world {
 

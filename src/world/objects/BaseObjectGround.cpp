@@ -1,7 +1,7 @@
 // A world object's ground decal.
 
 #include "quonda/common/Bounds3D.h"
-#include "quonda/events/IXml.h"
+#include "quonda/eventscript/IXml.h"
 #include "quonda/tile/Tile.h"
 #include "render/QuadOverlay.h"
 #include "world/objects/BaseObject.h"

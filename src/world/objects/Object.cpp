@@ -21,8 +21,8 @@
 #include "quonda/event/Event.h"
 #include "quonda/event/FloatEvent.h"
 #include "quonda/event/ObjectEvent.h"
-#include "quonda/events/EventHandler.h"
-#include "quonda/events/IXml.h"
+#include "quonda/eventscript/EventHandler.h"
+#include "quonda/eventscript/IXml.h"
 #include "quonda/lerp/LerpTracks.h"
 #include "quonda/renderer/IRenderable.h"
 #include "quonda/voxels/world/TexturedObject.h"
@@ -47,7 +47,7 @@
 #include "world/objects/ObjectKeyframes.h"
 #include "world/objects/ObjectMath.h"
 #include "world/info/ScriptScope.h"
-#include "world/common/WorldTrace.h"
+#include "world/base/WorldTrace.h"
 #include "world/info/XmlRead.h"
 
 namespace world {

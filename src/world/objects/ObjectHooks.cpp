@@ -2,7 +2,7 @@
 
 #include "quonda/adv/AdvApp.h"
 #include "quonda/common/Utils.h"
-#include "quonda/events/EventHandler.h"
+#include "quonda/eventscript/EventHandler.h"
 #include "runtime/ClassInfo.h"
 #include "runtime/Reflect.h"
 #include "runtime/Scratch.h"

@@ -3,7 +3,7 @@
 #include "quonda/common/ByName.h"
 #include "quonda/common/Lang.h"
 #include "quonda/common/mutable/Mutable.h"
-#include "quonda/events/IXml.h"
+#include "quonda/eventscript/IXml.h"
 #include "render/GameRoot.h"
 #include "runtime/Reflect.h"
 #include "runtime/Values.h"

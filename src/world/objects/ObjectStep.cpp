@@ -8,7 +8,7 @@
 #include "quonda/common/Utils.h"
 #include "quonda/event/Event.h"
 #include "quonda/event/FloatEvent.h"
-#include "quonda/events/EventHandler.h"
+#include "quonda/eventscript/EventHandler.h"
 #include "quonda/lerp/LerpTracks.h"
 #include "render/LightManager.h"
 #include "runtime/ClassInfo.h"

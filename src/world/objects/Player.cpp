@@ -13,7 +13,7 @@
 #include "runtime/Scratch.h"
 #include "runtime/Values.h"
 #include "world/area/Area.h"
-#include "world/common/WorldTrace.h"
+#include "world/base/WorldTrace.h"
 #include "world/info/CharacterInfo.h"
 #include "world/state/GameState.h"
 #include "world/items/Item.h"

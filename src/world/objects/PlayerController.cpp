@@ -18,7 +18,7 @@
 #include "quonda/common/Storage.h"
 #include "quonda/common/mutable/Mutable.h"
 #include "quonda/controls/IControls.h"
-#include "quonda/events/IXml.h"
+#include "quonda/eventscript/IXml.h"
 #include "quonda/renderer/Basis.h"
 #include "quonda/renderer/Point.h"
 #include "render/GameRoot.h"

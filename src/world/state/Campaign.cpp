@@ -1,6 +1,6 @@
 #include "world/state/Campaign.h"
 
-#include "quonda/events/EventHandler.h"
+#include "quonda/eventscript/EventHandler.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/ScriptException.h"
 #include "world/info/XmlRead.h"

@@ -36,7 +36,7 @@
 #include "world/objects/Player.h"
 #include "world/state/QuestInfo.h"
 #include "world/state/RefList.h"
-#include "world/common/WorldTrace.h"
+#include "world/base/WorldTrace.h"
 #include "world/info/XmlRead.h"
 
 namespace world {

@@ -10,7 +10,7 @@
 #include "quonda/common/mutable/Register.h"
 #include "quonda/controls/Register.h"
 #include "quonda/data/ModHandler.h"
-#include "quonda/events/XmlPath.h"
+#include "quonda/eventscript/XmlPath.h"
 #include "quonda/lerp/LerpSpriteBase.h"
 #include "quonda/lerp/Register.h"
 #include "quonda/lerp/keyframe/Register.h"

@@ -4,7 +4,7 @@
 
 #include "AdvFixture.h"
 #include "platform/Xml.h"
-#include "quonda/events/XmlPath.h"
+#include "quonda/eventscript/XmlPath.h"
 #include "quonda/renderer/Point2D.h"
 #include "runtime/Reflect.h"
 #include "runtime/ScriptException.h"

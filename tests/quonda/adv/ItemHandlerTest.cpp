@@ -3,7 +3,7 @@
 #include "AdvFixture.h"
 #include "platform/Xml.h"
 #include "quonda/adv/XMLItemHandler.h"
-#include "quonda/events/XmlPath.h"
+#include "quonda/eventscript/XmlPath.h"
 #include "script/Locals.h"
 
 namespace advtest {

@@ -14,7 +14,7 @@
 #include "quonda/data/ModInfo.h"
 #include "quonda/event/Event.h"
 #include "quonda/event/EventDispatcher.h"
-#include "quonda/events/XmlPath.h"
+#include "quonda/eventscript/XmlPath.h"
 #include "quonda/text/FormattedText.h"
 #include "quonda/ui/Button.h"
 #include "quonda/ui/Choice.h"

@@ -19,7 +19,7 @@
 #include "quonda/controls/Register.h"
 #include "quonda/data/ModHandler.h"
 #include "quonda/event/ObjectEvent.h"
-#include "quonda/events/XmlPath.h"
+#include "quonda/eventscript/XmlPath.h"
 #include "quonda/lerp/Register.h"
 #include "quonda/lerp/keyframe/Register.h"
 #include "quonda/text/Register.h"

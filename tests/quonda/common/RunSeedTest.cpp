@@ -7,7 +7,7 @@
 #include "quonda/common/Random.h"
 #include "quonda/common/RunSeed.h"
 #include "quonda/common/Utils.h"
-#include "quonda/events/Math.h"
+#include "quonda/eventscript/Math.h"
 
 using quonda::common::Random;
 using quonda::common::RunSeed;

@@ -5,7 +5,7 @@
 
 #include "DataFixture.h"
 #include "platform/Xml.h"
-#include "quonda/events/IXml.h"
+#include "quonda/eventscript/IXml.h"
 #include "runtime/AnonObj.h"
 #include "runtime/ArrayObj.h"
 #include "runtime/Reflect.h"

@@ -16,7 +16,7 @@
 #include "quonda/common/TraceOutput.h"
 #include "quonda/data/ModHandler.h"
 #include "quonda/data/ModInfo.h"
-#include "quonda/events/EventHandler.h"
+#include "quonda/eventscript/EventHandler.h"
 #include "runtime/Builtin.h"
 #include "runtime/Collector.h"
 #include "runtime/Function.h"

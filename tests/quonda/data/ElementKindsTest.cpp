@@ -8,7 +8,7 @@
 #include "quonda/common/Font.h"
 #include "quonda/common/FontManager.h"
 #include "quonda/common/mutable/Mutable.h"
-#include "quonda/events/IXml.h"
+#include "quonda/eventscript/IXml.h"
 #include "quonda/sound/Music.h"
 #include "quonda/sound/Sound.h"
 #include "quonda/tile/AutoTileBitmap.h"

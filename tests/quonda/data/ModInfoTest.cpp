@@ -5,7 +5,7 @@
 
 #include "DataFixture.h"
 #include "quonda/common/Data.h"
-#include "quonda/events/MapEventHandler.h"
+#include "quonda/eventscript/MapEventHandler.h"
 #include "runtime/ArrayObj.h"
 
 namespace datatest {

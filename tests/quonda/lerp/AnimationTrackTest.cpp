@@ -8,7 +8,7 @@
 #include "LerpFixture.h"
 #include "platform/Xml.h"
 #include "quonda/common/TraceOutput.h"
-#include "quonda/events/XmlPath.h"
+#include "quonda/eventscript/XmlPath.h"
 #include "quonda/lerp/AnimationTrack.h"
 #include "quonda/lerp/AnimationTracks.h"
 #include "quonda/lerp/LerpTrack.h"

@@ -16,7 +16,7 @@
 #include "platform/Xml.h"
 #include "quonda/common/Register.h"
 #include "quonda/display/RootDrawGlFixture.h"
-#include "quonda/events/XmlPath.h"
+#include "quonda/eventscript/XmlPath.h"
 #include "quonda/particles/ParticleDisplayable.h"
 #include "quonda/particles/ParticleInfo.h"
 #include "quonda/particles/ParticleSystem.h"

@@ -23,7 +23,7 @@
 #include "quonda/display/Register.h"
 #include "quonda/event/FloatEvent.h"
 #include "quonda/event/Register.h"
-#include "quonda/events/XmlPath.h"
+#include "quonda/eventscript/XmlPath.h"
 #include "quonda/sound/FadeMusic.h"
 #include "quonda/sound/Music.h"
 #include "quonda/sound/Register.h"

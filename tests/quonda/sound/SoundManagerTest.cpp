@@ -8,7 +8,7 @@
 #include "quonda/adv/Register.h"
 #include "quonda/common/Data.h"
 #include "quonda/common/Settings.h"
-#include "quonda/events/EventHandler.h"
+#include "quonda/eventscript/EventHandler.h"
 
 namespace soundtest {
 namespace {

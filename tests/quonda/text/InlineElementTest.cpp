@@ -6,7 +6,7 @@
 #include "quonda/common/Character.h"
 #include "quonda/display/DisplayObject.h"
 #include "quonda/display/RectangleDisplayable.h"
-#include "quonda/events/EventHandler.h"
+#include "quonda/eventscript/EventHandler.h"
 #include "quonda/renderer/Color.h"
 #include "quonda/text/TileFormattedText.h"
 #include "runtime/AnonObj.h"

@@ -4,7 +4,7 @@
 
 #include "MarkupFixture.h"
 #include "quonda/common/Character.h"
-#include "quonda/events/EventHandler.h"
+#include "quonda/eventscript/EventHandler.h"
 #include "quonda/text/ScriptTextHandler.h"
 #include "runtime/AnonObj.h"
 #include "runtime/ClassInfo.h"

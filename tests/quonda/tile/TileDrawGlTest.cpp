@@ -13,7 +13,7 @@
 #include "quonda/common/mutable/Register.h"
 #include "quonda/display/DisplayObject.h"
 #include "quonda/display/RootDrawGlFixture.h"
-#include "quonda/events/XmlPath.h"
+#include "quonda/eventscript/XmlPath.h"
 #include "quonda/tile/AutoTileBitmap.h"
 #include "quonda/tile/Tile.h"
 #include "quonda/tile/TileAnimation.h"

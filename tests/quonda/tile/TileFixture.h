@@ -19,7 +19,7 @@
 #include "quonda/common/TraceOutput.h"
 #include "quonda/common/mutable/Register.h"
 #include "quonda/display/Rectangle2D.h"
-#include "quonda/events/XmlPath.h"
+#include "quonda/eventscript/XmlPath.h"
 #include "quonda/tile/AutoTileBitmap.h"
 #include "quonda/tile/Tile.h"
 #include "quonda/tile/TileAnimation.h"

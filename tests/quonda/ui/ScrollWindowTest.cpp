@@ -1,7 +1,7 @@
 #include "FocusFixture.h"
 #include "quonda/display/Rectangle2D.h"
 #include "quonda/event/FloatEvent.h"
-#include "quonda/events/EventHandler.h"
+#include "quonda/eventscript/EventHandler.h"
 #include "quonda/renderer/Point2D.h"
 #include "quonda/ui/Button.h"
 #include "quonda/ui/ClickableWindow.h"

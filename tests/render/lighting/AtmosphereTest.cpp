@@ -7,7 +7,7 @@
 
 #include "LightingFixture.h"
 #include "platform/Xml.h"
-#include "quonda/events/XmlPath.h"
+#include "quonda/eventscript/XmlPath.h"
 #include "quonda/renderer/shader/CompiledPipeline.h"
 #include "quonda/renderer/shader/SolidColorShader2D.h"
 #include "runtime/Function.h"

@@ -15,8 +15,8 @@
 #include "quonda/data/ModHandler.h"
 #include "quonda/display/Register.h"
 #include "quonda/event/Register.h"
-#include "quonda/events/EventHandler.h"
-#include "quonda/events/XmlPath.h"
+#include "quonda/eventscript/EventHandler.h"
+#include "quonda/eventscript/XmlPath.h"
 #include "quonda/particles/Register.h"
 #include "quonda/renderer/Register.h"
 #include "quonda/voxels/animation/Register.h"
@@ -33,7 +33,7 @@
 #include "world/info/BaseInfo.h"
 #include "world/state/GameState.h"
 #include "world/info/GroundInfo.h"
-#include "world/common/Register.h"
+#include "world/base/Register.h"
 
 namespace world::meshworld {
 

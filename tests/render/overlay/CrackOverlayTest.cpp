@@ -5,7 +5,7 @@
 
 #include "quonda/common/Bounds3D.h"
 #include "quonda/display/ColorTransform.h"
-#include "quonda/events/EventHandler.h"
+#include "quonda/eventscript/EventHandler.h"
 #include "quonda/renderer/ColorMatrix.h"
 #include "quonda/voxels/world/TexturedObject.h"
 #include "render/RenderableOverlay.h"

@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "quonda/common/Bounds3D.h"
-#include "quonda/events/EventHandler.h"
+#include "quonda/eventscript/EventHandler.h"
 #include "quonda/renderer/Color.h"
 #include "quonda/renderer/Point.h"
 #include "quonda/voxels/world/TexturedObject.h"

@@ -2,7 +2,7 @@
 
 #include "world/DefinitionFixture.h"
 #include "quonda/display/Rectangle2D.h"
-#include "quonda/events/EventHandler.h"
+#include "quonda/eventscript/EventHandler.h"
 #include "runtime/Reflect.h"
 #include "runtime/StringMap.h"
 #include "world/info/GroundInfo.h"

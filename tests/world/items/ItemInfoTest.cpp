@@ -1,6 +1,6 @@
 #include "ItemsFixture.h"
 #include "platform/Xml.h"
-#include "quonda/events/EventHandler.h"
+#include "quonda/eventscript/EventHandler.h"
 #include "quonda/renderer/Color.h"
 #include "quonda/renderer/Point.h"
 #include "quonda/tile/AutoTileBitmap.h"
@@ -8,7 +8,7 @@
 #include "runtime/Reflect.h"
 #include "world/area/AreaItems.h"
 #include "world/info/Icon.h"
-#include "world/common/UniformRandom.h"
+#include "world/base/UniformRandom.h"
 
 namespace world::testing {
 namespace {

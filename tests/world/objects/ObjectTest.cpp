@@ -10,7 +10,7 @@
 #include "quonda/display/DisplayObjectContainer.h"
 #include "quonda/event/FloatEvent.h"
 #include "quonda/event/ObjectEvent.h"
-#include "quonda/events/XmlPath.h"
+#include "quonda/eventscript/XmlPath.h"
 #include "runtime/ClassBuilder.h"
 #include "world/lights/Billboard.h"
 #include "world/info/ModelInfo.h"

@@ -10,7 +10,7 @@
 #include "quonda/Register.h"
 #include "quonda/common/Register.h"
 #include "quonda/display/Register.h"
-#include "quonda/events/EventHandler.h"
+#include "quonda/eventscript/EventHandler.h"
 #include "quonda/renderer/Register.h"
 #include "quonda/renderer/shader/Shader.h"
 #include "runtime/Register.h"

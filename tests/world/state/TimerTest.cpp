@@ -8,7 +8,7 @@
 #include "runtime/String.h"
 #include "support/ByNameTest.h"
 #include "world/ground/GroundEvent.h"
-#include "world/common/Register.h"
+#include "world/base/Register.h"
 
 namespace world {
 namespace {

@@ -4,7 +4,7 @@
 
 #include "platform/Xml.h"
 #include "quonda/display/Animatable.h"
-#include "quonda/events/EventHandler.h"
+#include "quonda/eventscript/EventHandler.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/Values.h"
 

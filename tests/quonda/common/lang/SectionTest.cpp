@@ -4,7 +4,7 @@
 
 #include "LangFixture.h"
 #include "quonda/common/Message.h"
-#include "quonda/events/EventHandler.h"
+#include "quonda/eventscript/EventHandler.h"
 #include "quonda/sound/Sound.h"
 
 namespace quonda::common {
