@@ -24,6 +24,7 @@ class ScriptMeshStream final : public MeshInput, public MeshOutput {
 public:
     explicit ScriptMeshStream(const rt::Dynamic& stream) : stream_(stream) {}
 
+    // By name: the stream is a script's own reader or writer.
     int32_t readByte() override { return rt::toInt(call("readByte", {})); }
     int32_t readUInt16() override { return rt::toInt(call("readUInt16", {})); }
     int32_t readInt32() override { return rt::toInt(call("readInt32", {})); }
