@@ -35,8 +35,8 @@ public:
     void writeFloat(double value) override { call("writeFloat", {rt::Dynamic(value)}); }
 
 private:
+    // By name: the stream is a script's own writer.
     rt::Dynamic call(const char* name, std::vector<rt::Dynamic> args) {
-        // By name: the stream is a script's own writer.
         return rt::callMethod(stream_, name, rt::Args(args));
     }
     rt::Dynamic stream_;
