@@ -42,11 +42,11 @@ public:
     static double scaleFactor(const quonda::renderer::Mat4base& m, const quonda::renderer::Mat4base& base, int i);
     static void call(const rt::Dynamic& object, std::string_view method);
 
-    // The two matrices a move or scale keyframe animates (MoveKeyframe, ScaleKeyframe):
-    // the drawn model's, measured against the definition's model transform, whose change
-    // makes the object's transforms again; and the held tool's, measured against its model
-    // reference's own transform, whose change makes the tool's again. With the registered
-    // names and the tags of the keyframes' text.
+    // The two matrices a move or scale keyframe animates (MatrixMoveKeyframe,
+    // MatrixScaleKeyframe): the drawn model's, measured against the definition's model
+    // transform, whose change makes the object's transforms again; and the held tool's,
+    // measured against its model reference's own transform, whose change makes the tool's
+    // again. With the registered names and the tags of the keyframes' text.
     struct Model {
         static quonda::renderer::Mat4base& matrix(KeyframedObject& o) { return modelMatrix(o); }
         static quonda::renderer::Mat4base& base(KeyframedObject& o) { return modelBase(o); }

@@ -236,6 +236,7 @@ rt::Dynamic Interp::set(const rt::Dynamic& o, Name f, Name escaped, rt::Dynamic 
             }
         }
     }
+    // By name: the language writes members of any object by name.
     rt::writeMember(o, escaped->text.view(), v, true);
     return v;
 }

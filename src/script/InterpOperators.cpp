@@ -388,6 +388,7 @@ rt::Dynamic Interp::assign(const Node* target, const Node* value) {
         if (e && e->cell)
             e->cell->r = v;
         else if (e && !e->value.isNull())
+            // By name: a captured variable's cell may be a script's object with r.
             rt::writeMember(rt::Dynamic(e->value), "r", v, true);
         else
             variables->set(target->name->text, v);
@@ -418,6 +419,7 @@ rt::Dynamic Interp::assign(const Node* target, const Node* value) {
         else if (rt::isArrayValue(a))
             static_cast<rt::ArrayBase*>(a.asObject())->set(rt::toInt(i), v);
         else
+            // By name: the language indexes any object by member name.
             rt::writeMember(a, escapeMemberName(rt::toText(i).view()), v, false);
         return v;
     }
@@ -444,6 +446,7 @@ rt::Dynamic Interp::evalAssignOp(const Node* target, const Node* value, BinopId 
         if (cell)
             cell->r = v;
         else if (!holder.isNull())
+            // By name: a captured variable's cell may be a script's object with r.
             rt::writeMember(holder, "r", v, true);
         else
             variables->set(target->name->text, v);

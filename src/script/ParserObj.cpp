@@ -59,6 +59,7 @@ struct Conv<std::vector<script::PushedToken>> {
         auto* a = v.as<ArrayBase>();
         for (int32_t i = a ? a->length() : 0; i-- > 0;) {
             Dynamic r = a->get(i);
+            // By name: the saved state comes back from script code as anonymous records.
             tokens.push_back(script::PushedToken{script::TreeReader::token(readMember(r, "t", false)),
                                                  toInt(readMember(r, "min", false)),
                                                  toInt(readMember(r, "max", false))});
@@ -87,6 +88,7 @@ struct Conv<std::vector<script::PreprocFrame>> {
         auto* a = v.as<ArrayBase>();
         for (int32_t i = 0; a && i < a->length(); ++i) {
             Dynamic r = a->get(i);
+            // By name: the saved state comes back from script code as anonymous records.
             frames.push_back(script::PreprocFrame{toBool(readMember(r, "r", false)),
                                                   toBool(readMember(r, "done", false)), nextId.fetch_add(1)});
         }
@@ -148,9 +150,9 @@ Dynamic exprs(const ExprList& list) {
     return Dynamic(rt::makeArray(std::move(items)));
 }
 
+// By name: a syntax node is a script's anonymous record.
 Dynamic nodeField(const Dynamic& e, std::string_view name) {
     if (e.isNull()) rt::nullObjectReference();
-    // By name: a syntax node is a script's anonymous record.
     return rt::readMember(e, name, false);
 }
 
@@ -246,6 +248,7 @@ rt::String ParserObj::getIdentValue() {
 }
 
 Dynamic ParserObj::exprValue(Dynamic e) {
+    // By name: a syntax node is a script's anonymous record.
     return nodeField(e, "e");
 }
 

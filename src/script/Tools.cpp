@@ -305,9 +305,9 @@ Dynamic record(std::initializer_list<std::pair<std::string_view, Dynamic>> field
     return Dynamic(r);
 }
 
+// By name: the record is a script's anonymous object.
 Dynamic fieldOf(const Dynamic& r, std::string_view name) {
     if (r.isNull()) rt::nullObjectReference();
-    // By name: the record is a script's anonymous object.
     return rt::readMember(r, name, false);
 }
 
@@ -346,6 +346,7 @@ void visitSlot(const Dynamic& v, Slot how, const Dynamic& f) {
         if (v.isNull()) return;
         [[fallthrough]];
     case Slot::List: forEachItem(v, visit); return;
+    // By name: the record is a script's anonymous object.
     case Slot::Fields: forEachItem(v, [&](const Dynamic& field) { visit(fieldOf(field, "e")); }); return;
     case Slot::Cases:
         forEachItem(v, [&](const Dynamic& c) {
@@ -372,6 +373,7 @@ Dynamic mapSlot(const Dynamic& v, Slot how, const Dynamic& f) {
     case Slot::Fields: {
         std::vector<Dynamic> fields;
         forEachItem(v, [&](const Dynamic& field) {
+            // By name: the record is a script's anonymous object.
             Dynamic name = fieldOf(field, "name");
             Dynamic e = rt::call(f, {fieldOf(field, "e")});
             fields.push_back(record({{"name", name}, {"e", e}}));
@@ -382,6 +384,7 @@ Dynamic mapSlot(const Dynamic& v, Slot how, const Dynamic& f) {
         std::vector<Dynamic> cases;
         forEachItem(v, [&](const Dynamic& c) {
             Dynamic values = mapList(fieldOf(c, "values"), f);
+            // By name: the record is a script's anonymous object.
             Dynamic expr = rt::call(f, {fieldOf(c, "expr")});
             cases.push_back(record({{"values", values}, {"expr", expr}}));
         });
@@ -412,6 +415,7 @@ Dynamic Tools::mapValue(const Dynamic& e, const Dynamic& f) {
 }
 
 Dynamic Tools::exprValue(const Dynamic& e) {
+    // By name: the record is a script's anonymous object.
     return fieldOf(e, "e");
 }
 

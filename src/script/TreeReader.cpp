@@ -26,8 +26,8 @@ const Dynamic& at(const std::vector<Dynamic>& params, size_t i) {
     return i < params.size() ? params[i] : absent;
 }
 
+// By name: the record is a script's anonymous object.
 Dynamic field(const Dynamic& record, std::string_view name) {
-    // By name: the record is a script's anonymous object.
     return rt::readMember(required(record), name, false);
 }
 
@@ -134,6 +134,7 @@ FunctionArgs Reader::args(const Dynamic& list) {
     FunctionArgs out;
     forEach(list, [&](const Dynamic& a) {
         FunctionArg arg;
+        // By name: the record is a script's anonymous object.
         arg.name = text(field(a, "name"));
         arg.opt = flag(field(a, "opt"));
         arg.t = type(field(a, "t"));
@@ -146,6 +147,7 @@ FunctionArgs Reader::args(const Dynamic& list) {
 MetaList Reader::meta(const Dynamic& list) {
     MetaList out;
     forEach(list, [&](const Dynamic& m) {
+        // By name: the record is a script's anonymous object.
         Dynamic params = field(m, "params");
         out.push_back(MetaEntry{text(field(m, "name")), params.isNull() ? std::nullopt : std::optional(exprs(params))});
     });
@@ -163,6 +165,7 @@ OriginRef Reader::origin(const Dynamic& v) {
 ExprPtr Reader::expr(const Dynamic& v) {
     if (v.isNull()) return nullptr;
     Level level(*this);
+    // By name: the record is a script's anonymous object.
     rt::Ref<rt::EnumValue> k = kindOf(field(v, "e"), exprDefEnum(), true);
     ExprPtr e = node(static_cast<ExprKind>(k->index()), k->params());
     e->pmin = integer(field(v, "pmin"));
@@ -307,6 +310,7 @@ ExprPtr Reader::compound(ExprKind kind, const std::vector<Dynamic>& p) {
     case ExprKind::EObject: {
         auto n = std::make_shared<EObject>();
         forEach(at(p, 0), [&](const Dynamic& f) {
+            // By name: the record is a script's anonymous object.
             n->fields.push_back(ObjectField{text(field(f, "name")), child(field(f, "e"))});
         });
         return n;
@@ -322,6 +326,7 @@ ExprPtr Reader::compound(ExprKind kind, const std::vector<Dynamic>& p) {
         auto n = std::make_shared<ESwitch>();
         n->e = child(at(p, 0));
         forEach(at(p, 1), [&](const Dynamic& c) {
+            // By name: the record is a script's anonymous object.
             ExprList values = exprs(field(c, "values"));
             n->cases.push_back(SwitchCase{std::move(values), child(field(c, "expr"))});
         });
@@ -366,6 +371,7 @@ CTypePtr Reader::type(const Dynamic& v) {
     case CTypeKind::CTAnon: {
         std::vector<AnonTypeField> fields;
         forEach(at(p, 0), [&](const Dynamic& f) {
+            // By name: the record is a script's anonymous object.
             Dynamic m = field(f, "meta");
             fields.push_back(AnonTypeField{text(field(f, "name")), type(field(f, "t")),
                                            m.isNull() ? std::nullopt : std::optional(meta(m))});

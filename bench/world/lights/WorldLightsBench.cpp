@@ -34,7 +34,7 @@
 #include "quonda/ui/UiBenchWorld.h"
 #include "quonda/voxels/world/Model.h"
 #include "render/ModelTintKeyframe.h"
-#include "render/MoveKeyframe.h"
+#include "render/MatrixMoveKeyframe.h"
 #include "runtime/AnonObj.h"
 #include "runtime/ArrayObj.h"
 #include "runtime/Collector.h"

@@ -36,11 +36,11 @@ rt::Dynamic makeInstance(std::string_view className, std::initializer_list<rt::D
     return rt::createInstance(c, rt::Args(list.data(), list.size()));
 }
 
+// By name: the class and member come from the XML event, which a mod writes.
 rt::Dynamic callStatic(std::string_view className, std::string_view member, std::initializer_list<rt::Dynamic> args) {
     const rt::ClassInfo* c = rt::ClassRegistry::find(className);
     if (!c || !c->findStatic(member)) return rt::Dynamic();
     std::vector<rt::Dynamic> list(args);
-    // By name: the class and member come from the XML event, which a mod writes.
     return rt::callMethod(c->classValue(), member, rt::Args(list.data(), list.size()));
 }
 

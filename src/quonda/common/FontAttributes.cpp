@@ -79,6 +79,7 @@ int32_t roundInt(double v) {
     return static_cast<int32_t>(std::clamp(std::floor(v + 0.5), -2147483648.0, 2147483647.0));
 }
 
+// By name: the object is a script's or data's own, with any members.
 rt::Dynamic memberByName(const rt::Dynamic& o, std::string_view name, bool call, rt::Args args) {
     rt::RefObj* obj = o.asObject();
     if (!obj) return rt::Dynamic();

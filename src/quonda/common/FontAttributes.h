@@ -30,8 +30,10 @@ int32_t roundInt(double v);
 
 // A member of an object or class value reached by name, called (call) or read; null when the
 // value is null or has no such member (the neighbours reached this way may not be there).
+// By name: the object is a script's or data's own, with any members.
 rt::Dynamic memberByName(const rt::Dynamic& o, std::string_view name, bool call, rt::Args args = rt::Args());
 // A static member of a registered class, or null when the class or member is missing.
+// By name: the class sits above this layer, and a script may replace its static.
 rt::Dynamic staticByName(std::string_view className, std::string_view name);
 
 // Attribute value as text ("" when missing).

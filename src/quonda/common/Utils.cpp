@@ -60,9 +60,9 @@ rt::ArrayObj& arrayOf(rt::ArrayObj* array) {
 }
 
 // The member `field` of an element, read by name; null for elements that are no objects.
+// By name: the field is named by the caller's script, on any object.
 rt::Dynamic memberOf(const rt::Dynamic& element, const rt::String& field) {
     if (!element.isObject()) return rt::Dynamic();
-    // By name: the field is named by the caller's script, on any object.
     return rt::readMember(element, field.view(), true);
 }
 
@@ -361,6 +361,7 @@ int32_t Utils::findRightmost(rt::ArrayObj* array, const rt::String& field, doubl
 }
 
 void Utils::insertSorted(rt::ArrayObj* array, const rt::String& field, const rt::Dynamic& item) {
+    // By name: the field is named by the caller's script, on any object.
     const double key = rt::toNumber(memberOf(item, field));
     const int32_t at = findLeftmost(array, field, key);
     auto& items = array->items;

@@ -301,6 +301,7 @@ rt::Ref<ModInfo> ModHandler::getModFromPath(const rt::String& path) {
 void ModHandler::addVars(const rt::Ref<rt::StringMap>& map) {
     rt::StringMap& m = *rt::checkNotNull(map.get());
     constexpr std::string_view tile = "com.brellwick.quonda.tile.Tile";
+    // By name: scripts get these classes' own script bindings as values.
     m.set("getTile", classMember(tile, "get"));
     m.set("hasTile", classMember(tile, "exists"));
     m.set("getAnimation", classMember("com.brellwick.quonda.tile.TileAnimation", "get"));
@@ -310,6 +311,7 @@ void ModHandler::addVars(const rt::Ref<rt::StringMap>& map) {
         2);
     m.set("getText", fromTitle);
     m.set("getTextFromTitle", fromTitle);
+    // By name: scripts get these classes' own script bindings as values.
     m.set("achievements", classMember("com.brellwick.quonda.achievement.Achievements", "instance"));
     m.set("getMusic", classMember("com.brellwick.quonda.sound.Music", "get"));
     m.set("XmlPath", XmlPath::staticClassInfo() ? XmlPath::staticClassInfo()->classValue() : rt::Dynamic());

@@ -18,7 +18,8 @@ namespace quonda {
 
 namespace {
 
-// The class registered under a name, as a value; null when that module is not linked.
+// By name: scripts get these classes as values under their script names; a class whose
+// module is not linked reads null.
 rt::Dynamic classNamed(const char* name) {
     const rt::ClassInfo* c = rt::ClassRegistry::find(name);
     return c ? c->classValue() : rt::Dynamic();
@@ -35,6 +36,7 @@ rt::Ref<rt::StringMap> EventHandler::createVariables() {
     vars->set("null", rt::Dynamic());
     vars->set("true", rt::Dynamic(true));
     vars->set("false", rt::Dynamic(false));
+    // By name: scripts get these classes as values under their script names.
     vars->set("Math", classNamed("Math"));
     vars->set("trace", staticFunction(
                            [](rt::Args a) {
@@ -45,6 +47,7 @@ rt::Ref<rt::StringMap> EventHandler::createVariables() {
                            1));
     vars->set("Std", classNamed("Std"));
     vars->set("Rectangle2D", classNamed("com.brellwick.quonda.display.Rectangle2D"));
+    // By name: scripts get these classes as values under their script names.
     vars->set("Point2D", classNamed("com.brellwick.quonda.display.Point2D"));
     vars->set("setGlobal", staticFunction(
                                [](rt::Args a) {
@@ -55,6 +58,7 @@ rt::Ref<rt::StringMap> EventHandler::createVariables() {
     vars->set("getGlobal", staticFunction([](rt::Args a) { return getGlobal(rt::argToString(rt::argOr(a, 0))); }, 1));
     vars->set("Int", classNamed("Int"));
     vars->set("Float", classNamed("Float"));
+    // By name: scripts get these classes as values under their script names.
     vars->set("String", classNamed("String"));
     vars->set("Array", classNamed("Array"));
     vars->set("Bool", classNamed("Bool"));

@@ -33,8 +33,8 @@ rt::Dynamic firstFrame(const rt::Dynamic& animation) {
     return frames && frames->length() > 0 ? frames->get(0) : rt::Dynamic();
 }
 
+// By name: a frame is data's or a script's anonymous object.
 int32_t cellOf(const rt::Dynamic& frame, const char* name) {
-    // By name: a frame is data's or a script's anonymous object.
     return rt::doubleToInt(numberOr(rt::readMember(frame, name, false), 0));
 }
 
@@ -57,6 +57,7 @@ void AnimatedParticle::show(rt::Dynamic sheet_, int32_t column_, int32_t row_, r
     frame = 0;
     last = 0;
     const rt::Dynamic first = firstFrame(animation);
+    // By name: a frame is data's or a script's anonymous object.
     showCell(sheet, column + cellOf(first, "x"), row + cellOf(first, "y"));
     // By name: the animation and its frames are data's or a script's anonymous objects.
     const double own = animation.isObject() ? numberOr(rt::readMember(animation, "deltaFrame", false), 0) : 0;
@@ -107,6 +108,7 @@ bool AnimatedParticle::advanceFrames(double dt) {
 void AnimatedParticle::showFrame(const rt::Dynamic& f) {
     offsetX -= frameOffsetX_;
     offsetY -= frameOffsetY_;
+    // By name: a frame is data's or a script's anonymous object.
     setTile(sheet, rt::wrapAdd(cellOf(f, "x"), column), rt::wrapAdd(cellOf(f, "y"), row));
     // By name: a frame is data's or a script's anonymous object.
     frameOffsetX_ = numberOr(rt::readMember(f, "offsetX", false), 0);

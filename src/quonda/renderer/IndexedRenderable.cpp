@@ -24,6 +24,7 @@ class ScriptMeshStream final : public MeshInput, public MeshOutput {
 public:
     explicit ScriptMeshStream(const rt::Dynamic& stream) : stream_(stream) {}
 
+    // By name: the stream is a script's own reader or writer.
     int32_t readByte() override { return rt::toInt(call("readByte", {})); }
     int32_t readUInt16() override { return rt::toInt(call("readUInt16", {})); }
     int32_t readInt32() override { return rt::toInt(call("readInt32", {})); }
@@ -34,8 +35,8 @@ public:
     void writeFloat(double value) override { call("writeFloat", {rt::Dynamic(value)}); }
 
 private:
+    // By name: the stream is a script's own writer.
     rt::Dynamic call(const char* name, std::vector<rt::Dynamic> args) {
-        // By name: the stream is a script's own writer.
         return rt::callMethod(stream_, name, rt::Args(args));
     }
     rt::Dynamic stream_;

@@ -27,9 +27,9 @@ public:
     }
 
     template <class R = void, class... A>
+    // By name: the target is a script's skin, which defines these members itself.
     R call(std::string_view name, const A&... args) const {
         const std::array<rt::Dynamic, sizeof...(A)> a{rt::Conv<A>::to(args)...};
-        // By name: the target is a script's skin, which defines these members itself.
         const rt::Dynamic result = rt::callMethod(target, name, rt::Args(a.data(), a.size()));
         if constexpr (!std::is_void_v<R>) return rt::Conv<R>::from(result);
     }

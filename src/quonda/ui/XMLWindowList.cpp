@@ -74,16 +74,18 @@ void XMLWindow::addList(const rt::Dynamic& target, const rt::Dynamic& element, c
             display::InterfaceRef<ListItemRenderer>::fromValue(renderer), rows, cols,
             display::InterfaceRef<scroll::ScrollUI>(scroll::ScrollUI::of(skin)), scrollWidth);
         addItemFn = rt::bindMethod(scrolling.get(), &scroll::ScrollList::addItem);
+        scrolling->set_x(num(v, "x", vars_, locals_));
+        scrolling->set_y(num(v, "y", vars_, locals_));
         list = rt::Dynamic(scrolling);
     } else {
         const double paddingX = num(v, "paddingX", vars_, locals_);
         const double paddingY = num(v, v->exists(S("paddingY")) ? "paddingY" : "padding", vars_, locals_);
         auto fake = rt::make<FakeList>(renderer, rows, cols, elements, paddingX, paddingY);
         addItemFn = rt::bindMethod(fake.get(), &FakeList::addItem);
+        fake->set_x(num(v, "x", vars_, locals_));
+        fake->set_y(num(v, "y", vars_, locals_));
         list = rt::Dynamic(fake);
     }
-    rt::writeMember(list, "x", rt::Dynamic(num(v, "x", vars_, locals_)), true);
-    rt::writeMember(list, "y", rt::Dynamic(num(v, "y", vars_, locals_)), true);
 
     const rt::Dynamic inits = v->elementPathsNamed(S("init"));
     // By name: the iterator is the view's; a script's view may return its own.

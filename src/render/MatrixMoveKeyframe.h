@@ -11,12 +11,12 @@ namespace render {
 // Applied to a world object only: none raises "Null Object Reference", another object
 // "Invalid Cast".
 template <class Part>
-class MoveKeyframe : public quonda::lerp::keyframe::Keyframe {
-    RT_CLASS(MoveKeyframe)
+class MatrixMoveKeyframe : public quonda::lerp::keyframe::Keyframe {
+    RT_CLASS(MatrixMoveKeyframe)
 public:
     double x = 0, y = 0, z = 0;
 
-    explicit MoveKeyframe(double x = 0, double y = 0, double z = 0);
+    explicit MatrixMoveKeyframe(double x = 0, double y = 0, double z = 0);
 
     void set(Keyframe* other) override;
     void setFromObject(const rt::Dynamic& object) override;
@@ -29,9 +29,9 @@ public:
     rt::String toString() override;
 };
 
-using ModelMoveKeyframe = MoveKeyframe<KeyframeTarget::Model>;
-using ToolMoveKeyframe = MoveKeyframe<KeyframeTarget::Tool>;
-extern template class MoveKeyframe<KeyframeTarget::Model>;
-extern template class MoveKeyframe<KeyframeTarget::Tool>;
+using ModelMoveKeyframe = MatrixMoveKeyframe<KeyframeTarget::Model>;
+using ToolMoveKeyframe = MatrixMoveKeyframe<KeyframeTarget::Tool>;
+extern template class MatrixMoveKeyframe<KeyframeTarget::Model>;
+extern template class MatrixMoveKeyframe<KeyframeTarget::Tool>;
 
 }  // namespace render

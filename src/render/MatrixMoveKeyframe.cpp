@@ -1,4 +1,4 @@
-#include "render/MoveKeyframe.h"
+#include "render/MatrixMoveKeyframe.h"
 
 #include "platform/Xml.h"
 #include "quonda/renderer/Mat4base.h"
@@ -12,18 +12,18 @@ using quonda::lerp::keyframe::Keyframe;
 using quonda::renderer::Mat4base;
 
 template <class Part>
-MoveKeyframe<Part>::MoveKeyframe(double x_, double y_, double z_) : x(x_), y(y_), z(z_) {}
+MatrixMoveKeyframe<Part>::MatrixMoveKeyframe(double x_, double y_, double z_) : x(x_), y(y_), z(z_) {}
 
 template <class Part>
-void MoveKeyframe<Part>::set(Keyframe* other) {
-    const auto& k = sameKind<MoveKeyframe>(other);
+void MatrixMoveKeyframe<Part>::set(Keyframe* other) {
+    const auto& k = sameKind<MatrixMoveKeyframe>(other);
     x = k.x;
     y = k.y;
     z = k.z;
 }
 
 template <class Part>
-void MoveKeyframe<Part>::setFromObject(const rt::Dynamic& object) {
+void MatrixMoveKeyframe<Part>::setFromObject(const rt::Dynamic& object) {
     KeyframedObject& o = KeyframeTarget::worldObject(object);
     Mat4base& m = Part::matrix(o);
     x = KeyframeTarget::element(m, 12);
@@ -32,20 +32,20 @@ void MoveKeyframe<Part>::setFromObject(const rt::Dynamic& object) {
 }
 
 template <class Part>
-rt::Ref<Keyframe> MoveKeyframe<Part>::copy(double f) {
-    auto k = rt::make<MoveKeyframe>(x, y, z);
+rt::Ref<Keyframe> MatrixMoveKeyframe<Part>::copy(double f) {
+    auto k = rt::make<MatrixMoveKeyframe>(x, y, z);
     k->frame = f;
     return k;
 }
 
 template <class Part>
-rt::Ref<Keyframe> MoveKeyframe<Part>::interp(Keyframe* to, double t) {
-    const auto& k = sameKind<MoveKeyframe>(to);
-    return rt::make<MoveKeyframe>((1 - t) * x + t * k.x, (1 - t) * y + t * k.y, (1 - t) * z + t * k.z);
+rt::Ref<Keyframe> MatrixMoveKeyframe<Part>::interp(Keyframe* to, double t) {
+    const auto& k = sameKind<MatrixMoveKeyframe>(to);
+    return rt::make<MatrixMoveKeyframe>((1 - t) * x + t * k.x, (1 - t) * y + t * k.y, (1 - t) * z + t * k.z);
 }
 
 template <class Part>
-void MoveKeyframe<Part>::apply(const rt::Dynamic& object) {
+void MatrixMoveKeyframe<Part>::apply(const rt::Dynamic& object) {
     KeyframedObject& o = KeyframeTarget::worldObject(object);
     Mat4base& m = Part::matrix(o);
     Mat4base::put(*m.matrix, 12, x);
@@ -55,7 +55,7 @@ void MoveKeyframe<Part>::apply(const rt::Dynamic& object) {
 }
 
 template <class Part>
-void MoveKeyframe<Part>::save(platform::Xml* element) {
+void MatrixMoveKeyframe<Part>::save(platform::Xml* element) {
     platform::Xml& e = Keyframe::element(element);
     if (!(x == 0)) writeNumber(e, "x", x);
     if (!(y == 0)) writeNumber(e, "y", y);
@@ -63,7 +63,7 @@ void MoveKeyframe<Part>::save(platform::Xml* element) {
 }
 
 template <class Part>
-void MoveKeyframe<Part>::load(platform::Xml* element) {
+void MatrixMoveKeyframe<Part>::load(platform::Xml* element) {
     platform::Xml& e = Keyframe::element(element);
     readNumber(e, "x", x);
     readNumber(e, "y", y);
@@ -71,22 +71,22 @@ void MoveKeyframe<Part>::load(platform::Xml* element) {
 }
 
 template <class Part>
-rt::String MoveKeyframe<Part>::toString() {
+rt::String MatrixMoveKeyframe<Part>::toString() {
     return rt::String(std::string(Part::moveTag) + " " + text(frame) + " [" + text(x) + "," + text(y) + "," + text(z) +
                       "]");
 }
 
 template <class Part>
-void MoveKeyframe<Part>::reflect(rt::ClassBuilder<MoveKeyframe>& c) {
+void MatrixMoveKeyframe<Part>::reflect(rt::ClassBuilder<MatrixMoveKeyframe>& c) {
     c.name(Part::moveName)
         .template parent<Keyframe>()
         .template ctor<double, double, double>({0.0, 0.0, 0.0})
-        .field("x", &MoveKeyframe::x)
-        .field("y", &MoveKeyframe::y)
-        .field("z", &MoveKeyframe::z);
+        .field("x", &MatrixMoveKeyframe::x)
+        .field("y", &MatrixMoveKeyframe::y)
+        .field("z", &MatrixMoveKeyframe::z);
 }
 
-template class MoveKeyframe<KeyframeTarget::Model>;
-template class MoveKeyframe<KeyframeTarget::Tool>;
+template class MatrixMoveKeyframe<KeyframeTarget::Model>;
+template class MatrixMoveKeyframe<KeyframeTarget::Tool>;
 
 }  // namespace render

@@ -12,12 +12,12 @@ namespace render {
 // Applied to a world object only: none raises "Null Object Reference", another object
 // "Invalid Cast".
 template <class Part>
-class ScaleKeyframe : public quonda::lerp::keyframe::Keyframe {
-    RT_CLASS(ScaleKeyframe)
+class MatrixScaleKeyframe : public quonda::lerp::keyframe::Keyframe {
+    RT_CLASS(MatrixScaleKeyframe)
 public:
     double scaleX = 1, scaleY = 1, scaleZ = 1;
 
-    explicit ScaleKeyframe(double scaleX = 1, double scaleY = 1, double scaleZ = 1);
+    explicit MatrixScaleKeyframe(double scaleX = 1, double scaleY = 1, double scaleZ = 1);
 
     void set(Keyframe* other) override;
     void setFromObject(const rt::Dynamic& object) override;
@@ -30,9 +30,9 @@ public:
     rt::String toString() override;
 };
 
-using ModelScaleKeyframe = ScaleKeyframe<KeyframeTarget::Model>;
-using ToolScaleKeyframe = ScaleKeyframe<KeyframeTarget::Tool>;
-extern template class ScaleKeyframe<KeyframeTarget::Model>;
-extern template class ScaleKeyframe<KeyframeTarget::Tool>;
+using ModelScaleKeyframe = MatrixScaleKeyframe<KeyframeTarget::Model>;
+using ToolScaleKeyframe = MatrixScaleKeyframe<KeyframeTarget::Tool>;
+extern template class MatrixScaleKeyframe<KeyframeTarget::Model>;
+extern template class MatrixScaleKeyframe<KeyframeTarget::Tool>;
 
 }  // namespace render

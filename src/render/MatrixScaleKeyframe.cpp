@@ -1,4 +1,4 @@
-#include "render/ScaleKeyframe.h"
+#include "render/MatrixScaleKeyframe.h"
 
 #include "platform/Xml.h"
 #include "quonda/renderer/Mat4base.h"
@@ -12,19 +12,19 @@ using quonda::lerp::keyframe::Keyframe;
 using quonda::renderer::Mat4base;
 
 template <class Part>
-ScaleKeyframe<Part>::ScaleKeyframe(double scaleX_, double scaleY_, double scaleZ_)
+MatrixScaleKeyframe<Part>::MatrixScaleKeyframe(double scaleX_, double scaleY_, double scaleZ_)
     : scaleX(scaleX_), scaleY(scaleY_), scaleZ(scaleZ_) {}
 
 template <class Part>
-void ScaleKeyframe<Part>::set(Keyframe* other) {
-    const auto& k = sameKind<ScaleKeyframe>(other);
+void MatrixScaleKeyframe<Part>::set(Keyframe* other) {
+    const auto& k = sameKind<MatrixScaleKeyframe>(other);
     scaleX = k.scaleX;
     scaleY = k.scaleY;
     scaleZ = k.scaleZ;
 }
 
 template <class Part>
-void ScaleKeyframe<Part>::setFromObject(const rt::Dynamic& object) {
+void MatrixScaleKeyframe<Part>::setFromObject(const rt::Dynamic& object) {
     KeyframedObject& o = KeyframeTarget::worldObject(object);
     Mat4base& m = Part::matrix(o);
     Mat4base& base = Part::base(o);
@@ -34,21 +34,21 @@ void ScaleKeyframe<Part>::setFromObject(const rt::Dynamic& object) {
 }
 
 template <class Part>
-rt::Ref<Keyframe> ScaleKeyframe<Part>::copy(double f) {
-    auto k = rt::make<ScaleKeyframe>(scaleX, scaleY, scaleZ);
+rt::Ref<Keyframe> MatrixScaleKeyframe<Part>::copy(double f) {
+    auto k = rt::make<MatrixScaleKeyframe>(scaleX, scaleY, scaleZ);
     k->frame = f;
     return k;
 }
 
 template <class Part>
-rt::Ref<Keyframe> ScaleKeyframe<Part>::interp(Keyframe* to, double t) {
-    const auto& k = sameKind<ScaleKeyframe>(to);
-    return rt::make<ScaleKeyframe>((1 - t) * scaleX + t * k.scaleX, (1 - t) * scaleY + t * k.scaleY,
+rt::Ref<Keyframe> MatrixScaleKeyframe<Part>::interp(Keyframe* to, double t) {
+    const auto& k = sameKind<MatrixScaleKeyframe>(to);
+    return rt::make<MatrixScaleKeyframe>((1 - t) * scaleX + t * k.scaleX, (1 - t) * scaleY + t * k.scaleY,
                                    (1 - t) * scaleZ + t * k.scaleZ);
 }
 
 template <class Part>
-void ScaleKeyframe<Part>::apply(const rt::Dynamic& object) {
+void MatrixScaleKeyframe<Part>::apply(const rt::Dynamic& object) {
     KeyframedObject& o = KeyframeTarget::worldObject(object);
     Mat4base& m = Part::matrix(o);
     Mat4base& base = Part::base(o);
@@ -61,7 +61,7 @@ void ScaleKeyframe<Part>::apply(const rt::Dynamic& object) {
 }
 
 template <class Part>
-void ScaleKeyframe<Part>::save(platform::Xml* element) {
+void MatrixScaleKeyframe<Part>::save(platform::Xml* element) {
     platform::Xml& e = Keyframe::element(element);
     if (!(scaleX == 1)) writeNumber(e, "sx", scaleX);
     if (!(scaleY == 1)) writeNumber(e, "sy", scaleY);
@@ -69,7 +69,7 @@ void ScaleKeyframe<Part>::save(platform::Xml* element) {
 }
 
 template <class Part>
-void ScaleKeyframe<Part>::load(platform::Xml* element) {
+void MatrixScaleKeyframe<Part>::load(platform::Xml* element) {
     platform::Xml& e = Keyframe::element(element);
     readNumber(e, "sx", scaleX);
     readNumber(e, "sy", scaleY);
@@ -77,22 +77,22 @@ void ScaleKeyframe<Part>::load(platform::Xml* element) {
 }
 
 template <class Part>
-rt::String ScaleKeyframe<Part>::toString() {
+rt::String MatrixScaleKeyframe<Part>::toString() {
     return rt::String(std::string(Part::scaleTag) + " " + text(frame) + " [" + text(scaleX) + "," + text(scaleY) +
                       "," + text(scaleZ) + "]");
 }
 
 template <class Part>
-void ScaleKeyframe<Part>::reflect(rt::ClassBuilder<ScaleKeyframe>& c) {
+void MatrixScaleKeyframe<Part>::reflect(rt::ClassBuilder<MatrixScaleKeyframe>& c) {
     c.name(Part::scaleName)
         .template parent<Keyframe>()
         .template ctor<double, double, double>({1.0, 1.0, 1.0})
-        .field("scaleX", &ScaleKeyframe::scaleX)
-        .field("scaleY", &ScaleKeyframe::scaleY)
-        .field("scaleZ", &ScaleKeyframe::scaleZ);
+        .field("scaleX", &MatrixScaleKeyframe::scaleX)
+        .field("scaleY", &MatrixScaleKeyframe::scaleY)
+        .field("scaleZ", &MatrixScaleKeyframe::scaleZ);
 }
 
-template class ScaleKeyframe<KeyframeTarget::Model>;
-template class ScaleKeyframe<KeyframeTarget::Tool>;
+template class MatrixScaleKeyframe<KeyframeTarget::Model>;
+template class MatrixScaleKeyframe<KeyframeTarget::Tool>;
 
 }  // namespace render
