@@ -119,6 +119,7 @@ bool Projectiles::handleProjectile(const rt::Ref<Projectile>& proj, double dt) {
             if (!p.light.isNull()) lightTo(p.light, p.x, p.y, p.z);
         } else {
             startFading(p);
+            // By name: the projectile's item is a script's object, which may define this hook.
             tellHandler(p, "onProjectileHit", *this);
         }
         p.frames -= dt;
@@ -134,6 +135,7 @@ bool Projectiles::handleProjectile(const rt::Ref<Projectile>& proj, double dt) {
         moved = true;
     }
     if (p.get_alpha() <= 0 || p.z <= 0) {
+        // By name: the projectile's item is a script's object, which may define this hook.
         tellHandler(p, "onProjectileRemove", *this);
         if (!p.light.isNull()) {
             auto& lights = a.point_lights->items;
