@@ -63,6 +63,7 @@ Projectiles::Projectiles(rt::Ref<Area> a)
 }
 
 void Projectiles::billboards(const char* op, Projectile& p, double x, double y, double z) {
+    // By name: the area's billboards may be a script's own registry, with its own add, move and remove.
     if (area) area->fileBillboard(op, rt::Dynamic(rt::Ref<Projectile>(&p)), p.type, x, y, z);
 }
 
