@@ -61,6 +61,7 @@ rt::Dynamic materialName(world::MaterialInfo& info) {
         // A reference to the material's own text among the localised texts.
         name = itemInfo ? rt::Dynamic(itemInfo->name) : rt::Dynamic(rt::String("material>" + info.id.str()));
     }
+    // By name: params is the definition's anonymous object, which data and scripts fill.
     rt::writeMember(params, "name", name, false);
     return name;
 }

@@ -306,6 +306,7 @@ void Main::reload(const rt::Dynamic& saved) {
     for (const rt::Dynamic& p : game->localPlayers->items) hostIsLocal |= p.asObject() == game->host.get();
     if (!hostIsLocal)
         game->host = game->localPlayers->items.empty() ? nullptr : game->localPlayers->items[0].asRef<world::Player>();
+    // By name: the record comes back through scripts, which may hand in any object.
     startGame(rt::Dynamic(game), rt::readMember(saved, "controls", true).asRef<rt::ArrayObj>());
 }
 

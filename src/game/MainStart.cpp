@@ -68,8 +68,8 @@ void settleTexScale() {
 
 // A static method of a class as the function value a script reads from the class, which
 // shows as that member ("<function getElement>").
+// By name: the value is the class's script binding itself.
 rt::Dynamic staticMethodValue(const rt::ClassInfo* c, const char* name) {
-    // By name: the value is the class's script binding itself.
     return c ? rt::readMember(c->classValue(), name, false) : rt::Dynamic();
 }
 

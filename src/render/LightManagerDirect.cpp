@@ -312,6 +312,7 @@ void setSunInputs(const DirectFrame& f, const rt::Dynamic& area, Atmosphere& a,
         }
     } else {
         // Held: a script's area may hand out a height map nothing else holds.
+        // By name: a script's area may define getHeightmap.
         const rt::Ref<Image> heightmap(ByName::callIfThere(area, "getHeightmap").as<Image>());
         if (heightmap) s->uniformImage(f.g, rt::String("heightmap"), heightmap.get(), true, false);
         s->uniform3f(f.g, rt::String("invArea"), f.sx, f.sy, 1.0 / 255);

@@ -51,10 +51,10 @@ bool boolSettingLook(const char* key) {
 }
 
 // A field of the event's data read by name as a number.
+// By name: the event's object is a script's anonymous record.
 double eventFieldLook(const rt::Dynamic& e, const char* name) {
     auto* event = e.as<quonda::event::ObjectEvent>();
     if (!event || event->object.isNull()) return 0;
-    // By name: the event's object is a script's anonymous record.
     const rt::Dynamic v = rt::readMember(event->object, name, true);
     if (v.isNull()) return 0;
     const double n = rt::toNumber(v);
@@ -106,10 +106,12 @@ void GUI::cursorMove(const rt::Dynamic& e) {
 }
 
 void GUI::changeRotation(const rt::Dynamic& e) {
+    // By name: the event's object is a script's anonymous record.
     pan = target_pan = eventFieldLook(e, "z");
 }
 
 void GUI::changeEyeRotation(const rt::Dynamic& e) {
+    // By name: the event's object is a script's anonymous record.
     tilt = target_tilt = eventFieldLook(e, "x");
 }
 

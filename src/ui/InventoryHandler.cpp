@@ -35,8 +35,8 @@ bool handlerAllows(int32_t enabled, int32_t bit) {
 
 // The stack on the cursor of a screen's HUD and the player's object, both read by name since
 // the HUD is a script-visible object of its own.
+// By name: the HUD is a script-visible object a script may replace.
 rt::Dynamic handlerHudMember(const rt::Dynamic& gui, const char* name) {
-    // By name: the HUD is a script-visible object a script may replace.
     return rt::hasReadableMember(gui, name) ? rt::readMember(gui, name, true) : rt::Dynamic();
 }
 
@@ -51,6 +51,7 @@ InventoryHandler::InventoryHandler(rt::Dynamic container_, rt::Ref<quonda::ui::D
                                    rt::Ref<Inventory> self_, rt::Ref<rt::ArrayObj> all_, const rt::Dynamic& enabled_,
                                    rt::Dynamic transfer, rt::Dynamic select) {
     if (auto* screen = container_.as<GameScreen>(); screen && !screen->gui.isNull()) {
+        // By name: the HUD is a script-visible object a script may replace.
         object = handlerHudMember(screen->gui, "object");
         cursor = rt::Ref<Item>(handlerHudMember(screen->gui, "cursorItem").as<Item>());
     }

@@ -518,6 +518,7 @@ public:
     // "move" / "remove" with its place before; nothing while the area has no billboards.
     // False when no script can have run: the area's own registry moved the particle within
     // its chunk.
+    // By name: the area's billboards may be a script's own registry, with its own add, move and remove.
     bool fileBillboard(const char* op, const rt::Dynamic& particle, int32_t type, double x, double y, double z);
     // fileBillboard's "move" for a particle in hand, which every moving loose item reports
     // each update: the area's own registry refiles it without making a script value of it.

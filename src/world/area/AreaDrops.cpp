@@ -39,6 +39,7 @@ Billboards* Area::ownBillboards() const {
     return own && b && b->classInfo() == own ? static_cast<Billboards*>(b) : nullptr;
 }
 
+// By name: the area's billboards may be a script's own registry, with its own add, move and remove.
 bool Area::fileBillboard(const char* op, const rt::Dynamic& particle, int32_t type, double x, double y, double z) {
     if (billboards.isNull()) return false;
     const std::string_view name(op);

@@ -747,6 +747,7 @@ void AreaItems::billboards(const char* op, ItemParticle& p, double x, double y, 
     if (!area || area->billboards.isNull()) return;
     // The area's own registry files in place, without scripts.
     if (!area->ownBillboards()) beforeScripts();
+    // By name: the area's billboards may be a script's own registry, with its own add, move and remove.
     if (area->fileBillboard(op, rt::Dynamic(rt::Ref<ItemParticle>(&p)), p.type, x, y, z)) scriptsMayHaveRun();
 }
 

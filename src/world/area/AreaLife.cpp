@@ -195,6 +195,7 @@ void Area::destroy() {
     if (auto* registry = billboards.as<Billboards>())
         registry->destroy();
     else if (!billboards.isNull() && rt::hasReadableMember(billboards, "area"))
+        // By name: the area's billboards may be a script's own registry.
         rt::writeMember(billboards, "area", rt::Dynamic(), true);
     break_map = nullptr;
     atmosphere = rt::Dynamic();

@@ -36,10 +36,10 @@ bool solid(const Material& m) {
     return (m.flags & Material::FLAG_BLOCK) && m.ramp != -1;
 }
 
+// By name: params is the definition's anonymous object, which data and scripts fill.
 rt::Dynamic hook(BaseObject& o, const char* name) {
     const rt::Dynamic& params = o.info->params;
     if (!params.isObject() || !rt::hasMember(params, name)) return rt::Dynamic();
-    // By name: params is the definition's anonymous object, which data and scripts fill.
     return rt::readMember(params, name, true);
 }
 
@@ -85,6 +85,7 @@ bool Area::canEnter(int32_t x, int32_t y, int32_t z, int32_t mask, int32_t flags
     if ((below.flags & Material::FLAG_BLOCK) && (below.ramp & 1) == 0 && isSolid(x, y, rt::wrapAdd(z, 1))) return false;
     if (mask == 0) return true;
     for (const rt::Ref<BaseObject>& o : walk::blockersIn(*this, walk::walkerBox(x, y, z), 0, rt::Dynamic(), mask)) {
+        // By name: params is the definition's anonymous object, which data and scripts fill.
         const rt::Dynamic canEnterHook = walk::hook(*o, "canEnter");
         if (!canEnterHook.isNull()) {
             if (!walk::hookAllows(*o, canEnterHook, x, y, z, mask)) return false;

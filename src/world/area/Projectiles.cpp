@@ -63,6 +63,7 @@ Projectiles::Projectiles(rt::Ref<Area> a)
 }
 
 void Projectiles::billboards(const char* op, Projectile& p, double x, double y, double z) {
+    // By name: the area's billboards may be a script's own registry, with its own add, move and remove.
     if (area) area->fileBillboard(op, rt::Dynamic(rt::Ref<Projectile>(&p)), p.type, x, y, z);
 }
 
@@ -119,6 +120,7 @@ bool Projectiles::handleProjectile(const rt::Ref<Projectile>& proj, double dt) {
             if (!p.light.isNull()) lightTo(p.light, p.x, p.y, p.z);
         } else {
             startFading(p);
+            // By name: the projectile's item is a script's object, which may define this hook.
             tellHandler(p, "onProjectileHit", *this);
         }
         p.frames -= dt;
@@ -134,6 +136,7 @@ bool Projectiles::handleProjectile(const rt::Ref<Projectile>& proj, double dt) {
         moved = true;
     }
     if (p.get_alpha() <= 0 || p.z <= 0) {
+        // By name: the projectile's item is a script's object, which may define this hook.
         tellHandler(p, "onProjectileRemove", *this);
         if (!p.light.isNull()) {
             auto& lights = a.point_lights->items;

@@ -133,6 +133,7 @@ public:
     static double extendReach(const rt::Dynamic& screen);
     // A member read by name, null when o has none: class instances answer from their
     // reflected members, other objects by their own test.
+    // By name: for the objects a script or data makes, with any members.
     static rt::Dynamic memberOrNull(const rt::Dynamic& o, const char* name);
     // A coordinate's cell: floor(v + 0.5).
     static int32_t cell(double v);

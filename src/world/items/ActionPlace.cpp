@@ -55,6 +55,7 @@ Footprint footprintOf(const quonda::common::Bounds3D_Float& box, double angle) {
 // Whether every footprint cell needs ground: a structure that will be a dynamic body. A
 // "build" without "body", or a "body" without "type", makes the kit's default type, dynamic.
 bool needsFullSupport(BaseObjectInfo& info) {
+    // By name: params is the definition's anonymous object, which data and scripts fill.
     const rt::Dynamic build = Action::memberOrNull(info.params, "build");
     if (build.isNull()) return true;
     const rt::Dynamic type = Action::memberOrNull(Action::memberOrNull(build, "body"), "type");

@@ -44,8 +44,8 @@ int32_t Action::cell(double v) {
     return ToolCells::floorCell(v + 0.5);
 }
 
+// By name: the object is a script's or data's own, with any members.
 rt::Dynamic Action::memberOrNull(const rt::Dynamic& o, const char* name) {
-    // By name: the object is a script's or data's own, with any members.
     return rt::hasReadableMember(o, name) ? rt::readMember(o, name, true) : rt::Dynamic();
 }
 

@@ -12,9 +12,9 @@ namespace world {
 
 namespace {
 
+// By name: the record is an anonymous object the tool's script fills.
 template <class T>
 T* typedMember(const rt::Dynamic& record, const char* name, rt::Dynamic* held = nullptr) {
-    // By name: the record is an anonymous object the tool's script fills.
     rt::Dynamic read = rt::readMember(record, name, true);
     T* value = read.as<T>();
     if (!value) rt::nullObjectReference();

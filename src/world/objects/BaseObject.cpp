@@ -34,6 +34,7 @@
 #include "script/Locals.h"
 #include "world/area/Area.h"
 #include "world/info/AreaInfo.h"
+#include "world/area/AreaItems.h"
 #include "world/info/BaseObjectInfo.h"
 #include "world/objects/BodyContacts.h"
 #include "world/state/GameFlags.h"
@@ -107,6 +108,7 @@ bool areaHas(const Area* a, std::string_view name) {
 // The area takes the object out; an area without its own remove does the least of it here.
 void areaRemove(const rt::Ref<Area>& a, BaseObject* o, bool moving) {
     if (areaHas(a.get(), "remove")) {
+        // By name: a script's subclass of the area may bring its own remove.
         quonda::common::callByName(rt::Dynamic(a), "remove",
                                    {rt::Dynamic(rt::Ref<BaseObject>(o)), rt::Dynamic(moving)});
         return;
@@ -122,8 +124,8 @@ void removeFirst(rt::ArrayObj* list, const rt::Dynamic& v) {
     if (it != list->items.end()) list->items.erase(it);
 }
 
+// By name: the object is a script's or data's own, with any members.
 rt::Dynamic field(const rt::Dynamic& o, const char* name) {
-    // By name: the object is a script's or data's own, with any members.
     return rt::readMember(o, name, false);
 }
 
@@ -226,6 +228,8 @@ rt::Ref<Model> BaseObject::makeModel(const rt::Dynamic& reference) {
 void BaseObject::buildMasks() {
     masks = rt::make<rt::ArrayObj>();
     for (const rt::Dynamic& d : info->masks ? info->masks->items : std::vector<rt::Dynamic>{}) {
+        // By name: the definition's mask list is a script-writable field; an entry may be a
+        // script's own object as well as data's MaskInfo.
         const rt::Dynamic main = field(d, "mask");
         auto* mainRef = main.as<ModelInfo>();
         rt::Ref<TexturedObject> data = mainRef ? modelData(mainRef->id) : nullptr;
@@ -240,6 +244,7 @@ void BaseObject::buildMasks() {
         }
         rt::Ref<Model> mainModel = makeModel(main);
         auto members = rt::make<rt::ArrayObj>();
+        // By name: the mask entry, as above, may be a script's own object.
         if (auto* list = field(d, "models").as<rt::ArrayObj>())
             for (const rt::Dynamic& r : list->items) members->items.push_back(rt::Dynamic(makeModel(r)));
         if (members->length() > 0) masks->items.push_back(rt::Dynamic(rt::make<Mask>(mainModel, members)));
@@ -308,20 +313,18 @@ void BaseObject::remove() {
     if (area) areaRemove(area, this, false);
 }
 
-rt::ArrayObj* BaseObject::areaList(const Area* a, const char* name) {
-    if (!a) return nullptr;
-    // By name: the list is picked by its name, from the model's type.
-    return rt::readMember(rt::Dynamic(rt::Ref<Area>(const_cast<Area*>(a))), name, false).as<rt::ArrayObj>();
+rt::ArrayObj* BaseObject::areaList(const Area* a, AreaList list) {
+    return a ? (a->*list).get() : nullptr;
 }
 
 namespace {
 
-const char* listOfType(int32_t type) {
+rt::Ref<rt::ArrayObj> Area::*listOfType(int32_t type) {
     switch (type) {
-    case ModelInfo::TRANSPARENT: return "transparent";
-    case ModelInfo::SELECTION: return "selected";
-    case ModelInfo::WATER_BLOCK: return "water_block";
-    default: return "models";
+    case ModelInfo::TRANSPARENT: return &Area::transparent;
+    case ModelInfo::SELECTION: return &Area::selected;
+    case ModelInfo::WATER_BLOCK: return &Area::water_block;
+    default: return &Area::models;
     }
 }
 
@@ -331,35 +334,39 @@ void BaseObject::setVisible() {
     Area* a = area.get();
     if (!a) return;
     // The area's hooks are scripts that may change the list: the masks of this moment are added.
+    // By name: a script's subclass of the area may override addMask.
     if (areaHas(a, "addMask"))
         for (const rt::Dynamic& m : std::vector<rt::Dynamic>(itemsOr(masks)))
             quonda::common::callByName(rt::Dynamic(area), "addMask", {m});
     for (const rt::Dynamic& d : itemsOr(models)) {
         auto* m = d.as<Model>();
         if (!m) continue;
+        // By name: a model's info may be any object, data's or a script's own.
         if (auto* list = areaList(a, listOfType(rt::toInt(field(m->info, "type"))))) list->items.push_back(d);
         if (m->animation)
-            if (auto* list = areaList(a, "animated")) list->items.push_back(d);
+            if (auto* list = areaList(a, &Area::animated)) list->items.push_back(d);
         if (rt::toBool(field(m->info, "waterBlock")))
-            if (auto* list = areaList(a, "water_block")) list->items.push_back(d);
+            if (auto* list = areaList(a, &Area::water_block)) list->items.push_back(d);
     }
     if (!ground.isNull())
-        if (auto* list = areaList(a, "overlays")) list->items.push_back(ground);
+        if (auto* list = areaList(a, &Area::overlays)) list->items.push_back(ground);
 }
 
 void BaseObject::setInvisible(const rt::Ref<Area>& a) {
     if (!a) return;
+    // By name: a script's subclass of the area may override removeMask.
     if (areaHas(a.get(), "removeMask"))
         for (const rt::Dynamic& m : std::vector<rt::Dynamic>(itemsOr(masks)))
             quonda::common::callByName(rt::Dynamic(a), "removeMask", {m});
     for (const rt::Dynamic& d : itemsOr(models)) {
         auto* m = d.as<Model>();
         if (!m) continue;
+        // By name: a model's info may be any object, data's or a script's own.
         removeFirst(areaList(a.get(), listOfType(rt::toInt(field(m->info, "type")))), d);
-        removeFirst(areaList(a.get(), "animated"), d);
-        if (rt::toBool(field(m->info, "waterBlock"))) removeFirst(areaList(a.get(), "water_block"), d);
+        removeFirst(areaList(a.get(), &Area::animated), d);
+        if (rt::toBool(field(m->info, "waterBlock"))) removeFirst(areaList(a.get(), &Area::water_block), d);
     }
-    if (!ground.isNull()) removeFirst(areaList(a.get(), "overlays"), ground);
+    if (!ground.isNull()) removeFirst(areaList(a.get(), &Area::overlays), ground);
 }
 
 bool BaseObject::set_visible(bool v) {
@@ -592,6 +599,7 @@ void BaseObject::updateViewTransform() {
     ElementArray* array = nullptr;
     for (const rt::Dynamic& d : itemsOr(models)) {
         auto* m = d.as<Model>();
+        // By name: a model's info may be any object, data's or a script's own.
         if (!m || !rt::toBool(field(m->info, "linkView"))) continue;
         if (!array) array = transformToArray(getEyeTransform());
         if (!m->transform) m->transform = rt::make<Mat4>();
@@ -607,6 +615,7 @@ void BaseObject::updateTransform() {
     rt::Ref<ElementArray> array;
     for (const rt::Dynamic& d : itemsOr(models)) {
         auto* m = d.as<Model>();
+        // By name: a model's info may be any object, data's or a script's own.
         if (m && !rt::toBool(field(m->info, "linkView"))) array = updateModelTransform(m, array);
     }
     for (const rt::Dynamic& d : itemsOr(masks)) {
@@ -622,6 +631,7 @@ void BaseObject::updateTransform() {
 Mat4* BaseObject::getModelTransform(Model* model) const {
     if (model && model == tool.get() && toolTransform) return toolTransform.get();
     if (model)
+        // By name: a model's info may be any object, data's or a script's own.
         if (auto* own = field(model->info, "transform").as<Mat4>()) return own;
     return modelTransform.get();
 }
@@ -654,6 +664,7 @@ void BaseObject::resetToolTransform() {
 
 void BaseObject::updateToolTransform() {
     if (!tool) return;
+    // By name: a model's info may be any object, data's or a script's own.
     if (rt::toBool(field(tool->info, "linkView")))
         updateViewTransform();
     else
@@ -714,6 +725,7 @@ void BaseObject::updateTint() {
     for (const rt::Dynamic& d : itemsOr(models)) {
         auto* m = d.as<Model>();
         if (!m) continue;
+        // By name: a model's info may be any object, data's or a script's own.
         auto* own = field(m->info, "tint").as<quonda::renderer::Color>();
         if (!m->tint) m->tint = rt::make<quonda::renderer::Color>(1, 1, 1, 1);
         const double r = own ? own->r : 1, g = own ? own->g : 1, b = own ? own->b : 1, a = own ? own->a : 1;
@@ -767,8 +779,7 @@ rt::Ref<rt::ArrayObj> BaseObject::getContacts(rt::Ref<rt::ArrayObj> list) {
 
 double BaseObject::gravityOf(const Area* a) {
     if (!a) return 0;
-    const rt::Dynamic def(a->info);
-    if (!def.isNull()) return rt::toNumber(field(def, "gravity"));
+    if (a->info) return a->info->gravity;
     // An area made without a definition pulls as its world does.
     return a->world ? a->world->getGravity()->z : 0;
 }
@@ -823,6 +834,7 @@ bool BaseObject::notItemSpawner(const rt::Ref<ItemParticle>& particle) const {
 
 bool BaseObject::addItem(const rt::Dynamic& item) {
     if (inventory.isNull()) return false;
+    // By name: the inventory field may hold a script's own object with its own _addItem.
     return rt::toBool(quonda::common::callByName(inventory, "_addItem", {item}));
 }
 
@@ -858,31 +870,27 @@ bool BaseObject::dropItem(const rt::Dynamic& item, double speed) {
     // An item's definition is a property: its stored value alone is always null.
     // By name: an item may be a script's own, whose info is a property.
     if (item.isNull() || rt::readMember(item, "info", true).isNull() || !area) return false;
-    const rt::Dynamic items = field(rt::Dynamic(area), "items");
-    if (items.isNull()) return false;
+    AreaItems* items = area->items.get();
+    if (!items) return false;
     Point& dir = *getViewDir();
     double d[3] = {dir.x, dir.y, dir.z};
     for (double& c : d) c += 0.2 * quonda::common::Utils::generalRandom() - 0.1;
     const double len = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
     if (len > 0) dir.set(d[0] / len, d[1] / len, d[2] / len, 1);
     rt::Ref<Vec3> p = body->getPosition();
-    quonda::common::callByName(
-        items, "dropItem",
-        {item, rt::Dynamic(area), rt::Dynamic(rt::Ref<BaseObject>(this)), rt::Dynamic(p->x), rt::Dynamic(p->y),
-         rt::Dynamic(p->z), rt::Dynamic(rt::Ref<Point>(&dir)), rt::Dynamic(speed)});
+    items->dropItem(item, rt::Dynamic(area), rt::Dynamic(rt::Ref<BaseObject>(this)), p->x, p->y, p->z,
+                    rt::Dynamic(rt::Ref<Point>(&dir)), speed);
     return true;
 }
 
 rt::Dynamic BaseObject::placeItem(const rt::Dynamic& item, double x, double y, double tx, double ty,
                                   const rt::Dynamic& z) {
     const double from = z.isNull() ? getAABB()->min_z : rt::toNumber(z);
-    const rt::Dynamic items = area ? field(rt::Dynamic(area), "items") : rt::Dynamic();
-    if (items.isNull()) return rt::Dynamic();
+    AreaItems* items = area ? area->items.get() : nullptr;
+    if (!items) return rt::Dynamic();
     auto direction = rt::make<Point>(tx - x, ty - y, 0, 1);
-    return quonda::common::callByName(
-        items, "dropItem",
-        {item, rt::Dynamic(area), rt::Dynamic(rt::Ref<BaseObject>(this)), rt::Dynamic(x), rt::Dynamic(y),
-         rt::Dynamic(from + 0.75), rt::Dynamic(direction), rt::Dynamic(0.08)});
+    return items->dropItem(item, rt::Dynamic(area), rt::Dynamic(rt::Ref<BaseObject>(this)), x, y, from + 0.75,
+                           rt::Dynamic(direction), 0.08);
 }
 
 namespace {

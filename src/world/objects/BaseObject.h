@@ -222,8 +222,9 @@ public:
     void traverse(rt::Tracer& tracer) override;
 
 protected:
-    // The area's lists by name; null when the area has no such list.
-    static rt::ArrayObj* areaList(const Area* a, const char* name);
+    // One of the area's own lists; null when there is no area or a script cleared the list.
+    using AreaList = rt::Ref<rt::ArrayObj> Area::*;
+    static rt::ArrayObj* areaList(const Area* a, AreaList list);
 
 private:
     void buildMasks();

@@ -69,6 +69,7 @@ Character::Character(rt::Ref<CharacterInfo> info_, rt::Ref<GameState> state_)
     locals = rt::make<script::Locals>();
     // A mod character may come without an inventory: then it has no item hooks either.
     if (!inventory.isNull())
+        // By name: the inventory field may hold a script's own object.
         quonda::common::callByName(inventory, "addEventListener",
                                    {rt::Dynamic(rt::String("updated")), rt::bindMethod(this, &Character::change_item)});
 }

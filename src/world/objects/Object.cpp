@@ -320,7 +320,7 @@ void Object::setRenderable(int32_t slot, const rt::Ref<TexturedObject>& data) {
     if (slot < 0 || slot >= models->length()) return;
     auto* model = models->items[size_t(slot)].as<Model>();
     if (!model) return;
-    rt::ArrayObj* animated = area ? areaList(area.get(), "animated") : nullptr;
+    rt::ArrayObj* animated = area ? areaList(area.get(), &Area::animated) : nullptr;
     if (animated) {
         auto it = std::find_if(animated->items.begin(), animated->items.end(),
                                [&](const rt::Dynamic& d) { return d.asObject() == model; });
@@ -340,6 +340,7 @@ void Object::setRenderable(int32_t slot, const rt::Ref<TexturedObject>& data) {
 void Object::update_storage(const rt::Dynamic&) {
     rt::Ref<Data> d = rt::checkNotNull(storage.get())->get(rt::String("storage"));
     const int32_t extra = d->isInt() ? rt::toInt(d->getInt()) : 0;
+    // By name: the inventory field may hold a script's own object with its own setSize.
     if (info && info->inventory && !inventory.isNull())
         quonda::common::callByName(
             inventory, "setSize",
@@ -400,7 +401,7 @@ void Object::showChildren() {
         for (const rt::Dynamic& l : std::vector<rt::Dynamic>(lights->items))
             quonda::common::callByName(l, "addToArea", {rt::Dynamic(area)});
     if (particles)
-        if (rt::ArrayObj* list = areaList(area.get(), "particles"))
+        if (rt::ArrayObj* list = areaList(area.get(), &Area::particles))
             for (const rt::Dynamic& p : particles->items) {
                 auto it = std::find_if(list->items.begin(), list->items.end(),
                                        [&](const rt::Dynamic& d) { return d.asObject() == p.asObject(); });
@@ -415,7 +416,7 @@ void Object::hideChildren(const rt::Ref<Area>& a) {
         for (const rt::Dynamic& l : std::vector<rt::Dynamic>(lights->items))
             quonda::common::callByName(l, "removedFromArea", {rt::Dynamic(a)});
     if (particles) {
-        rt::ArrayObj* list = areaList(a.get(), "particles");
+        rt::ArrayObj* list = areaList(a.get(), &Area::particles);
         for (const rt::Dynamic& p : particles->items) {
             if (list) {
                 auto it = std::find_if(list->items.begin(), list->items.end(),

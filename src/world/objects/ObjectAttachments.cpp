@@ -173,6 +173,7 @@ rt::Dynamic Object::addBillboard(const rt::Dynamic& icon, double x, double y, do
     billboards->items.push_back(rt::Dynamic(b));
     b->lastX = b->x, b->lastY = b->y, b->lastZ = b->z;
     if (area && !area->billboards.isNull())
+        // By name: the area's billboards may be a script's own registry, with its own add, move and remove.
         quonda::common::callByName(area->billboards, "add", {rt::Dynamic(b), rt::Dynamic(b->type_)});
     return rt::Dynamic(b);
 }
@@ -183,6 +184,7 @@ void Object::removeBillboard(const rt::Dynamic& billboard) {
     rt::Ref<Billboard> keep(b);
     dropFrom(billboards.get(), b);
     if (area && !area->billboards.isNull())
+        // By name: the area's billboards may be a script's own registry, with its own add, move and remove.
         quonda::common::callByName(area->billboards, "remove",
                                    {billboard, rt::Dynamic(b->type_), rt::Dynamic(b->lastX), rt::Dynamic(b->lastY),
                                     rt::Dynamic(b->lastZ)});

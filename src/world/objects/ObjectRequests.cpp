@@ -17,8 +17,8 @@ namespace world {
 
 namespace {
 
+// By name: a request record is a script's anonymous object.
 rt::Dynamic requestField(const rt::Dynamic& o, const char* name) {
-    // By name: a request record is a script's anonymous object.
     return rt::readMember(o, name, true);
 }
 
@@ -43,6 +43,8 @@ rt::Dynamic requestingObjectFilter() {
 
 // Whether the requested stack names the same kind and values as the loose item's stack.
 bool sameKind(const rt::Dynamic& wanted, const rt::Dynamic& stack) {
+    // By name: the wanted stack is the requesting script's, and the loose stack may be a
+    // script's own object; info and storage are their properties.
     if (requestField(wanted, "info").asObject() != requestField(stack, "info").asObject()) return false;
     auto* a = requestField(wanted, "storage").as<quonda::common::Storage>();
     auto* b = requestField(stack, "storage").as<quonda::common::Storage>();
@@ -78,6 +80,8 @@ void Object::forEachIncoming(const rt::Dynamic& results, const RecordVisitor& on
     for (int32_t i = first; i < end; ++i) {
         const rt::Dynamic record = records->get(i);
         rt::checkNotNull(record.asObject());
+        // By name: the record comes from the area's followIncomingBelts, which a script may
+        // replace, so its item, node and object are whatever that search put there.
         const rt::Dynamic loose = requestField(record, "item");
         const rt::Dynamic node = requestField(record, "node");
         if (!loose.isNull())
@@ -92,6 +96,8 @@ void Object::requestItems(const rt::Dynamic& items, const rt::Dynamic& results) 
     forEachIncoming(
         results,
         [&](const rt::Dynamic& loose, const rt::Dynamic& node, const rt::Dynamic&) {
+            // By name: the loose item comes from a belt search a script may replace, and the
+            // wanted stacks (their count too) are the requesting script's.
             const rt::Dynamic stack = requestField(loose, "item");
             // Every matching stack counts the same loose item.
             for (int32_t k = 0; k < wanted->length(); ++k) {
@@ -118,6 +124,7 @@ void Object::requestItemFunc(const rt::Dynamic& f, const rt::Dynamic& results) {
         results,
         [&](const rt::Dynamic& loose, const rt::Dynamic& node, const rt::Dynamic&) {
             // A loose item is claimed whole.
+            // By name: the loose item comes from a belt search a script may replace.
             const rt::Dynamic n =
                 rt::callFunction(rt::Dynamic(), f, std::vector<rt::Dynamic>{requestField(loose, "item")});
             if (!n.isNull() && rt::toNumber(n) > 0) rt::writeMember(loose, "path", node, false);
