@@ -181,6 +181,25 @@ private:
     void formatShown(const rt::Ref<platform::Xml>& element, const rt::String& path, const rt::Dynamic& sprite,
                      bool colors);
 
+    // The steps of buildChoice, in the order it takes them.
+    // Adds a label, tooltip and action for each choice element (and each of its values).
+    void addChoiceOptions(const rt::Ref<platform::Xml>& node, const rt::Ref<rt::ArrayObj>& labels,
+                          const rt::Ref<rt::ArrayObj>& tooltips, const rt::Ref<rt::ArrayObj>& actions);
+    // Drops options at random until as many as the select attribute asks are left.
+    void keepRandomOptions(const rt::Ref<platform::Xml>& node, const rt::Ref<rt::ArrayObj>& labels,
+                           const rt::Ref<rt::ArrayObj>& tooltips, const rt::Ref<rt::ArrayObj>& actions);
+    // Runs the only option (if any), closes the dialogue and resumes the chain; null.
+    rt::Dynamic runOnlyOption(const rt::Ref<rt::ArrayObj>& labels, const rt::Ref<rt::ArrayObj>& actions,
+                              const rt::Dynamic& dialogue);
+    // The choice window of the options, or null (the chain then resumed) with no window class.
+    rt::Dynamic makeChoiceWindow(const rt::Ref<platform::Xml>& node, int32_t layer, const rt::Dynamic& dialogue,
+                                 const rt::Ref<rt::ArrayObj>& labels, const rt::Ref<rt::ArrayObj>& tooltips,
+                                 const rt::Ref<rt::ArrayObj>& actions, double halign, double valign);
+    // Makes closing the window take the first close element whose condition holds.
+    void bindChoiceClose(const rt::Ref<platform::Xml>& node, const rt::Dynamic& choice);
+    // Makes closing the window close the dialogue too and resume the chain.
+    void bindChoiceOnClose(const rt::Dynamic& choice, const rt::Dynamic& dialogue);
+
     rt::Ref<ChainResume> running_;  // the resume of the suspending node now running
 
     bool achievementNode(const rt::Ref<platform::Xml>& element);
