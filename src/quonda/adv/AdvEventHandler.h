@@ -14,8 +14,16 @@ class IXml;
 class XmlPath;
 }  // namespace quonda
 
+namespace quonda::display {
+class DisplayObject;
+}
+
 namespace quonda::lerp {
 class LerpSpriteBase;
+}
+
+namespace quonda::tile {
+class Tile;
 }
 
 namespace quonda::adv {
@@ -148,6 +156,49 @@ private:
     static bool isLocalState(const rt::Dynamic& state);
     // Resumes the chain once the channel Sound.play handed over has finished.
     void awaitChannel(const rt::Dynamic& channel, const rt::Dynamic& onEnd);
+
+    // The steps of evalShow, one per kind of shown thing; x and y are the element's place.
+    // A tile sprite, with its animation, pivot offset and child tiles.
+    rt::Dynamic showTile(const rt::Ref<platform::Xml>& node, const rt::String& path, double x, double y);
+    // The tile's own sprite, animated or plain; pivot is set to what an offset turns about.
+    rt::Dynamic makeTileSprite(const rt::Ref<platform::Xml>& node, const rt::Ref<tile::Tile>& shownTile,
+                               const rt::Dynamic& maker, rt::Ref<display::DisplayObject>& pivot);
+    // Adds the element's tile children (those whose condition holds) to the sprite.
+    void addChildTiles(const rt::Ref<platform::Xml>& node, const rt::String& path, const rt::Dynamic& sprite);
+    // A rectangle of one solid colour.
+    rt::Dynamic showSolid(const rt::Ref<platform::Xml>& node, const rt::String& path, double x, double y);
+    // A particle system of the data's particle kind.
+    rt::Dynamic showParticles(const rt::Ref<platform::Xml>& node, const rt::String& path, double x, double y);
+    // A tooltip or a fading popup; x and y are fractions of the region unless absolute.
+    rt::Dynamic showTooltip(const rt::Ref<platform::Xml>& node, const rt::String& path, double x, double y);
+    // A plain or formatted text.
+    rt::Dynamic showText(const rt::Ref<platform::Xml>& node, const rt::String& path, double x, double y);
+    // The number a numeric attribute of a show element gives.
+    double shownNumber(const rt::Ref<platform::Xml>& node, const char* name);
+    // The element's scale, times its scaleX and scaleY.
+    void shownScales(const rt::Ref<platform::Xml>& node, double& sx, double& sy);
+    // Applies the layout format attributes of element to a shown sprite.
+    void formatShown(const rt::Ref<platform::Xml>& element, const rt::String& path, const rt::Dynamic& sprite,
+                     bool colors);
+
+    // The steps of buildChoice, in the order it takes them.
+    // Adds a label, tooltip and action for each choice element (and each of its values).
+    void addChoiceOptions(const rt::Ref<platform::Xml>& node, const rt::Ref<rt::ArrayObj>& labels,
+                          const rt::Ref<rt::ArrayObj>& tooltips, const rt::Ref<rt::ArrayObj>& actions);
+    // Drops options at random until as many as the select attribute asks are left.
+    void keepRandomOptions(const rt::Ref<platform::Xml>& node, const rt::Ref<rt::ArrayObj>& labels,
+                           const rt::Ref<rt::ArrayObj>& tooltips, const rt::Ref<rt::ArrayObj>& actions);
+    // Runs the only option (if any), closes the dialogue and resumes the chain; null.
+    rt::Dynamic runOnlyOption(const rt::Ref<rt::ArrayObj>& labels, const rt::Ref<rt::ArrayObj>& actions,
+                              const rt::Dynamic& dialogue);
+    // The choice window of the options, or null (the chain then resumed) with no window class.
+    rt::Dynamic makeChoiceWindow(const rt::Ref<platform::Xml>& node, int32_t layer, const rt::Dynamic& dialogue,
+                                 const rt::Ref<rt::ArrayObj>& labels, const rt::Ref<rt::ArrayObj>& tooltips,
+                                 const rt::Ref<rt::ArrayObj>& actions, double halign, double valign);
+    // Makes closing the window take the first close element whose condition holds.
+    void bindChoiceClose(const rt::Ref<platform::Xml>& node, const rt::Dynamic& choice);
+    // Makes closing the window close the dialogue too and resume the chain.
+    void bindChoiceOnClose(const rt::Dynamic& choice, const rt::Dynamic& dialogue);
 
     rt::Ref<ChainResume> running_;  // the resume of the suspending node now running
 

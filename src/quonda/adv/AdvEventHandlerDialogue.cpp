@@ -152,7 +152,19 @@ rt::Dynamic AdvEventHandler::buildChoice(const rt::Ref<platform::Xml>& node, int
     auto actions = rt::makeArray();
     const double halign = e.exists(rt::String("halign")) ? evalFloat(node, rt::String("halign"), vars, locals) : 0.5;
     const double valign = e.exists(rt::String("valign")) ? evalFloat(node, rt::String("valign"), vars, locals) : 0.5;
+    addChoiceOptions(node, labels, tooltips, actions);
+    keepRandomOptions(node, labels, tooltips, actions);
+    if (labels->items.size() <= 1) return runOnlyOption(labels, actions, dialogue);
+    const rt::Dynamic choice = makeChoiceWindow(node, layer, dialogue, labels, tooltips, actions, halign, valign);
+    if (choice.isNull()) return choice;
+    bindChoiceClose(node, choice);
+    bindChoiceOnClose(choice, dialogue);
+    return choice;
+}
 
+void AdvEventHandler::addChoiceOptions(const rt::Ref<platform::Xml>& node, const rt::Ref<rt::ArrayObj>& labels,
+                                       const rt::Ref<rt::ArrayObj>& tooltips, const rt::Ref<rt::ArrayObj>& actions) {
+    const platform::Xml& e = *rt::checkNotNull(node.get());
     const rt::Dynamic self(this);
     auto addOption = [&](const rt::Ref<platform::Xml>& c, const rt::Dynamic& value) {
         if (c->exists(rt::String("if")) && !conditionMet(c)) return;
@@ -189,7 +201,11 @@ rt::Dynamic AdvEventHandler::buildChoice(const rt::Ref<platform::Xml>& node, int
             removeLocal(kValue);
         }
     }
+}
 
+void AdvEventHandler::keepRandomOptions(const rt::Ref<platform::Xml>& node, const rt::Ref<rt::ArrayObj>& labels,
+                                        const rt::Ref<rt::ArrayObj>& tooltips, const rt::Ref<rt::ArrayObj>& actions) {
+    const platform::Xml& e = *rt::checkNotNull(node.get());
     if (e.exists(rt::String("select"))) {
         const int32_t keep = evalInt(node, rt::String("select"), vars, locals);
         while (keep >= 1 && static_cast<size_t>(keep) < labels->items.size()) {
@@ -201,16 +217,23 @@ rt::Dynamic AdvEventHandler::buildChoice(const rt::Ref<platform::Xml>& node, int
             actions->items.erase(actions->items.begin() + static_cast<std::ptrdiff_t>(at));
         }
     }
+}
 
-    if (labels->items.size() <= 1) {
-        // No window is needed: the only option runs at once. With no option left the chain
-        // goes on after the menu rather than waiting for a window that never opens.
-        if (!labels->items.empty() && !actions->items.front().isNull()) rt::call(actions->items.front(), {});
-        if (!dialogue.isNull()) nodes::call(dialogue, "doClose", {});
-        rt::call(resume(), {});
-        return rt::Dynamic();
-    }
+rt::Dynamic AdvEventHandler::runOnlyOption(const rt::Ref<rt::ArrayObj>& labels, const rt::Ref<rt::ArrayObj>& actions,
+                                           const rt::Dynamic& dialogue) {
+    // No window is needed: the only option runs at once. With no option left the chain
+    // goes on after the menu rather than waiting for a window that never opens.
+    if (!labels->items.empty() && !actions->items.front().isNull()) rt::call(actions->items.front(), {});
+    if (!dialogue.isNull()) nodes::call(dialogue, "doClose", {});
+    rt::call(resume(), {});
+    return rt::Dynamic();
+}
 
+rt::Dynamic AdvEventHandler::makeChoiceWindow(const rt::Ref<platform::Xml>& node, int32_t layer,
+                                              const rt::Dynamic& dialogue, const rt::Ref<rt::ArrayObj>& labels,
+                                              const rt::Ref<rt::ArrayObj>& tooltips,
+                                              const rt::Ref<rt::ArrayObj>& actions, double halign, double valign) {
+    const platform::Xml& e = *rt::checkNotNull(node.get());
     const int32_t width = e.exists(rt::String("width")) ? evalInt(node, rt::String("width"), vars, locals) : 500;
     const int32_t asked = e.exists(rt::String("count")) ? evalInt(node, rt::String("count"), vars, locals) : 1;
     const int32_t count = menuCount(asked, static_cast<int32_t>(labels->items.size()));
@@ -223,7 +246,12 @@ rt::Dynamic AdvEventHandler::buildChoice(const rt::Ref<platform::Xml>& node, int
         rt::call(resume(), {});
         return rt::Dynamic();
     }
+    return choice;
+}
 
+void AdvEventHandler::bindChoiceClose(const rt::Ref<platform::Xml>& node, const rt::Dynamic& choice) {
+    const platform::Xml& e = *rt::checkNotNull(node.get());
+    const rt::Dynamic self(this);
     const rt::Dynamic closesList = e.elementsNamed(rt::String("close"));
     if (auto* closes = closesList.as<rt::ArrayObj>()) {
         const std::vector<rt::Dynamic> list = closes->items;
@@ -241,7 +269,9 @@ rt::Dynamic AdvEventHandler::buildChoice(const rt::Ref<platform::Xml>& node, int
             break;
         }
     }
+}
 
+void AdvEventHandler::bindChoiceOnClose(const rt::Dynamic& choice, const rt::Dynamic& dialogue) {
     if (!dialogue.isNull()) {
         // By name: the dialogue may be a script's own, with its own params.
         const rt::Dynamic params = rt::readMember(dialogue, "params", false);
@@ -258,7 +288,6 @@ rt::Dynamic AdvEventHandler::buildChoice(const rt::Ref<platform::Xml>& node, int
         rt::writeMember(choice, "onClose", resume(), false);
     }
     rt::writeMember(choice, "autoSelect", rt::Dynamic(false), false);
-    return choice;
 }
 
 void AdvEventHandler::showChoice(const rt::Dynamic& choice, const rt::Ref<platform::Xml>& node, int32_t layer) {

@@ -64,6 +64,19 @@ double leadingNumber(const rt::String& text) {
     return end == begin ? std::nan("") : v;
 }
 
+// The layout path of an element of the event file now running, for the layout readers.
+rt::Dynamic layoutPath(const rt::Ref<platform::Xml>& element, const rt::String& path) {
+    return rt::Dynamic(rt::make<XmlPath>(element, path));
+}
+
+// Puts a shown sprite at its place with its scale.
+void placeShown(display::DisplayObject& sprite, double px, double py, double sx, double sy) {
+    sprite.set_x(px);
+    sprite.set_y(py);
+    sprite.transform->set_scaleX(sx);
+    sprite.transform->set_scaleY(sy);
+}
+
 }  // namespace
 
 void AdvEventHandler::removeOnComplete(const rt::Dynamic& animation) {
@@ -92,193 +105,212 @@ void AdvEventHandler::showSprite(const rt::Dynamic& sprite, const rt::Ref<platfo
 rt::Dynamic AdvEventHandler::evalShow(const rt::Ref<platform::Xml>& node) {
     const platform::Xml& e = *rt::checkNotNull(node.get());
     const rt::String path = getCurrentPath();
-    auto layoutPath = [&](const rt::Ref<platform::Xml>& element) {
-        return rt::Dynamic(rt::make<XmlPath>(element, path));
-    };
-    auto format = [&](const rt::Ref<platform::Xml>& element, const rt::Dynamic& sprite, bool colors) {
-        ui::XMLWindow::applyFormat(layoutPath(element), sprite, vars, locals, colors);
-    };
-    auto num = [&](const char* name) { return evalFloat(node, rt::String(name), vars, locals); };
-    const double x = num("x");
-    const double y = num("y");
-    auto scales = [&](double& sx, double& sy) {
-        sx = sy = has(e, "scale") ? num("scale") : 1.0;
-        if (has(e, "scaleX")) sx *= num("scaleX");
-        if (has(e, "scaleY")) sy *= num("scaleY");
-    };
-    auto place = [](display::DisplayObject& sprite, double px, double py, double sx, double sy) {
-        sprite.set_x(px);
-        sprite.set_y(py);
-        sprite.transform->set_scaleX(sx);
-        sprite.transform->set_scaleY(sy);
-    };
+    const double x = shownNumber(node, "x");
+    const double y = shownNumber(node, "y");
+    if (has(e, "tile")) return showTile(node, path, x, y);
+    if (has(e, "solid")) return showSolid(node, path, x, y);
+    if (has(e, "particles")) return showParticles(node, path, x, y);
+    if (has(e, "tooltip")) return showTooltip(node, path, x, y);
+    if (has(e, "text")) return showText(node, path, x, y);
+    return rt::Dynamic();
+}
 
-    if (has(e, "tile")) {
-        const rt::String tileId = evalString(node, rt::String("tile"), vars, locals);
-        const rt::Ref<tile::Tile> shownTile = tile::Tile::get(tileId);
-        if (!shownTile) return rt::Dynamic();
-        const rt::Dynamic tile(shownTile);
-        // The layouts' replaceable factory of tile drawable makers.
-        const rt::Dynamic factory = ui::XMLWindow::createTileDisplay;
-        const rt::Dynamic maker = rt::isFunctionValue(factory)
-                                      ? rt::call(factory, {layoutPath(node), rt::Dynamic(vars), rt::Dynamic(locals)})
-                                      : rt::Dynamic();
-        auto drawableOf = [&](const rt::Dynamic& t) {
-            if (!maker.isNull()) return rt::call(maker, {t, rt::Dynamic(0), rt::Dynamic(0)});
-            return shownTile->createDisplay(0, 0);
-        };
-        double sx = 1;
-        double sy = 1;
-        scales(sx, sy);
-        rt::Dynamic sprite;
-        rt::Ref<display::DisplayObject> pivot;
-        if (has(e, "animation")) {
-            const double fps = has(e, "fps") ? leadingNumber(nodes::text(e, "fps")) : 10.0;
-            const rt::Dynamic onComplete = nodes::textIs(e, "removeOnComplete", "true")
-                                               ? rt::Dynamic(rt::makeFunction(
-                                                     [](rt::Args a) {
-                                                         removeOnComplete(rt::argOr(a, 0));
-                                                         return rt::Dynamic();
-                                                     },
-                                                     1))
-                                               : rt::Dynamic();
-            sprite = nodes::makeInstance(kStaticPlayAnimation,
-                                         {tile, rt::Dynamic(nodes::text(e, "animation")), rt::Dynamic(fps), onComplete,
-                                          rt::Dynamic(0), rt::Dynamic(0), maker});
-            if (sprite.isNull()) return rt::Dynamic();
+double AdvEventHandler::shownNumber(const rt::Ref<platform::Xml>& node, const char* name) {
+    return evalFloat(node, rt::String(name), vars, locals);
+}
+
+void AdvEventHandler::shownScales(const rt::Ref<platform::Xml>& node, double& sx, double& sy) {
+    const platform::Xml& e = *rt::checkNotNull(node.get());
+    sx = sy = has(e, "scale") ? shownNumber(node, "scale") : 1.0;
+    if (has(e, "scaleX")) sx *= shownNumber(node, "scaleX");
+    if (has(e, "scaleY")) sy *= shownNumber(node, "scaleY");
+}
+
+void AdvEventHandler::formatShown(const rt::Ref<platform::Xml>& element, const rt::String& path,
+                                  const rt::Dynamic& sprite, bool colors) {
+    ui::XMLWindow::applyFormat(layoutPath(element, path), sprite, vars, locals, colors);
+}
+
+rt::Dynamic AdvEventHandler::showTile(const rt::Ref<platform::Xml>& node, const rt::String& path, double x, double y) {
+    const rt::String tileId = evalString(node, rt::String("tile"), vars, locals);
+    const rt::Ref<tile::Tile> shownTile = tile::Tile::get(tileId);
+    if (!shownTile) return rt::Dynamic();
+    // The layouts' replaceable factory of tile drawable makers.
+    const rt::Dynamic factory = ui::XMLWindow::createTileDisplay;
+    const rt::Dynamic maker = rt::isFunctionValue(factory)
+                                  ? rt::call(factory, {layoutPath(node, path), rt::Dynamic(vars), rt::Dynamic(locals)})
+                                  : rt::Dynamic();
+    double sx = 1;
+    double sy = 1;
+    shownScales(node, sx, sy);
+    rt::Ref<display::DisplayObject> pivot;
+    const rt::Dynamic sprite = makeTileSprite(node, shownTile, maker, pivot);
+    if (sprite.isNull()) return rt::Dynamic();
+    auto& shown = *rt::checkNotNull(sprite.as<display::DisplayObject>());
+    placeShown(shown, x, y, sx, sy);
+    if (!pivot) pivot = rt::Ref<display::DisplayObject>(&shown);
+    const double offsetX = shownNumber(node, "offsetX");
+    const double offsetY = shownNumber(node, "offsetY");
+    pivot->transform->set_center_x(-offsetX * shownTile->getWidth());
+    pivot->transform->set_center_y(-offsetY * shownTile->getHeight());
+    formatShown(node, path, sprite, true);
+    addChildTiles(node, path, sprite);
+    showSprite(sprite, node);
+    return sprite;
+}
+
+rt::Dynamic AdvEventHandler::makeTileSprite(const rt::Ref<platform::Xml>& node, const rt::Ref<tile::Tile>& shownTile,
+                                            const rt::Dynamic& maker, rt::Ref<display::DisplayObject>& pivot) {
+    const platform::Xml& e = *rt::checkNotNull(node.get());
+    const rt::Dynamic tile(shownTile);
+    auto drawableOf = [&](const rt::Dynamic& t) {
+        if (!maker.isNull()) return rt::call(maker, {t, rt::Dynamic(0), rt::Dynamic(0)});
+        return shownTile->createDisplay(0, 0);
+    };
+    rt::Dynamic sprite;
+    if (has(e, "animation")) {
+        const double fps = has(e, "fps") ? leadingNumber(nodes::text(e, "fps")) : 10.0;
+        const rt::Dynamic onComplete = nodes::textIs(e, "removeOnComplete", "true")
+                                           ? rt::Dynamic(rt::makeFunction(
+                                                 [](rt::Args a) {
+                                                     removeOnComplete(rt::argOr(a, 0));
+                                                     return rt::Dynamic();
+                                                 },
+                                                 1))
+                                           : rt::Dynamic();
+        sprite =
+            nodes::makeInstance(kStaticPlayAnimation, {tile, rt::Dynamic(nodes::text(e, "animation")), rt::Dynamic(fps),
+                                                       onComplete, rt::Dynamic(0), rt::Dynamic(0), maker});
+        if (sprite.isNull()) return rt::Dynamic();
+        if (rt::Ref<lerp::AnimationTracks> tracks = keyframeAnimation(e)) {
+            // By name: the sprite is made by a script's maker and may be its own.
+            rt::Ref<lerp::AnimatedObject> animated = animatedWith(rt::readMember(sprite, "displayable", true), tracks);
+            rt::writeMember(sprite, "displayable", rt::Dynamic(), true);
+            rt::checkNotNull(sprite.as<display::DisplayObjectContainer>())->addChild(animated.get());
+            pivot = animated;
+        }
+    } else {
+        const rt::Dynamic drawable = drawableOf(tile);
+        auto plain = rt::make<lerp::LerpSprite>();
+        if (has(e, "lerp")) {
             if (rt::Ref<lerp::AnimationTracks> tracks = keyframeAnimation(e)) {
-                // By name: the sprite is made by a script's maker and may be its own.
-                rt::Ref<lerp::AnimatedObject> animated =
-                    animatedWith(rt::readMember(sprite, "displayable", true), tracks);
-                rt::writeMember(sprite, "displayable", rt::Dynamic(), true);
-                rt::checkNotNull(sprite.as<display::DisplayObjectContainer>())->addChild(animated.get());
+                rt::Ref<lerp::AnimatedObject> animated = animatedWith(drawable, tracks);
+                plain->addChild(animated.get());
                 pivot = animated;
-            }
-        } else {
-            const rt::Dynamic drawable = drawableOf(tile);
-            auto plain = rt::make<lerp::LerpSprite>();
-            if (has(e, "lerp")) {
-                if (rt::Ref<lerp::AnimationTracks> tracks = keyframeAnimation(e)) {
-                    rt::Ref<lerp::AnimatedObject> animated = animatedWith(drawable, tracks);
-                    plain->addChild(animated.get());
-                    pivot = animated;
-                } else {
-                    rt::writeMember(rt::Dynamic(plain), "displayable", drawable, true);
-                }
             } else {
                 rt::writeMember(rt::Dynamic(plain), "displayable", drawable, true);
             }
-            sprite = rt::Dynamic(plain);
-        }
-        auto& shown = *rt::checkNotNull(sprite.as<display::DisplayObject>());
-        place(shown, x, y, sx, sy);
-        if (!pivot) pivot = rt::Ref<display::DisplayObject>(&shown);
-        const double offsetX = num("offsetX");
-        const double offsetY = num("offsetY");
-        pivot->transform->set_center_x(-offsetX * shownTile->getWidth());
-        pivot->transform->set_center_y(-offsetY * shownTile->getHeight());
-        format(node, sprite, true);
-        const rt::Dynamic childrenList = e.elementsNamed(rt::String("tile"));
-        if (auto* children = childrenList.as<rt::ArrayObj>()) {
-            const std::vector<rt::Dynamic> list = children->items;
-            for (const rt::Dynamic& item : list) {
-                rt::Ref<platform::Xml> c = item.asRef<platform::Xml>();
-                if (c->exists(rt::String("if")) && !conditionMet(c)) continue;
-                const rt::Ref<tile::Tile> childTile = tile::Tile::get(evalString(c, rt::String("id"), vars, locals));
-                if (!childTile) continue;
-                const rt::Dynamic drawable = childTile->createDisplay(0, 0);
-                rt::Ref<display::DisplayObject> child;
-                if (rt::Ref<lerp::AnimationTracks> tracks = keyframeAnimation(*c))
-                    child = animatedWith(drawable, tracks);
-                else {
-                    child = rt::make<display::DisplayObject>();
-                    rt::writeMember(rt::Dynamic(child), "displayable", drawable, true);
-                }
-                format(c, rt::Dynamic(child), true);
-                child->set_x(evalFloat(c, rt::String("x"), vars, locals));
-                child->set_y(evalFloat(c, rt::String("y"), vars, locals));
-                rt::checkNotNull(sprite.as<display::DisplayObjectContainer>())->addChild(child.get());
-            }
-        }
-        showSprite(sprite, node);
-        return sprite;
-    }
-
-    if (has(e, "solid")) {
-        const int32_t color = static_cast<int32_t>(
-            static_cast<uint32_t>(evalColor(node, rt::String("solid"), vars, locals)) | 0xFF000000u);
-        auto bounds = rt::make<display::Rectangle2D>(x, y, num("width"), num("height"));
-        auto sprite = rt::make<lerp::LerpSprite>(rt::make<display::RectangleDisplayable>(color, bounds.get()).get());
-        format(node, rt::Dynamic(sprite), true);
-        showSprite(rt::Dynamic(sprite), node);
-        return rt::Dynamic(sprite);
-    }
-
-    if (has(e, "particles")) {
-        double sx = 1;
-        double sy = 1;
-        scales(sx, sy);
-        const rt::String id = evalString(node, rt::String("particles"), vars, locals);
-        const rt::Dynamic info =
-            id.isNull() || id.empty() ? rt::Dynamic() : rt::Dynamic(particles::ParticleInfo::get(id));
-        if (info.isNull()) return rt::Dynamic();
-        const rt::Dynamic sprite = nodes::makeInstance(kParticleSystem, {info});
-        auto* shown = sprite.as<display::DisplayObject>();
-        if (!shown) return rt::Dynamic();
-        place(*shown, x, y, sx, sy);
-        format(node, sprite, true);
-        showSprite(sprite, node);
-        return sprite;
-    }
-
-    if (has(e, "tooltip")) {
-        double px = x;
-        double py = y;
-        if (!nodes::textIs(e, "absolute", "true")) {
-            if (auto* region = container.as<ui::Container>()) {
-                px *= region->getWidth();
-                py *= region->getHeight();
-            }
-        }
-        const int32_t color = has(e, "color") ? evalColor(node, rt::String("color"), vars, locals) : 0xFFFFFF;
-        const rt::Dynamic align(text::CharacterPlacer::parse(evalString(node, rt::String("align"), vars, locals)));
-        const rt::Dynamic message = ui::XMLWindow::parseText(layoutPath(node), vars, locals);
-        const bool formatted = nodes::textIs(e, "formatted", "true");
-        rt::Dynamic sprite;
-        if (nodes::textIs(e, "tooltip", "popup")) {
-            auto frames = [&](const char* name) { return has(e, name) ? num(name) : 20.0; };
-            sprite =
-                nodes::makeInstance(nodes::kPopup, {container, rt::Dynamic(px), rt::Dynamic(py), rt::Dynamic(num("dy")),
-                                                    message, rt::Dynamic(color), rt::Dynamic(frames("fadeIn")),
-                                                    rt::Dynamic(frames("hold")), rt::Dynamic(frames("fadeOut")),
-                                                    rt::Dynamic(), rt::Dynamic(formatted), rt::Dynamic(false), align});
         } else {
-            sprite = nodes::makeInstance(nodes::kTooltip,
-                                         {container, rt::Dynamic(px), rt::Dynamic(py), message, rt::Dynamic(color),
-                                          rt::Dynamic(), rt::Dynamic(formatted), rt::Dynamic(false), align});
+            rt::writeMember(rt::Dynamic(plain), "displayable", drawable, true);
         }
-        if (sprite.isNull()) return rt::Dynamic();
-        format(node, sprite, false);
-        return sprite;
+        sprite = rt::Dynamic(plain);
     }
+    return sprite;
+}
 
-    if (has(e, "text")) {
-        auto sprite = rt::make<lerp::LerpSprite>();
-        const rt::Dynamic layout = layoutPath(node);
-        if (nodes::textIs(e, "formatted", "true")) {
-            const rt::Dynamic text = ui::XMLWindow::makeFormattedText(layout, vars, locals);
-            if (auto* child = text.as<display::DisplayObject>()) sprite->addChild(child);
-        } else {
-            const rt::Dynamic text = ui::XMLWindow::makeTextDisplayable(layout, vars, locals);
-            rt::writeMember(rt::Dynamic(sprite), "displayable", text, true);
+void AdvEventHandler::addChildTiles(const rt::Ref<platform::Xml>& node, const rt::String& path,
+                                    const rt::Dynamic& sprite) {
+    const platform::Xml& e = *rt::checkNotNull(node.get());
+    const rt::Dynamic childrenList = e.elementsNamed(rt::String("tile"));
+    if (auto* children = childrenList.as<rt::ArrayObj>()) {
+        const std::vector<rt::Dynamic> list = children->items;
+        for (const rt::Dynamic& item : list) {
+            rt::Ref<platform::Xml> c = item.asRef<platform::Xml>();
+            if (c->exists(rt::String("if")) && !conditionMet(c)) continue;
+            const rt::Ref<tile::Tile> childTile = tile::Tile::get(evalString(c, rt::String("id"), vars, locals));
+            if (!childTile) continue;
+            const rt::Dynamic drawable = childTile->createDisplay(0, 0);
+            rt::Ref<display::DisplayObject> child;
+            if (rt::Ref<lerp::AnimationTracks> tracks = keyframeAnimation(*c))
+                child = animatedWith(drawable, tracks);
+            else {
+                child = rt::make<display::DisplayObject>();
+                rt::writeMember(rt::Dynamic(child), "displayable", drawable, true);
+            }
+            formatShown(c, path, rt::Dynamic(child), true);
+            child->set_x(evalFloat(c, rt::String("x"), vars, locals));
+            child->set_y(evalFloat(c, rt::String("y"), vars, locals));
+            rt::checkNotNull(sprite.as<display::DisplayObjectContainer>())->addChild(child.get());
         }
-        sprite->set_x(x);
-        sprite->set_y(y);
-        format(node, rt::Dynamic(sprite), false);
-        showSprite(rt::Dynamic(sprite), node);
-        return rt::Dynamic(sprite);
     }
-    return rt::Dynamic();
+}
+
+rt::Dynamic AdvEventHandler::showSolid(const rt::Ref<platform::Xml>& node, const rt::String& path, double x, double y) {
+    const int32_t color =
+        static_cast<int32_t>(static_cast<uint32_t>(evalColor(node, rt::String("solid"), vars, locals)) | 0xFF000000u);
+    auto bounds = rt::make<display::Rectangle2D>(x, y, shownNumber(node, "width"), shownNumber(node, "height"));
+    auto sprite = rt::make<lerp::LerpSprite>(rt::make<display::RectangleDisplayable>(color, bounds.get()).get());
+    formatShown(node, path, rt::Dynamic(sprite), true);
+    showSprite(rt::Dynamic(sprite), node);
+    return rt::Dynamic(sprite);
+}
+
+rt::Dynamic AdvEventHandler::showParticles(const rt::Ref<platform::Xml>& node, const rt::String& path, double x,
+                                           double y) {
+    double sx = 1;
+    double sy = 1;
+    shownScales(node, sx, sy);
+    const rt::String id = evalString(node, rt::String("particles"), vars, locals);
+    const rt::Dynamic info = id.isNull() || id.empty() ? rt::Dynamic() : rt::Dynamic(particles::ParticleInfo::get(id));
+    if (info.isNull()) return rt::Dynamic();
+    const rt::Dynamic sprite = nodes::makeInstance(kParticleSystem, {info});
+    auto* shown = sprite.as<display::DisplayObject>();
+    if (!shown) return rt::Dynamic();
+    placeShown(*shown, x, y, sx, sy);
+    formatShown(node, path, sprite, true);
+    showSprite(sprite, node);
+    return sprite;
+}
+
+rt::Dynamic AdvEventHandler::showTooltip(const rt::Ref<platform::Xml>& node, const rt::String& path, double x,
+                                         double y) {
+    const platform::Xml& e = *rt::checkNotNull(node.get());
+    double px = x;
+    double py = y;
+    if (!nodes::textIs(e, "absolute", "true")) {
+        if (auto* region = container.as<ui::Container>()) {
+            px *= region->getWidth();
+            py *= region->getHeight();
+        }
+    }
+    const int32_t color = has(e, "color") ? evalColor(node, rt::String("color"), vars, locals) : 0xFFFFFF;
+    const rt::Dynamic align(text::CharacterPlacer::parse(evalString(node, rt::String("align"), vars, locals)));
+    const rt::Dynamic message = ui::XMLWindow::parseText(layoutPath(node, path), vars, locals);
+    const bool formatted = nodes::textIs(e, "formatted", "true");
+    rt::Dynamic sprite;
+    if (nodes::textIs(e, "tooltip", "popup")) {
+        auto frames = [&](const char* name) { return has(e, name) ? shownNumber(node, name) : 20.0; };
+        sprite = nodes::makeInstance(
+            nodes::kPopup,
+            {container, rt::Dynamic(px), rt::Dynamic(py), rt::Dynamic(shownNumber(node, "dy")), message,
+             rt::Dynamic(color), rt::Dynamic(frames("fadeIn")), rt::Dynamic(frames("hold")),
+             rt::Dynamic(frames("fadeOut")), rt::Dynamic(), rt::Dynamic(formatted), rt::Dynamic(false), align});
+    } else {
+        sprite = nodes::makeInstance(
+            nodes::kTooltip, {container, rt::Dynamic(px), rt::Dynamic(py), message, rt::Dynamic(color), rt::Dynamic(),
+                              rt::Dynamic(formatted), rt::Dynamic(false), align});
+    }
+    if (sprite.isNull()) return rt::Dynamic();
+    formatShown(node, path, sprite, false);
+    return sprite;
+}
+
+rt::Dynamic AdvEventHandler::showText(const rt::Ref<platform::Xml>& node, const rt::String& path, double x, double y) {
+    const platform::Xml& e = *rt::checkNotNull(node.get());
+    auto sprite = rt::make<lerp::LerpSprite>();
+    const rt::Dynamic layout = layoutPath(node, path);
+    if (nodes::textIs(e, "formatted", "true")) {
+        const rt::Dynamic text = ui::XMLWindow::makeFormattedText(layout, vars, locals);
+        if (auto* child = text.as<display::DisplayObject>()) sprite->addChild(child);
+    } else {
+        const rt::Dynamic text = ui::XMLWindow::makeTextDisplayable(layout, vars, locals);
+        rt::writeMember(rt::Dynamic(sprite), "displayable", text, true);
+    }
+    sprite->set_x(x);
+    sprite->set_y(y);
+    formatShown(node, path, rt::Dynamic(sprite), false);
+    showSprite(rt::Dynamic(sprite), node);
+    return rt::Dynamic(sprite);
 }
 
 }  // namespace quonda::adv
