@@ -234,8 +234,8 @@ void GUI::addToolSlots(world::Inventory& inventory) {
         const rt::Dynamic d = makeItemDisplay(rt::Dynamic(container), rt::Dynamic(item));
         auto* shown = d.as<quonda::display::DisplayObject>();
         if (!shown) continue;
-        const rt::Dynamic look = slotDrawableHud(skin);
-        if (!look.isNull()) rt::writeMember(d, "displayable", look, true);
+        // The slot's own display, just made: its background is set by type.
+        if (auto* look = slotDrawableHud(skin).as<quonda::display::Displayable>()) shown->set_displayable(look);
         DisplayObjectContainer* parent = i >= half ? right.get() : left.get();
         shown->set_x(i >= half ? (i - n) * 64.0 : i * 64.0);
         parent->addChild(shown);
