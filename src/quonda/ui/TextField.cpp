@@ -8,6 +8,10 @@
 #include "quonda/common/Font.h"
 #include "quonda/common/FontAttributes.h"
 #include "quonda/common/mutable/Mutable.h"
+#include "quonda/controls/AdaptiveControls.h"
+#include "quonda/controls/ControlsHandler.h"
+#include "quonda/controls/IControls.h"
+#include "quonda/controls/KeyboardControls.h"
 #include "quonda/display/ColorTransform.h"
 #include "quonda/display/InvertRectangle.h"
 #include "quonda/display/Rectangle2D.h"
@@ -23,10 +27,10 @@
 #include "quonda/text/MutableTextDisplayable.h"
 #include "quonda/text/TextDisplayable.h"
 #include "quonda/text/TextFormat.h"
+#include "quonda/ui/Container.h"
 #include "quonda/ui/TouchAdapter.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/ClassInfo.h"
-#include "runtime/ClassRegistry.h"
 #include "runtime/Function.h"
 #include "runtime/Reflect.h"
 #include "runtime/ScriptException.h"
@@ -42,14 +46,34 @@ rt::Ref<display::Point2D> TextField::point;
 
 namespace {
 
-// Whether the controls may come with a pointer: the keyboard's or the adaptive ones.
+// The controls the field's container listens to; null for none.
+rt::Dynamic controlsOf(const rt::Dynamic& container) {
+    if (auto* region = container.as<ui::Container>()) return region->getControls();
+    // By name: a script may hand the field its own container object (the constructor and
+    // the script-visible "container" field take any value).
+    return memberByName(container, "getControls", true);
+}
+
+// The priority a window over those controls listens at.
+int32_t priorityOf(const rt::Dynamic& input) {
+    if (auto* own = input.as<controls::IControls>()) return own->currentPriority();
+    // By name: a script's container may answer with its own controls object.
+    return rt::toInt(memberByName(input, "currentPriority", true));
+}
+
+// Whether the controls may come with a pointer: the keyboard's or the adaptive ones. A
+// script may assign ControlsHandler.instance, but only a hub: its keyboard and adaptive
+// controls are the hub's own.
 bool pointerControls(const rt::Dynamic& container) {
-    const rt::Dynamic controls = memberByName(container, "getControls", true);
-    if (controls.isNull()) return false;
-    const rt::Dynamic hub = staticByName("com.brellwick.quonda.controls.ControlsHandler", "instance");
-    if (hub.isNull()) return false;
-    return controls.asObject() == memberByName(hub, "keyboard", false).asObject() ||
-           controls.asObject() == memberByName(hub, "get_adaptive", true).asObject();
+    const rt::Dynamic input = controlsOf(container);
+    if (input.isNull()) return false;
+    controls::ControlsHandler* hub = controls::ControlsHandler::instance().get();
+    if (!hub) return false;
+    const rt::RefObj* keyboard = hub->keyboard.get();
+    if (input.asObject() == keyboard) return true;
+    // Asked only now: the hub makes its adaptive controls on the first ask.
+    const rt::RefObj* adaptive = hub->get_adaptive().get();
+    return input.asObject() == adaptive;
 }
 
 }  // namespace
@@ -207,8 +231,7 @@ void TextField::init(event::Event* e) {
     rt::Ref<ui::TouchAdapter> touch = ui::TouchAdapter::instance();
     if (!touch) return;
     if (mouse) {
-        const rt::Dynamic controls = memberByName(container, "getControls", true);
-        const int32_t p = rt::toInt(memberByName(controls, "currentPriority", true)) + 1;
+        const int32_t p = priorityOf(controlsOf(container)) + 1;
         touch->addEventListener(rt::String(ui::TouchAdapter::DOWN), pointerListener(0), p);
         touch->addEventListener(rt::String(ui::TouchAdapter::MOVE), pointerListener(1), p);
         touch->addEventListener(rt::String(ui::TouchAdapter::UP), pointerListener(2), p);
