@@ -9,6 +9,7 @@
 #include "quonda/eventscript/EventHandler.h"
 #include "quonda/renderer/BlendMode.h"
 #include "quonda/renderer/Point.h"
+#include "quonda/text/TextFormat.h"
 #include "quonda/ui/CompoundDrawableFactory.h"
 #include "quonda/ui/DrawableFactory.h"
 #include "quonda/ui/SkinTiles.h"
@@ -73,7 +74,8 @@ std::vector<rt::Ref<platform::Xml>> XMLButtonFactory::layers(const rt::Ref<platf
 XMLButtonFactory::XMLButtonFactory(const rt::Ref<platform::Xml>& xml) {
     rt::checkNotNull(xml.get());
     width = 20;
-    height = rt::argToNumber(ModHandler::classMember("com.brellwick.quonda.text.TextFormat", "SIZE"));
+    // A script may assign TextFormat.SIZE: the static read here is the one it writes.
+    height = text::TextFormat::SIZE;
     std::vector<rt::Dynamic> bgs, hovers, presseds, disableds;
     for (const rt::Ref<platform::Xml>& layer : layers(xml)) {
         getFactories(layer);
