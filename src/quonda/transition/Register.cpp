@@ -7,6 +7,7 @@
 #include "quonda/transition/LerpModal.h"
 #include "quonda/transition/Transition.h"
 #include "quonda/transition/Wait.h"
+#include "quonda/ui/XMLWindow.h"
 #include "runtime/ClassBuilder.h"
 
 namespace quonda::transition {
@@ -23,6 +24,10 @@ void registerClasses() {
     rt::registerClass<controls::ControlsKeyEvent>();
     rt::registerClass<controls::KeyButton>();
     rt::registerClass<controls::SetKey>();
+    ui::XMLWindow::makeControlsRenderer = [](const rt::Ref<ui::Container>& c, double w, const rt::Dynamic& skin,
+                                             double padX, double padY) {
+        return rt::Dynamic(rt::make<controls::ControlsRenderer>(c, w, skin, padX, padY));
+    };
 }
 
 }  // namespace quonda::transition

@@ -39,6 +39,7 @@
 namespace quonda::ui {
 
 rt::Dynamic XMLWindow::createTileDisplay;
+XMLWindow::ControlsRendererMaker XMLWindow::makeControlsRenderer = nullptr;
 
 namespace {
 

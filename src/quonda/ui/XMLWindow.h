@@ -67,6 +67,11 @@ public:
     // The drawable maker of tile elements: a function (element, vars, locals) returning a
     // function (tile, offX, offY) -> drawable. Scripts may replace it.
     static rt::Dynamic createTileDisplay;
+    // Makes the renderer of a "controls" list, the key-binding list of the transition room
+    // above, which sets it at its registration. Null until then: such a list has no renderer.
+    using ControlsRendererMaker = rt::Dynamic (*)(const rt::Ref<Container>& container, double width,
+                                                  const rt::Dynamic& skin, double padX, double padY);
+    static ControlsRendererMaker makeControlsRenderer;
 
     XMLWindow(rt::Ref<Container> container, rt::Dynamic ui, rt::Ref<IXml> xml, rt::Ref<rt::StringMap> vars,
               rt::Ref<script::Locals> locals = nullptr, bool modal = true, bool darken = true, bool animate = true,

@@ -14,7 +14,9 @@
 #include "quonda/ui/ClickableList.h"
 #include "quonda/ui/Container.h"
 #include "quonda/ui/FakeList.h"
+#include "quonda/ui/OptionRenderer.h"
 #include "quonda/ui/PointFactory.h"
+#include "quonda/ui/StringRenderer.h"
 #include "quonda/ui/XMLRead.h"
 #include "quonda/ui/XMLScope.h"
 #include "quonda/ui/XMLWindow.h"
@@ -24,7 +26,6 @@
 #include "quonda/ui/scroll/ScrollUI.h"
 #include "runtime/Builtin.h"
 #include "runtime/CapturingFunction.h"
-#include "runtime/ClassRegistry.h"
 #include "runtime/Convert.h"
 #include "runtime/Function.h"
 #include "runtime/Reflect.h"
@@ -38,13 +39,6 @@ namespace quonda::ui {
 using namespace xmlread;
 
 namespace {
-
-// A renderer class of another part of the interface, made by its registered name.
-rt::Dynamic xmlMakeByName(std::string_view className, std::vector<rt::Dynamic> args) {
-    const rt::ClassInfo* info = rt::ClassRegistry::find(className);
-    if (!info) return {};
-    return rt::createInstance(info, rt::Args(args.data(), args.size()));
-}
 
 rt::Ref<XmlPath> xmlFirstChildPath(IXml* v, const char* name) {
     const rt::Dynamic it = v->elementPathsNamed(S(name));
@@ -150,9 +144,11 @@ rt::Dynamic XMLWindow::createRendererType(const rt::Dynamic& target, const rt::D
     const rt::String type = v->get(S("type"));
     if (type == S("controls")) {
         const double width = num(v, "width", vars_, locals_);
-        return xmlMakeByName("com.brellwick.quonda.controls.ControlsRenderer",
-                             {target, rt::Dynamic(width), buttonSkin(v->get(S("ui"))),
-                              rt::Dynamic(literal(v, "paddingX", 0)), rt::Dynamic(literal(v, "paddingY", 0))});
+        const rt::Dynamic skin = buttonSkin(v->get(S("ui")));
+        const double padX = literal(v, "paddingX", 0);
+        const double padY = literal(v, "paddingY", 0);
+        if (!makeControlsRenderer) return {};
+        return makeControlsRenderer(target.asRef<Container>(), width, skin, padX, padY);
     }
     if (type == S("option")) {
         const rt::String section = v->get(S("section"));
@@ -172,17 +168,16 @@ rt::Dynamic XMLWindow::createRendererType(const rt::Dynamic& target, const rt::D
                 return rt::Dynamic();
             },
             2);
-        return xmlMakeByName("com.brellwick.quonda.ui.OptionRenderer",
-                             {target, rt::Dynamic(section), handler, rt::Dynamic(width), skin, points,
-                              rt::Dynamic(padX), rt::Dynamic(padY), rt::Dynamic(split), decorate});
+        return rt::Dynamic(rt::make<OptionRenderer>(target.asRef<Container>(), section,
+                                                    display::InterfaceRef<ItemHandler>::fromValue(handler), width, skin,
+                                                    points.asRef<PointFactory>(), padX, padY, split, decorate));
     }
     if (type == S("string")) {
         const rt::String section = v->get(S("section"));
         const rt::Dynamic handler = createHandler(target, element, vars_, locals_);
         const double width = num(v, "width", vars_, locals_);
-        return xmlMakeByName("com.brellwick.quonda.ui.StringRenderer",
-                             {rt::Dynamic(section), handler, rt::Dynamic(width), buttonSkin(v->get(S("ui"))),
-                              rt::Dynamic(literal(v, "padding", 0))});
+        return rt::Dynamic(rt::make<StringRenderer>(section, display::InterfaceRef<ItemHandler>::fromValue(handler),
+                                                    width, buttonSkin(v->get(S("ui"))), literal(v, "padding", 0)));
     }
     return {};
 }

@@ -11,8 +11,11 @@
 #include "quonda/display/TransformedDisplayable.h"
 #include "quonda/event/FloatEvent.h"
 #include "quonda/text/RevealText.h"
+#include "quonda/transition/Register.h"
 #include "quonda/ui/CloseButton.h"
 #include "quonda/ui/Details.h"
+#include "quonda/ui/OptionRenderer.h"
+#include "quonda/ui/StringRenderer.h"
 #include "runtime/ArrayObj.h"
 #include "runtime/Collector.h"
 #include "runtime/Reflect.h"
@@ -32,6 +35,44 @@ protected:
         return p;
     }
 };
+
+// The option and string renderers of a list are this room's own; the key-binding one comes
+// from the maker the transition room sets at its registration, and without it such a list
+// has no renderer (nothing fails).
+TEST_F(XmlWindowTest, RendererTypesMakeTheirRenderersAndControlsAsksItsMaker) {
+    auto w = window("<window/>");
+    const rt::Dynamic target{rt::Ref<Container>(region)};
+    auto make = [&](const std::string& text) {
+        return w->createRendererType(target, rt::Dynamic(layout(text)), vars, nullptr);
+    };
+
+    const rt::Dynamic madeOption = make("<renderer type=\"option\" section=\"s\" width=\"200\" split=\"0.25\"/>");
+    auto* option = madeOption.as<OptionRenderer>();
+    ASSERT_TRUE(option);
+    EXPECT_EQ(option->section, rt::String("s"));
+    EXPECT_EQ(option->split, 50);
+    EXPECT_EQ(option->container.get(), static_cast<Container*>(region.get()));
+    const rt::Dynamic madeText = make("<renderer type=\"string\" section=\"t\" width=\"120\" padding=\"3\"/>");
+    auto* text = madeText.as<StringRenderer>();
+    ASSERT_TRUE(text);
+    EXPECT_EQ(std::vector<double>({text->width, text->padding}), (std::vector<double>{120, 3}));
+
+    transition::registerClasses();
+    const XMLWindow::ControlsRendererMaker saved = XMLWindow::makeControlsRenderer;
+    EXPECT_TRUE(saved);
+    XMLWindow::makeControlsRenderer = nullptr;
+    EXPECT_TRUE(make("<renderer type=\"controls\" width=\"300\"/>").isNull());
+    static std::vector<double> seen;
+    seen.clear();
+    XMLWindow::makeControlsRenderer = [](const rt::Ref<Container>& c, double width, const rt::Dynamic&, double padX,
+                                         double padY) {
+        seen = {c ? 1.0 : 0.0, width, padX, padY};
+        return rt::Dynamic(7);
+    };
+    EXPECT_EQ(rt::toInt(make("<renderer type=\"controls\" width=\"300\" paddingX=\"2\" paddingY=\"4\"/>")), 7);
+    EXPECT_EQ(seen, (std::vector<double>{1, 300, 2, 4}));
+    XMLWindow::makeControlsRenderer = saved;
+}
 
 TEST_F(XmlWindowTest, AttributesReadAfterTheContentDecideSizeButtonsAndPlacement) {
     struct Case {
