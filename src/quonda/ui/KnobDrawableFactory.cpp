@@ -3,6 +3,8 @@
 #include <utility>
 
 #include "quonda/display/Rectangle2D.h"
+#include "quonda/tile/TileArgs.h"
+#include "quonda/tile/TileBuilder.h"
 #include "quonda/ui/SkinTiles.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/Convert.h"
@@ -61,16 +63,17 @@ rt::Dynamic KnobDrawableFactory::makeDrawable(double, double height) {
     const double stretch = (height - minHeight) * 0.5;
     rt::Ref<display::Rectangle2D> r[5];
     for (int i = 0; i < 5; ++i) r[i] = row(i);
-    const rt::Dynamic builder = SkinTiles::newBuilder();
+    const rt::Ref<tile::TileBuilder> builder = SkinTiles::newBuilder();
+    const rt::Dynamic into(builder);
     double y = 0;
     auto plain = [&](int i) {
-        SkinTiles::addRect(builder, image, 0, y, rt::Dynamic(r[i]), rt::Dynamic());
+        SkinTiles::addRect(into, image, 0, y, r[i].get(), nullptr);
         y += knobNum(r[i]->height);
     };
     auto stretched = [&](int i) {
         if (stretch > 0) {
-            SkinTiles::addRect(builder, image, 0, y, rt::Dynamic(r[i]),
-                               SkinTiles::newArgs(0, 1, stretch / knobNum(r[i]->height)));
+            auto args = rt::make<tile::TileArgs>(0, 1, stretch / knobNum(r[i]->height));
+            SkinTiles::addRect(into, image, 0, y, r[i].get(), args.get());
             y += stretch;
         }
     };
@@ -79,7 +82,7 @@ rt::Dynamic KnobDrawableFactory::makeDrawable(double, double height) {
     plain(2);
     stretched(3);
     plain(4);
-    return SkinTiles::finish(builder);
+    return builder->finish();
 }
 
 void KnobDrawableFactory::reflect(rt::ClassBuilder<KnobDrawableFactory>& c) {

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "quonda/ui/SkinTiles.h"
+#include "quonda/tile/Tile.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/Reflect.h"
 
@@ -19,9 +19,8 @@ PointFactory::PointFactory(double spacing_, rt::Dynamic off_, rt::Dynamic on_, r
 rt::Ref<PointFactory> PointFactory::getDefault() {
     if (DEFAULT()) return DEFAULT();
     auto pip = [](const char* id) {
-        const rt::Dynamic tile = SkinTiles::getTile(rt::Dynamic(id));
-        // By name: a skin tile is data's or a script's, whose createDisplay it may replace.
-        return tile.isNull() ? rt::Dynamic() : rt::callMethod(tile, "createDisplay", {});
+        const rt::Ref<tile::Tile> pip = tile::Tile::get(rt::String(id));
+        return pip ? pip->createDisplay() : rt::Dynamic();
     };
     rt::Dynamic off = pip("point.off");
     rt::Dynamic on = pip("point.on");

@@ -1,10 +1,8 @@
 #include "quonda/ui/SkinTiles.h"
 
-#include <initializer_list>
-
 #include "platform/Image.h"
-#include "quonda/data/ModHandler.h"
 #include "quonda/display/Rectangle2D.h"
+#include "quonda/tile/Tile.h"
 #include "quonda/tile/TileArgs.h"
 #include "quonda/tile/TileBuilder.h"
 #include "runtime/Convert.h"
@@ -12,69 +10,48 @@
 
 namespace quonda::ui {
 
-namespace {
-
-constexpr const char* kTileBuilderClass = "com.brellwick.quonda.tile.TileBuilder";
-constexpr const char* kTileArgsClass = "com.brellwick.quonda.tile.TileArgs";
-constexpr const char* kTileClass = "com.brellwick.quonda.tile.Tile";
-
-rt::Dynamic callOn(const rt::Dynamic& o, const char* name, std::initializer_list<rt::Dynamic> args) {
-    // By name: tile classes sit in the tile room above; a mod's skin may replace them.
-    return rt::callMethod(o, name, rt::Args(args.begin(), args.size()));
-}
-
-// The engine's own builder, or null for anything else (a script's class among them, which
-// keeps the call by name).
-tile::TileBuilder* ownBuilder(const rt::Dynamic& builder) {
-    // Before the classes are registered no class record matches.
-    const rt::ClassInfo* own = tile::TileBuilder::staticClassInfo();
-    rt::RefObj* b = builder.asObject();
-    return own && b && b->classInfo() == own ? static_cast<tile::TileBuilder*>(b) : nullptr;
-}
-
-}  // namespace
-
-rt::Dynamic SkinTiles::newBuilder() {
-    rt::Dynamic b = ModHandler::createByName(kTileBuilderClass, {});
-    callOn(b, "start", {});
+rt::Ref<tile::TileBuilder> SkinTiles::newBuilder() {
+    auto b = rt::make<tile::TileBuilder>();
+    b->start();
     return b;
 }
 
 void SkinTiles::addRect(const rt::Dynamic& builder, const rt::Dynamic& image, double x, double y,
-                        const rt::Dynamic& rect, const rt::Dynamic& args) {
-    // A repeated skin adds thousands of pieces: the lookup by name would cost most of the build.
-    if (tile::TileBuilder* b = ownBuilder(builder)) {
-        b->addRect(image.as<platform::Image>(), x, y, rect.as<display::Rectangle2D>(), args.as<tile::TileArgs>());
+                        display::Rectangle2D* rect, tile::TileArgs* args) {
+    if (auto* b = builder.as<tile::TileBuilder>()) {
+        b->addRect(image.as<platform::Image>(), x, y, rect, args);
         return;
     }
-    callOn(builder, "addRect", {image, rt::Dynamic(x), rt::Dynamic(y), rect, args});
+    // By name: StretchDrawableFactory.__addRect is script-visible and takes any builder, so a
+    // script may hand it its own builder object.
+    const rt::Dynamic given[] = {image, rt::Dynamic(x), rt::Dynamic(y), rt::Dynamic(rect), rt::Dynamic(args)};
+    rt::callMethod(builder, "addRect", given);
 }
 
-rt::Dynamic SkinTiles::finish(const rt::Dynamic& builder) {
-    return callOn(builder, "finish", {});
+double SkinTiles::tileWidth(const rt::Dynamic& picture) {
+    if (auto* own = picture.as<tile::Tile>()) return own->getWidth();
+    // By name: a TileDrawableFactory's tile is any value a script gives it, its own tile
+    // object among them.
+    return rt::argToNumber(rt::callMethod(picture, "getWidth", {}));
 }
 
-rt::Dynamic SkinTiles::newArgs(int32_t flags, double scaleX, double scaleY) {
-    return ModHandler::createByName(kTileArgsClass, {rt::Dynamic(flags), rt::Dynamic(scaleX), rt::Dynamic(scaleY)});
+double SkinTiles::tileHeight(const rt::Dynamic& picture) {
+    if (auto* own = picture.as<tile::Tile>()) return own->getHeight();
+    // By name: a TileDrawableFactory's tile is any value a script gives it, its own tile
+    // object among them.
+    return rt::argToNumber(rt::callMethod(picture, "getHeight", {}));
 }
 
-rt::Dynamic SkinTiles::getTile(const rt::Dynamic& name) {
-    if (name.isNull()) return {};
-    return ModHandler::callClass(kTileClass, "get", {name});
-}
-
-double SkinTiles::tileWidth(const rt::Dynamic& tile) {
-    return rt::argToNumber(callOn(tile, "getWidth", {}));
-}
-
-double SkinTiles::tileHeight(const rt::Dynamic& tile) {
-    return rt::argToNumber(callOn(tile, "getHeight", {}));
-}
-
-void SkinTiles::renderTile(const rt::Dynamic& tile, const rt::Dynamic& builder, double x, double y) {
-    callOn(tile, "_render",
-           {rt::Dynamic(0), builder, rt::Dynamic(x), rt::Dynamic(y), rt::Dynamic(0), rt::Dynamic(0), rt::Dynamic(),
-            rt::Dynamic(), rt::Dynamic(0)});
+void SkinTiles::renderTile(const rt::Dynamic& picture, tile::TileBuilder& builder, double x, double y) {
+    if (auto* own = picture.as<tile::Tile>()) {
+        own->_render(0, &builder, x, y, 0, 0, rt::Dynamic(), rt::Dynamic(), 0);
+        return;
+    }
+    // By name: a TileDrawableFactory's tile is any value a script gives it, its own tile
+    // object among them.
+    const rt::Dynamic given[] = {rt::Dynamic(0), rt::Dynamic(&builder), rt::Dynamic(x), rt::Dynamic(y), rt::Dynamic(0),
+                                 rt::Dynamic(0), rt::Dynamic(),         rt::Dynamic(),  rt::Dynamic(0)};
+    rt::callMethod(picture, "_render", given);
 }
 
 }  // namespace quonda::ui

@@ -3,29 +3,34 @@
 #include <cstdint>
 
 #include "runtime/Dynamic.h"
+#include "runtime/Ref.h"
+
+namespace quonda::display {
+class Rectangle2D;
+}
+
+namespace quonda::tile {
+class TileArgs;
+class TileBuilder;
+}  // namespace quonda::tile
 
 namespace quonda::ui {
 
-// The skins' calls into the tile layer (tiles, tile builders, tile drawing arguments). They
-// go by name, as the data loader's do, except a piece added to the engine's own builder,
-// which is called straight.
+// The skins' calls into the tile layer (tiles, tile builders, tile drawing arguments). The
+// engine's own tiles and builders are called by type; a tile or a builder that a script
+// hands a skin as its own object (a TileDrawableFactory's tile, the builder given to
+// StretchDrawableFactory.__addRect) is called by name.
 struct SkinTiles {
     // A new builder, started.
-    static rt::Dynamic newBuilder();
+    static rt::Ref<tile::TileBuilder> newBuilder();
     // builder.addRect(image, x, y, rect, args); args may be null (no scaling).
     static void addRect(const rt::Dynamic& builder, const rt::Dynamic& image, double x, double y,
-                        const rt::Dynamic& rect, const rt::Dynamic& args);
-    // Closes the builder: null, its one drawable or a compound of its drawables.
-    static rt::Dynamic finish(const rt::Dynamic& builder);
-    // New tile drawing arguments.
-    static rt::Dynamic newArgs(int32_t flags, double scaleX, double scaleY);
-    // The tile registered under the name (null, with the tile layer's message, when none).
-    static rt::Dynamic getTile(const rt::Dynamic& name);
+                        display::Rectangle2D* rect, tile::TileArgs* args);
     // The tile's size in pixels.
-    static double tileWidth(const rt::Dynamic& tile);
-    static double tileHeight(const rt::Dynamic& tile);
+    static double tileWidth(const rt::Dynamic& picture);
+    static double tileHeight(const rt::Dynamic& picture);
     // Draws the tile into the builder at (x, y), offsets 0, pass 0.
-    static void renderTile(const rt::Dynamic& tile, const rt::Dynamic& builder, double x, double y);
+    static void renderTile(const rt::Dynamic& picture, tile::TileBuilder& builder, double x, double y);
 };
 
 }  // namespace quonda::ui

@@ -6,6 +6,8 @@
 #include <utility>
 
 #include "quonda/display/Rectangle2D.h"
+#include "quonda/tile/TileArgs.h"
+#include "quonda/tile/TileBuilder.h"
 #include "quonda/ui/SkinTiles.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/Convert.h"
@@ -87,16 +89,17 @@ double StretchDrawableFactory::getMaxWidth() {
 }
 
 void StretchDrawableFactory::addRect_(const rt::Dynamic& builder, const rt::Dynamic& image, double x, double y,
-                                       display::Rectangle2D* rect, double scaleX, double scaleY) {
+                                      display::Rectangle2D* rect, double scaleX, double scaleY) {
     rt::checkNotNull(rect);
-    const rt::Dynamic whole(rect);
     const double rx = stretchNum(rect->x), ry = stretchNum(rect->y);
     const double rw = stretchNum(rect->width), rh = stretchNum(rect->height);
     auto piece = [&](double px, double py, double pw, double ph) {
-        SkinTiles::addRect(builder, image, px, py, sheetRect(rx, ry, pw, ph), rt::Dynamic());
+        SkinTiles::addRect(builder, image, px, py, sheetRect(rx, ry, pw, ph).as<display::Rectangle2D>(), nullptr);
     };
-    auto copy = [&](double px, double py) { SkinTiles::addRect(builder, image, px, py, whole, rt::Dynamic()); };
-    auto scaled = [&]() { SkinTiles::addRect(builder, image, x, y, whole, SkinTiles::newArgs(0, scaleX, scaleY)); };
+    auto copy = [&](double px, double py) { SkinTiles::addRect(builder, image, px, py, rect, nullptr); };
+    auto scaled = [&]() {
+        SkinTiles::addRect(builder, image, x, y, rect, rt::make<tile::TileArgs>(0, scaleX, scaleY).get());
+    };
     const bool sx = scaleX != 1, sy = scaleY != 1;
     int64_t nx = 0, ny = 0;
     if (!sx && !sy) {
@@ -151,11 +154,10 @@ rt::Dynamic StretchDrawableFactory::makeDrawable(double width, double height) {
         oy += (H - minH) * 0.5;
         H = minH;
     }
-    const rt::Dynamic builder = SkinTiles::newBuilder();
+    const rt::Ref<tile::TileBuilder> made = SkinTiles::newBuilder();
+    const rt::Dynamic builder(made);
     auto on = [mask](int32_t bit) { return (mask & bit) != 0; };
-    auto plain = [&](int i, double px, double py) {
-        SkinTiles::addRect(builder, image, px, py, rt::Dynamic(c[i]), rt::Dynamic());
-    };
+    auto plain = [&](int i, double px, double py) { SkinTiles::addRect(builder, image, px, py, c[i].get(), nullptr); };
     const bool wide = W > minW, tall = H > minH;
     if (on(16)) plain(0, ox, oy);
     if (on(4) && wide) addRect_(builder, image, ox + w[0], oy, c[1].get(), (W - w[0] - w[2]) / w[1]);
@@ -167,7 +169,7 @@ rt::Dynamic StretchDrawableFactory::makeDrawable(double width, double height) {
     if (on(64)) plain(6, ox, oy + H - h[6]);
     if (on(8) && wide) addRect_(builder, image, ox + w[0], oy + H - h[8], c[7].get(), (W - w[0] - w[2]) / w[7]);
     if (on(128)) plain(8, ox + W - w[8], oy + H - h[8]);
-    return SkinTiles::finish(builder);
+    return made->finish();
 }
 
 int32_t StretchDrawableFactory::parseRepeat(const rt::String& text) {

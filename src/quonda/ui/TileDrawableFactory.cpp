@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "quonda/tile/TileBuilder.h"
 #include "quonda/ui/SkinTiles.h"
 #include "runtime/ClassBuilder.h"
 
@@ -13,9 +14,9 @@ TileDrawableFactory::TileDrawableFactory(rt::Dynamic tile_, double offsetX_, dou
 rt::Dynamic TileDrawableFactory::create(double, double) {
     if (disp.isNull()) {
         rt::Ref<TileDrawableFactory> self(this);
-        const rt::Dynamic builder = SkinTiles::newBuilder();
-        SkinTiles::renderTile(tile, builder, offsetX, offsetY);
-        disp = SkinTiles::finish(builder);
+        const rt::Ref<tile::TileBuilder> builder = SkinTiles::newBuilder();
+        SkinTiles::renderTile(tile, *builder, offsetX, offsetY);
+        disp = builder->finish();
     }
     return disp;
 }

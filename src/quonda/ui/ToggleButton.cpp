@@ -4,6 +4,7 @@
 #include "quonda/display/DisplayObject.h"
 #include "quonda/display/InterfaceRef.h"
 #include "quonda/text/TileFormattedText.h"
+#include "quonda/tile/Tile.h"
 #include "quonda/ui/BoolValue.h"
 #include "quonda/ui/ButtonFactory.h"
 #include "quonda/ui/SkinTiles.h"
@@ -24,9 +25,9 @@ double toggleHeightFor(double height, const rt::Dynamic& ui) {
 }
 
 rt::Dynamic toggleBoxTile() {
-    const rt::Dynamic tile = SkinTiles::getTile(rt::Dynamic("checkbox.off"));
-    if (tile.isNull()) rt::throwError("No Tile found: checkbox.off");
-    return tile;
+    const rt::Ref<tile::Tile> box = tile::Tile::get(rt::String("checkbox.off"));
+    if (!box) rt::throwError("No Tile found: checkbox.off");
+    return rt::Dynamic(box);
 }
 
 }  // namespace
@@ -60,9 +61,8 @@ ToggleButton::ToggleButton(const rt::Dynamic& tile, const rt::Ref<BoolValue>& va
 void ToggleButton::update(const rt::Dynamic&) {
     rt::Ref<ToggleButton> keep(this);
     const bool on = rt::checkNotNull(value.get())->getValue();
-    const rt::Dynamic tile = SkinTiles::getTile(rt::Dynamic(on ? "checkbox.on" : "checkbox.off"));
-    // By name: a skin tile is data's or a script's, whose createDisplay it may replace.
-    const rt::Dynamic drawable = tile.isNull() ? rt::Dynamic() : rt::callMethod(tile, "createDisplay", {});
+    const rt::Ref<tile::Tile> mark = tile::Tile::get(rt::String(on ? "checkbox.on" : "checkbox.off"));
+    const rt::Dynamic drawable = mark ? mark->createDisplay() : rt::Dynamic();
     if (check) check->set_displayable(drawable.as<display::Displayable>());
 }
 

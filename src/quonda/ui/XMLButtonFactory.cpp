@@ -10,6 +10,7 @@
 #include "quonda/renderer/BlendMode.h"
 #include "quonda/renderer/Point.h"
 #include "quonda/text/TextFormat.h"
+#include "quonda/tile/Tile.h"
 #include "quonda/ui/CompoundDrawableFactory.h"
 #include "quonda/ui/DrawableFactory.h"
 #include "quonda/ui/SkinTiles.h"
@@ -181,9 +182,9 @@ rt::Dynamic XMLButtonFactory::getTile(const rt::Dynamic& text) {
             y = EventHandler::parseFloat(rt::String(offsets.substr(comma + 1)));
         }
     }
-    const rt::Dynamic tile = SkinTiles::getTile(rt::Dynamic(rt::String(name)));
-    if (tile.isNull()) return {};
-    return rt::Dynamic(rt::make<TileDrawableFactory>(tile, x, y));
+    const rt::Ref<tile::Tile> picture = tile::Tile::get(rt::String(name));
+    if (!picture) return {};
+    return rt::Dynamic(rt::make<TileDrawableFactory>(rt::Dynamic(picture), x, y));
 }
 
 rt::Ref<renderer::Point> XMLButtonFactory::getPadding(const rt::Ref<platform::Xml>& xml) {

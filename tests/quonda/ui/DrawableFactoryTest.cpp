@@ -219,8 +219,7 @@ TEST_F(DrawableFactoryTest, EmptyDrawablesReportTheirSizeAndDrawNothing) {
 }
 
 TEST_F(DrawableFactoryTest, ATileFactoryMakesOneDrawableForEverySize) {
-    auto tile = addTile("frame", 12, 8);
-    auto f = rt::make<TileDrawableFactory>(rt::Dynamic(tile), 3, 4);
+    auto f = rt::make<TileDrawableFactory>(rt::Dynamic(addTile("frame", 12, 8)), 3, 4);
     const rt::Dynamic d = f->create(10, 10);
     EXPECT_TRUE(rt::dynamicEquals(d, f->create(500, 20)));
     const std::vector<Piece> pieces = piecesOf(d);
@@ -228,12 +227,16 @@ TEST_F(DrawableFactoryTest, ATileFactoryMakesOneDrawableForEverySize) {
     EXPECT_EQ(std::vector<double>({pieces[0].x, pieces[0].y, pieces[0].rw, pieces[0].rh}),
               (std::vector<double>{3, 4, 12, 8}));
 
-    // A tile whose image has not arrived yields nothing, and is asked again.
-    tile->image = rt::Dynamic();
-    auto waiting = rt::make<TileDrawableFactory>(rt::Dynamic(tile), 0, 0);
+    // A script's own tile draws through its own methods; one whose image has not arrived
+    // yields nothing, and is asked again.
+    auto own = rt::make<ScriptTile>(6, 5);
+    auto waiting = rt::make<TileDrawableFactory>(rt::Dynamic(own), 1, 2);
     EXPECT_TRUE(waiting->create(1, 1).isNull());
-    tile->image = image;
-    EXPECT_FALSE(waiting->create(1, 1).isNull());
+    own->image = image;
+    const std::vector<Piece> drawn = piecesOf(waiting->create(1, 1));
+    ASSERT_EQ(drawn.size(), 1u);
+    EXPECT_EQ(std::vector<double>({drawn[0].x, drawn[0].y, drawn[0].rw, drawn[0].rh}),
+              (std::vector<double>{1, 2, 6, 5}));
 
     EXPECT_EQ(errorOf([] { rt::make<TileDrawableFactory>(rt::Dynamic(), 0, 0)->create(1, 1); }),
               "Null Object Reference");

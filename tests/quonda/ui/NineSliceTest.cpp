@@ -253,8 +253,9 @@ TEST_F(NineSliceTest, AKnobStretchesItsTwoMiddleRowsEquallyAndNeverShrinks) {
     // An empty upper stretch row still leaves its band.
     auto gap = rt::make<KnobDrawableFactory>(image, rect(0, 0, 16, 48).get(), 8, 8, 28, 40);
     const std::vector<Piece> p = piecesOf(gap->create(16, 100));
-    EXPECT_EQ(ofCell(p, 0, 8).size(), 2u);  // the empty row (skipped by a real builder) and the middle
-    EXPECT_EQ(p[2].y, 8 + (100 - 36) * 0.5);
+    ASSERT_EQ(p.size(), 4u);  // the builder leaves the empty row out
+    EXPECT_EQ(ofCell(p, 0, 8).size(), 1u);
+    EXPECT_EQ(p[1].y, 8 + (100 - 36) * 0.5);
 }
 
 TEST_F(NineSliceTest, AKnobWaitsForItsSheetAndIsKeptPerSize) {

@@ -81,14 +81,9 @@ protected:
     void SetUp() override {
         FocusFixture::SetUp();
         registerTextKinds();
-        rt::registerClass<FakeTileArgs>();
-        rt::registerClass<BuiltDrawable>();
-        rt::registerClass<FakeTileBuilder>();
-        rt::registerClass<FakeTile>();
-        FakeTile::registry().clear();
-        FakeTile::lookups().clear();
-        tile("checkbox.off", 16, 16);
-        tile("checkbox.on", 16, 16);
+        tile::Tile::reset();
+        addRealTile("checkbox.off", 16, 16);
+        addRealTile("checkbox.on", 16, 16);
         skin = rt::make<OptionSkin>();
         ModHandler::button_ui = rt::make<rt::StringMap>();
         ModHandler::button_ui->set(rt::String("dirbutton"), rt::Dynamic(rt::make<OptionSkin>(20, 20)));
@@ -112,7 +107,7 @@ protected:
         OptionRenderer::language() = nullptr;
         handler = nullptr;
         skin = nullptr;
-        FakeTile::registry().clear();
+        tile::Tile::reset();
         ModHandler::button_ui = nullptr;
         ModHandler::scroll_ui = nullptr;
         ModHandler::modInfo = nullptr;
@@ -125,11 +120,6 @@ protected:
         FocusFixture::TearDown();
     }
 
-    void tile(const std::string& name, double w, double h) {
-        auto t = rt::make<FakeTile>(w, h);
-        t->image = rt::Dynamic(rt::make<display::Rectangle2D>());
-        FakeTile::registry()[name] = t;
-    }
     static rt::Ref<common::mutable_::Mutable> observable(const rt::Dynamic& v) {
         auto m = rt::make<common::mutable_::Mutable>();
         m->set(v);

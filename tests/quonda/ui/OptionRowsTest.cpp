@@ -312,11 +312,12 @@ TEST_F(OptionRowsTest, ToggleButtonsShowTheValueBesideTheirLabel) {
     t->onClick();
     EXPECT_FALSE(v->getValue());
     EXPECT_EQ(clicks, 1);
-    FakeTile::lookups().clear();
     m->set(rt::Dynamic(true));
-    EXPECT_EQ(FakeTile::lookups(), (std::vector<std::string>{"checkbox.on"}));
+    const rt::Dynamic onMark = tile::Tile::find(rt::String("checkbox.on"))->createDisplay();
+    EXPECT_EQ(t->check->displayable.get(), onMark.as<display::Displayable>());
 
-    FakeTile::registry().erase("checkbox.off");
+    tile::Tile::reset();
+    addRealTile("checkbox.on", 16, 16);
     EXPECT_THROW(rt::make<ToggleButton>(rt::Ref<BoolValue>(v), 0, 0, 200, 30, rt::Dynamic(skin), nullptr),
                  rt::ScriptException);
 }

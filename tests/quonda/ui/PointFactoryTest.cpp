@@ -20,9 +20,9 @@ protected:
 
 TEST_F(PointFactoryTest, TheDefaultSkinIsMadeOnceEvenWithoutItsTiles) {
     auto first = PointFactory::getDefault();
-    EXPECT_EQ(FakeTile::lookups(), (std::vector<std::string>{"point.off", "point.on"}));
+    EXPECT_EQ(missingTiles(), (std::vector<std::string>{"point.off", "point.on"}));
     EXPECT_EQ(PointFactory::getDefault().get(), first.get());
-    EXPECT_EQ(FakeTile::lookups().size(), 2u);
+    EXPECT_EQ(missingTiles().size(), 2u);
     EXPECT_DOUBLE_EQ(first->spacing, 13);
     EXPECT_TRUE(first->off.isNull());
     EXPECT_TRUE(first->on.isNull());

@@ -113,7 +113,7 @@ TEST_F(SkinElementsTest, TileReferencesNameATileAndAnOffset) {
     auto ab = addTile("A:B", 10, 10);
     struct Case {
         const char* text;
-        FakeTile* tile;
+        tile::Tile* tile;
         double x, y;
     };
     const Case cases[] = {{"T", t.get(), 0, 0},
@@ -125,13 +125,12 @@ TEST_F(SkinElementsTest, TileReferencesNameATileAndAnOffset) {
         const rt::Dynamic made = XMLButtonFactory::getTile(rt::Dynamic(c.text));
         auto* f = made.as<TileDrawableFactory>();
         ASSERT_NE(f, nullptr) << c.text;
-        EXPECT_EQ(f->tile.as<FakeTile>(), c.tile) << c.text;
+        EXPECT_EQ(f->tile.as<tile::Tile>(), c.tile) << c.text;
         EXPECT_EQ(std::vector<double>({f->offsetX, f->offsetY}), std::vector<double>({c.x, c.y})) << c.text;
     }
-    FakeTile::lookups().clear();
     EXPECT_TRUE(XMLButtonFactory::getTile(rt::Dynamic(":1,2")).isNull());
     EXPECT_TRUE(XMLButtonFactory::getTile(rt::Dynamic()).isNull());
-    EXPECT_EQ(FakeTile::lookups(), (std::vector<std::string>{":1,2"}));
+    EXPECT_EQ(missingTiles(), (std::vector<std::string>{":1,2"}));
 }
 
 TEST_F(SkinElementsTest, TileAndWindowLooksSizeTheButtonUnlessTheElementDoes) {
@@ -161,8 +160,8 @@ TEST_F(SkinElementsTest, ChildLayersStackOverTheElementsOwnLook) {
     ASSERT_NE(layers, nullptr);
     ASSERT_EQ(layers->children->items.size(), 3u);
     EXPECT_NE(layers->children->items[0].as<SolidDrawableFactory>(), nullptr);
-    EXPECT_EQ(layers->children->items[1].as<TileDrawableFactory>()->tile.as<FakeTile>()->w, 10);
-    EXPECT_EQ(layers->children->items[2].as<TileDrawableFactory>()->tile.as<FakeTile>()->w, 16);
+    EXPECT_EQ(layers->children->items[1].as<TileDrawableFactory>()->tile.as<tile::Tile>()->getWidth(), 10);
+    EXPECT_EQ(layers->children->items[2].as<TileDrawableFactory>()->tile.as<tile::Tile>()->getWidth(), 16);
     // The solid look's hover stays alone: the tiles have none.
     EXPECT_NE(b->hover.as<SolidDrawableFactory>(), nullptr);
     EXPECT_EQ(std::vector<double>({b->defaultWidth(), b->defaultHeight()}), (std::vector<double>{16, 12}));

@@ -90,10 +90,10 @@ TEST_F(SkinReflectionTest, SkinsAreMadeByNameWithTheirDefaults) {
     ASSERT_NE(s, nullptr);
     EXPECT_EQ(std::vector<int32_t>({s->repeat, s->include}), (std::vector<int32_t>{0, -1}));
     // __addRect with the scales left out draws one plain copy.
-    const rt::Dynamic builder = rt::Dynamic(rt::make<FakeTileBuilder>());
+    const rt::Dynamic builder = rt::Dynamic(rt::make<ScriptTileBuilder>());
     rt::callMethod(stretch, "__addRect",
                    std::vector<rt::Dynamic>{builder, image, rt::Dynamic(3), rt::Dynamic(4), s->tiles->items[0]});
-    const std::vector<Piece>& p = builder.as<FakeTileBuilder>()->pieces;
+    const std::vector<Piece>& p = builder.as<ScriptTileBuilder>()->pieces;
     ASSERT_EQ(p.size(), 1u);
     EXPECT_FALSE(p[0].hasArgs);
 
