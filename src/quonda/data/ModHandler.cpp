@@ -123,7 +123,6 @@ void ModHandler::logLine(const std::string& text) {
 
 rt::Dynamic ModHandler::classMember(std::string_view className, std::string_view member) {
     const rt::ClassInfo* c = rt::ClassRegistry::find(className);
-    // By name: the class and member are named by a mod's data or script.
     return c ? rt::readMember(c->classValue(), member, false) : rt::Dynamic();
 }
 
@@ -131,11 +130,6 @@ rt::Dynamic ModHandler::callClass(std::string_view className, std::string_view m
                                   std::initializer_list<rt::Dynamic> args) {
     const rt::Dynamic fn = classMember(className, member);
     return fn.isNull() ? rt::Dynamic() : rt::call(fn, args);
-}
-
-void ModHandler::setClassMember(std::string_view className, std::string_view member, const rt::Dynamic& value) {
-    if (const rt::ClassInfo* c = rt::ClassRegistry::find(className))
-        rt::writeMember(c->classValue(), member, value, false);
 }
 
 rt::Dynamic ModHandler::createByName(std::string_view className, std::initializer_list<rt::Dynamic> args) {
@@ -314,7 +308,7 @@ void ModHandler::addVars(const rt::Ref<rt::StringMap>& map) {
     m.set("getTextFromTitle", fromTitle);
     m.set("achievements", rt::Dynamic(achievement::Achievements::instance()));
     const rt::ClassInfo* music = SoundDefinitions::musicClass();
-    // By name: as getTile above, the script binding of the music lookup.
+    // By name: as for getTile, the script binding of the music lookup.
     m.set("getMusic", music ? rt::readMember(music->classValue(), "get", false) : rt::Dynamic());
     m.set("XmlPath", XmlPath::staticClassInfo() ? XmlPath::staticClassInfo()->classValue() : rt::Dynamic());
     // No class goes by these names here (strings are built-in values): scripts read null.
