@@ -161,8 +161,8 @@ rt::Dynamic attr(const rt::Ref<platform::Xml>& xml, const char* name) {
 std::vector<rt::Ref<platform::Xml>> initElements(const rt::Ref<IXml>& view) {
     std::vector<rt::Ref<platform::Xml>> out;
     const rt::Dynamic it = view->elementsNamed(rt::String("init"));
-    // By name: the iteration protocol; each kind of view answers with its own iterator
-    // class (an array's, a chain of two, an empty one), and scripts iterate them the same way.
+    // By name: the iteration protocol; the views' iterators (an array's, a chain of two, an
+    // empty one) share no C++ base, only hasNext and next, as scripts see them.
     while (rt::toBool(rt::callMethod(it, "hasNext", {}))) {
         const rt::Dynamic next = rt::callMethod(it, "next", {});
         if (auto* x = next.as<platform::Xml>())
