@@ -227,8 +227,6 @@ void windowUIKind(const rt::Ref<platform::Xml>& element, const rt::String& path)
         const int32_t color = EventHandler::evalColor(element, rt::String("color"), ModHandler::vars, nullptr);
         const rt::Dynamic inc = attrOf(element, "incAlpha");
         const bool incAlpha = inc.isString() && inc.asString().view() == "true";
-        // Made before the table is reached: the factory's constructor may be a script that
-        // replaces the table.
         const rt::Dynamic solid = SkinMakers::solid(color, incAlpha);
         rt::scratch(ModHandler::window_ui).set(id, solid);
         return;
