@@ -10,6 +10,7 @@
 #include "quonda/adv/ModUploadWindow.h"
 #include "quonda/adv/RegisterAdvWindows.h"
 #include "quonda/adv/RegisterEventNodes.h"
+#include "quonda/data/LoaderHost.h"
 #include "runtime/ClassBuilder.h"
 
 namespace quonda::adv {
@@ -25,6 +26,8 @@ void registerClasses() {
     rt::registerClass<ui::ModUploadWindow>();
     registerEventNodes();
     registerAdvWindows();
+    // The data loader, a room below, reads these two statics of the application.
+    LoaderHost::install({.noWindowSkin = &AdvApp::no_ui, .elementBuilder = &AdvApp::getElement});
 }
 
 }  // namespace quonda::adv

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "platform/MainThread.h"
+#include "quonda/achievement/Achievements.h"
 #include "quonda/common/Assets.h"
 #include "quonda/common/FontManager.h"
 #include "quonda/common/Lang.h"
@@ -13,9 +14,16 @@
 #include "quonda/common/TraceOutput.h"
 #include "quonda/common/mutable/Mutable.h"
 #include "quonda/data/ModInfo.h"
+#include "quonda/data/SkinMakers.h"
+#include "quonda/data/SoundDefinitions.h"
 #include "quonda/event/EventDispatcher.h"
 #include "quonda/eventscript/EventHandler.h"
 #include "quonda/eventscript/XmlPath.h"
+#include "quonda/text/TextFormat.h"
+#include "quonda/text/TileFormattedText.h"
+#include "quonda/tile/AutoTileBitmap.h"
+#include "quonda/tile/Tile.h"
+#include "quonda/tile/TileAnimation.h"
 #include "runtime/ArrayIterator.h"
 #include "runtime/ArrayObj.h"
 #include "runtime/Builtin.h"
@@ -42,14 +50,9 @@ rt::Dynamic& keptModValue() {
     return *new rt::Dynamic();
 }
 
-// A map value of a static member, made when it is null.
-rt::MapObj* classMap(std::string_view cls, std::string_view member) {
-    return ModHandler::classMember(cls, member).as<rt::MapObj>();
-}
-
 // The tile sheet that a name in the data folder resolves to; null without sheets.
 rt::Dynamic getTilesheet(const rt::String& name) {
-    rt::MapObj* sheets = classMap("com.brellwick.quonda.tile.AutoTileBitmap", "bitmaps");
+    auto* sheets = tile::AutoTileBitmap::bitmaps.as<rt::MapObj>();
     if (!sheets) return rt::Dynamic();
     return sheets->mapGet(rt::Dynamic(ModHandler::getResource("data/", name)));
 }
@@ -120,7 +123,6 @@ void ModHandler::logLine(const std::string& text) {
 
 rt::Dynamic ModHandler::classMember(std::string_view className, std::string_view member) {
     const rt::ClassInfo* c = rt::ClassRegistry::find(className);
-    // By name: the class and member are named by a mod's data or script.
     return c ? rt::readMember(c->classValue(), member, false) : rt::Dynamic();
 }
 
@@ -128,11 +130,6 @@ rt::Dynamic ModHandler::callClass(std::string_view className, std::string_view m
                                   std::initializer_list<rt::Dynamic> args) {
     const rt::Dynamic fn = classMember(className, member);
     return fn.isNull() ? rt::Dynamic() : rt::call(fn, args);
-}
-
-void ModHandler::setClassMember(std::string_view className, std::string_view member, const rt::Dynamic& value) {
-    if (const rt::ClassInfo* c = rt::ClassRegistry::find(className))
-        rt::writeMember(c->classValue(), member, value, false);
 }
 
 rt::Dynamic ModHandler::createByName(std::string_view className, std::initializer_list<rt::Dynamic> args) {
@@ -170,20 +167,18 @@ void ModHandler::resetStatics() {
 }
 
 void ModHandler::ensureFallbackSkins() {
-    constexpr std::string_view solid = "com.brellwick.quonda.ui.SolidDrawableFactory";
     if (unknown_button.isNull()) {
-        const int32_t height =
-            rt::wrapAdd(rt::argToInt(classMember("com.brellwick.quonda.text.TextFormat", "SIZE")), 4);
-        unknown_button = createByName(
-            "com.brellwick.quonda.ui.DefaultButtonFactory",
-            {createByName(solid, {rt::Dynamic::fromInt(0xBFFFFFFFu), rt::Dynamic(true)}),
-             createByName(solid, {rt::Dynamic::fromInt(0xBFCCCCFFu), rt::Dynamic(true)}), rt::Dynamic(height)});
+        const int32_t height = rt::wrapAdd(text::TextFormat::SIZE, 4);
+        const rt::Dynamic bg = SkinMakers::solid(static_cast<int32_t>(0xBFFFFFFFu), true);
+        const rt::Dynamic hover = SkinMakers::solid(static_cast<int32_t>(0xBFCCCCFFu), true);
+        unknown_button = SkinMakers::defaultButton(bg, hover, height);
     }
-    if (unknown_scroll.isNull()) unknown_scroll = createByName("com.brellwick.quonda.ui.scroll.DefaultScrollUI", {});
-    if (unknown_progress.isNull())
-        unknown_progress = createByName("com.brellwick.quonda.ui.DefaultProgressBarFactory",
-                                        {createByName(solid, {rt::Dynamic::fromInt(0xFFFFFF)}),
-                                         createByName(solid, {rt::Dynamic::fromInt(0xFFFFFF)})});
+    if (unknown_scroll.isNull()) unknown_scroll = SkinMakers::defaultScroll();
+    if (unknown_progress.isNull()) {
+        const rt::Dynamic bg = SkinMakers::solid(0xFFFFFF);
+        const rt::Dynamic bar = SkinMakers::solid(0xFFFFFF);
+        unknown_progress = SkinMakers::defaultProgress(bg, bar);
+    }
 }
 
 // ---- resource names -----------------------------------------------------------------------
@@ -243,20 +238,17 @@ void ModHandler::reloadData(const rt::Ref<common::Settings>& settings, const rt:
     common::Lang::languageIds = nullptr;
     common::Lang::languages = nullptr;
     common::Lang::lang = nullptr;
-    setClassMember("com.brellwick.quonda.tile.AutoTileBitmap", "bitmaps", rt::Dynamic());
-    setClassMember("com.brellwick.quonda.tile.AutoTileBitmap", "xmls", rt::Dynamic());
-    setClassMember("com.brellwick.quonda.tile.Tile", "tiles", rt::Dynamic());
-    setClassMember("com.brellwick.quonda.tile.TileAnimation", "anims", rt::Dynamic());
-    setClassMember("com.brellwick.quonda.sound.Sound", "sound", rt::Dynamic());
-    setClassMember("com.brellwick.quonda.sound.Sound", "sound_volume", rt::Dynamic());
-    setClassMember("com.brellwick.quonda.sound.Music", "music", rt::Dynamic());
+    tile::AutoTileBitmap::reset();
+    tile::Tile::reset();
+    tile::TileAnimation::reset();
+    SoundDefinitions::reset();
     common::Assets::readableImages = rt::Dynamic(rt::make<rt::StringMap>());
     common::Assets::generateMipmaps = rt::Dynamic(rt::make<rt::StringMap>());
     window_ui = rt::make<rt::StringMap>();
     button_ui = rt::make<rt::StringMap>();
     scroll_ui = rt::make<rt::StringMap>();
     progress_ui = rt::make<rt::StringMap>();
-    callClass("com.brellwick.quonda.text.TileFormattedText", "reset", {});
+    text::TileFormattedText::reset();
     data = nullptr;
     dataOrdered = nullptr;
     windows = nullptr;
@@ -300,20 +292,24 @@ rt::Ref<ModInfo> ModHandler::getModFromPath(const rt::String& path) {
 
 void ModHandler::addVars(const rt::Ref<rt::StringMap>& map) {
     rt::StringMap& m = *rt::checkNotNull(map.get());
-    constexpr std::string_view tile = "com.brellwick.quonda.tile.Tile";
-    // By name: scripts get these classes' own script bindings as values.
-    m.set("getTile", classMember(tile, "get"));
-    m.set("hasTile", classMember(tile, "exists"));
-    m.set("getAnimation", classMember("com.brellwick.quonda.tile.TileAnimation", "get"));
+    const rt::ClassInfo* tiles = tile::Tile::staticClassInfo();
+    const rt::ClassInfo* anims = tile::TileAnimation::staticClassInfo();
+    // By name: scripts get these statics' own script bindings as values (their argument
+    // rules and their identity), which only the binding table gives; null before the
+    // classes register.
+    m.set("getTile", tiles ? rt::readMember(tiles->classValue(), "get", false) : rt::Dynamic());
+    m.set("hasTile", tiles ? rt::readMember(tiles->classValue(), "exists", false) : rt::Dynamic());
+    m.set("getAnimation", anims ? rt::readMember(anims->classValue(), "get", false) : rt::Dynamic());
     // Titles as data files write them ("section.id"), looked up in the current language.
     const rt::Dynamic fromTitle = rt::makeFunction(
         [](rt::Args a) { return common::Lang::getTextFromTitle(rt::argToString(rt::argOr(a, 0)), rt::argOr(a, 1)); },
         2);
     m.set("getText", fromTitle);
     m.set("getTextFromTitle", fromTitle);
-    // By name: scripts get these classes' own script bindings as values.
-    m.set("achievements", classMember("com.brellwick.quonda.achievement.Achievements", "instance"));
-    m.set("getMusic", classMember("com.brellwick.quonda.sound.Music", "get"));
+    m.set("achievements", rt::Dynamic(achievement::Achievements::instance()));
+    const rt::ClassInfo* music = SoundDefinitions::musicClass();
+    // By name: as for getTile, the script binding of the music lookup.
+    m.set("getMusic", music ? rt::readMember(music->classValue(), "get", false) : rt::Dynamic());
     m.set("XmlPath", XmlPath::staticClassInfo() ? XmlPath::staticClassInfo()->classValue() : rt::Dynamic());
     // No class goes by these names here (strings are built-in values): scripts read null.
     m.set("StringBuf", rt::Dynamic());

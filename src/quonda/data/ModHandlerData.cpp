@@ -10,6 +10,7 @@
 #include "quonda/common/Lang.h"
 #include "quonda/common/Utils.h"
 #include "quonda/data/EntryCopier.h"
+#include "quonda/data/LoaderHost.h"
 #include "quonda/data/ModHandler.h"
 #include "quonda/eventscript/EventHandler.h"
 #include "quonda/eventscript/IXml.h"
@@ -160,7 +161,8 @@ rt::Dynamic attr(const rt::Ref<platform::Xml>& xml, const char* name) {
 std::vector<rt::Ref<platform::Xml>> initElements(const rt::Ref<IXml>& view) {
     std::vector<rt::Ref<platform::Xml>> out;
     const rt::Dynamic it = view->elementsNamed(rt::String("init"));
-    // By name: the iterator is the view's; a script's view may return its own.
+    // By name: the iteration protocol; the views' iterators (an array's, a chain of two, an
+    // empty one) share no C++ base, only hasNext and next, as scripts see them.
     while (rt::toBool(rt::callMethod(it, "hasNext", {}))) {
         const rt::Dynamic next = rt::callMethod(it, "next", {});
         if (auto* x = next.as<platform::Xml>())
@@ -248,6 +250,8 @@ void ModHandler::setData(const rt::String& type, const rt::String& id, const rt:
     storeInOrder(type, id, value);
     if (value.isNull()) return;
     // Always a copy of this stored value, even when called through a copy.
+    // By name: the value is whatever a data kind or a script's setData stored (an entry
+    // object, a script's anonymous object); its field "copy" is set as scripts would set it.
     rt::writeMember(value, "copy", rt::bindMethod(rt::make<EntryCopier>(value), &EntryCopier::copy), false);
 }
 
@@ -367,7 +371,7 @@ rt::Dynamic ModHandler::getWindow(const rt::String& id) {
 rt::Dynamic ModHandler::getWindowUI(const rt::String& id) {
     const rt::String key = rt::StringMap::keyOf(rt::Dynamic(id));
     if (window_ui && window_ui->exists(key)) return window_ui->get(key);
-    return classMember("com.brellwick.quonda.adv.AdvApp", "no_ui");
+    return LoaderHost::noWindowSkin();
 }
 
 rt::Dynamic ModHandler::getButtonUI(const rt::String& id) {

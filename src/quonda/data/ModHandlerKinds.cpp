@@ -9,8 +9,15 @@
 #include "quonda/common/mutable/Mutable.h"
 #include "quonda/data/DataKind.h"
 #include "quonda/data/ModHandler.h"
+#include "quonda/data/SkinMakers.h"
+#include "quonda/data/SoundDefinitions.h"
+#include "quonda/display/Rectangle2D.h"
 #include "quonda/eventscript/EventHandler.h"
 #include "quonda/eventscript/IXml.h"
+#include "quonda/tile/AutoTileBitmap.h"
+#include "quonda/tile/Neighbors.h"
+#include "quonda/tile/Tile.h"
+#include "quonda/tile/TileAnimation.h"
 #include "runtime/ArrayObj.h"
 #include "runtime/Builtin.h"
 #include "runtime/Function.h"
@@ -24,15 +31,6 @@
 namespace quonda {
 
 namespace {
-
-constexpr std::string_view kTile = "com.brellwick.quonda.tile.Tile";
-constexpr std::string_view kTileAnimation = "com.brellwick.quonda.tile.TileAnimation";
-constexpr std::string_view kAutoTileBitmap = "com.brellwick.quonda.tile.AutoTileBitmap";
-constexpr std::string_view kNeighbors = "com.brellwick.quonda.tile.Neighbors";
-constexpr std::string_view kSound = "com.brellwick.quonda.sound.Sound";
-constexpr std::string_view kMusic = "com.brellwick.quonda.sound.Music";
-constexpr std::string_view kXmlWindow = "com.brellwick.quonda.ui.XMLWindow";
-constexpr std::string_view kUi = "com.brellwick.quonda.ui.";
 
 using Kind = void (*)(const rt::Ref<platform::Xml>& element, const rt::String& path);
 
@@ -55,11 +53,6 @@ rt::String idOf(const rt::Ref<platform::Xml>& element) {
 
 std::string shown(const rt::Dynamic& v) {
     return rt::toText(v).str();
-}
-
-// A class member of a registry as a lookup function (id -> value), or null.
-rt::Dynamic lookupOf(std::string_view cls, std::string_view member) {
-    return ModHandler::classMember(cls, member);
 }
 
 // The resolved name of a resource attribute, through the runner's resolver.
@@ -118,33 +111,44 @@ void fontKind(const rt::Ref<platform::Xml>& element, const rt::String& path) {
                                              1));
 }
 
+// A registry's lookup (id -> value) as the function the merging of "extends" calls.
+template <class R>
+rt::Dynamic lookupOf(R (*get)(const rt::String& id)) {
+    return rt::makeFunction([get](rt::Args a) { return rt::Dynamic(get(rt::argToString(rt::argOr(a, 0)))); }, 1);
+}
+
 void tilesheetKind(const rt::Ref<platform::Xml>& element, const rt::String& path) {
     const rt::String key = ModHandler::getResource(path, idOf(element));
-    rt::Ref<IXml> view = ModHandler::makeXML2(element, path, lookupOf(kAutoTileBitmap, "getXml"), false);
-    ModHandler::callClass(kTile, "loadTilesheet", {rt::Dynamic(key), rt::Dynamic(view)});
+    rt::Ref<IXml> view = ModHandler::makeXML2(element, path, lookupOf(&tile::AutoTileBitmap::getXml), false);
+    tile::Tile::loadTilesheet(key, view);
 }
 
 void tileKind(const rt::Ref<platform::Xml>& element, const rt::String& path) {
-    ModHandler::callClass(kTile, "setTile", {rt::Dynamic(idOf(element)), rt::Dynamic(path), rt::Dynamic(element)});
+    tile::Tile::setTile(idOf(element), path, element);
 }
 
 void animationKind(const rt::Ref<platform::Xml>& element, const rt::String& path) {
     // Unlike the other merging kinds, an animation's own children follow its parent's.
-    rt::Ref<IXml> view = ModHandler::makeXML(element, path, lookupOf(kTileAnimation, "get"), true);
-    ModHandler::callClass(kTileAnimation, "setAnimation", {rt::Dynamic(idOf(element)), rt::Dynamic(view)});
+    rt::Ref<IXml> view = ModHandler::makeXML(element, path, lookupOf(&tile::TileAnimation::get), true);
+    tile::TileAnimation::setAnimation(idOf(element), view);
 }
 
 void volumeKind(const rt::Ref<platform::Xml>& element, const rt::String&) {
-    ModHandler::callClass(kSound, "loadVolume", {rt::Dynamic(element)});
+    SoundDefinitions::loadVolume(element);
 }
 
 void soundKind(const rt::Ref<platform::Xml>& element, const rt::String& path) {
-    ModHandler::callClass(kSound, "load", {rt::Dynamic(element), rt::Dynamic(path)});
+    SoundDefinitions::loadSound(element, path);
 }
 
 void musicKind(const rt::Ref<platform::Xml>& element, const rt::String& path) {
-    rt::Ref<IXml> view = ModHandler::makeXML(element, path, lookupOf(kMusic, "get"), false);
-    ModHandler::callClass(kMusic, "load", {rt::Dynamic(view)});
+    // Without the sound room there is no lookup, as there was no registry to look in.
+    const rt::Dynamic lookup =
+        SoundDefinitions::installed()
+            ? rt::makeFunction([](rt::Args a) { return SoundDefinitions::getMusic(rt::argOr(a, 0)); }, 1)
+            : rt::Dynamic();
+    rt::Ref<IXml> view = ModHandler::makeXML(element, path, lookup, false);
+    SoundDefinitions::loadMusic(view);
 }
 
 // ---- skins ------------------------------------------------------------------------------------
@@ -153,7 +157,7 @@ struct SkinKind {
     const char* overwrite;  // the message of a repeated id
     rt::Ref<rt::StringMap>* map;
     rt::Dynamic (*lookup)(const rt::String& id);
-    const char* factory;  // the class made from the element, or null for window skins
+    rt::Dynamic (*make)(const rt::Ref<platform::Xml>& element);  // the skin read whole, or null for window skins
 };
 
 // The first steps every skin kind shares; false when the element is done with.
@@ -178,13 +182,11 @@ rt::Ref<platform::Xml> firstChildNamed(const rt::Ref<platform::Xml>& element, co
 }
 
 rt::Dynamic boundsOf(const rt::Ref<platform::Xml>& element, const char* name, const rt::String& id) {
-    return ModHandler::callClass(kXmlWindow, "makeRect",
-                                 {rt::Dynamic(firstChildNamed(element, name, id)), rt::Dynamic(1),
-                                  rt::Dynamic(ModHandler::vars), rt::Dynamic()});
+    return SkinMakers::rect(firstChildNamed(element, name, id), ModHandler::vars);
 }
 
-std::string uiClass(const char* name) {
-    return std::string(kUi) + name;
+display::Rectangle2D* rectOf(const rt::Dynamic& bounds) {
+    return bounds.as<display::Rectangle2D>();
 }
 
 // A knob or nine-slice factory read from a window skin element.
@@ -194,32 +196,29 @@ rt::Dynamic sheetFactory(const rt::Ref<platform::Xml>& element, const rt::String
     const rt::Dynamic knobs = element->elementsNamed(rt::String("knobBounds"));
     if (auto* list = knobs.as<rt::ArrayObj>(); list && !list->items.empty()) {
         rt::Ref<platform::Xml> k = list->items.front().asRef<platform::Xml>();
-        auto num = [&](const char* n) { return rt::Dynamic(EventHandler::evalFloat(k, rt::String(n), vars, nullptr)); };
+        auto num = [&](const char* n) { return EventHandler::evalFloat(k, rt::String(n), vars, nullptr); };
         // Evaluated in this order: the scripts may have effects.
-        const rt::Dynamic top = num("top"), bottom = num("bottom"), midSt = num("mid_st"), midEnd = num("mid_end");
-        return ModHandler::createByName(uiClass("KnobDrawableFactory"),
-                                        {rt::Dynamic(), outer, top, midSt, midEnd, bottom});
+        const double top = num("top"), bottom = num("bottom"), midSt = num("mid_st"), midEnd = num("mid_end");
+        return SkinMakers::knob(rectOf(outer), top, midSt, midEnd, bottom);
     }
     const rt::Dynamic inner = boundsOf(element, "innerBounds", id);
     const rt::Dynamic center = boundsOf(element, "centerBounds", id);
     const rt::Dynamic alpha = EventHandler::executeOrReport(element, rt::String("alpha"), vars, nullptr);
-    const rt::Dynamic repeat =
-        ModHandler::callClass(uiClass("StretchDrawableFactory"), "parseRepeat", {attrOf(element, "repeat")});
-    const rt::Dynamic include = ModHandler::callClass(kNeighbors, "loadMask", {attrOf(element, "include")});
-    if (alpha.as<common::mutable_::Mutable>())
-        return ModHandler::createByName(uiClass("AlphaStretchDrawableFactory"),
-                                        {rt::Dynamic(), outer, inner, center, alpha, repeat, include});
-    return ModHandler::createByName(uiClass("StretchDrawableFactory"),
-                                    {rt::Dynamic(), outer, inner, center, repeat, include});
+    const int32_t repeat = SkinMakers::parseRepeat(rt::argToString(attrOf(element, "repeat")));
+    const int32_t include = tile::Neighbors::loadMask(rt::argToString(attrOf(element, "include")));
+    if (auto* fade = alpha.as<common::mutable_::Mutable>())
+        return SkinMakers::alphaStretch(rectOf(outer), rectOf(inner), rectOf(center),
+                                        rt::Ref<common::mutable_::Mutable>(fade), repeat, include);
+    return SkinMakers::stretch(rectOf(outer), rectOf(inner), rectOf(center), repeat, include);
 }
 
 const SkinKind kWindowSkin{"Overwrite Window UI: ", &ModHandler::window_ui, &ModHandler::getWindowUI, nullptr};
 const SkinKind kButtonSkin{"Overwrite Button UI: ", &ModHandler::button_ui, &ModHandler::getButtonUI,
-                           "XMLButtonFactory"};
+                           &SkinMakers::buttonSkin};
 const SkinKind kScrollSkin{"Overwrite Scroll UI: ", &ModHandler::scroll_ui, &ModHandler::getScrollUI,
-                           "XMLScrollFactory"};
+                           &SkinMakers::scrollSkin};
 const SkinKind kProgressSkin{"Overwrite Progress UI: ", &ModHandler::progress_ui, &ModHandler::getProgressUI,
-                             "XMLProgressBarFactory"};
+                             &SkinMakers::progressSkin};
 
 void windowUIKind(const rt::Ref<platform::Xml>& element, const rt::String& path) {
     rt::String id;
@@ -228,31 +227,27 @@ void windowUIKind(const rt::Ref<platform::Xml>& element, const rt::String& path)
         const int32_t color = EventHandler::evalColor(element, rt::String("color"), ModHandler::vars, nullptr);
         const rt::Dynamic inc = attrOf(element, "incAlpha");
         const bool incAlpha = inc.isString() && inc.asString().view() == "true";
-        // Made before the table is reached: the factory's constructor may be a script that
-        // replaces the table.
-        const rt::Dynamic solid =
-            ModHandler::createByName(uiClass("SolidDrawableFactory"), {rt::Dynamic(color), rt::Dynamic(incAlpha)});
+        const rt::Dynamic solid = SkinMakers::solid(color, incAlpha);
         rt::scratch(ModHandler::window_ui).set(id, solid);
         return;
     }
     const rt::Dynamic factory = sheetFactory(element, id);
     // The factory exists from now on; its image arrives later.
     rt::scratch(ModHandler::window_ui).set(id, factory);
-    common::Assets::loadImageCached(resolved(path, attrOf(element, "sheet")),
-                                    rt::makeFunction(
-                                        [factory](rt::Args a) {
-                                            if (!factory.isNull())
-                                                rt::writeMember(factory, "sheet", rt::argOr(a, 0), false);
-                                            return rt::Dynamic();
-                                        },
-                                        1));
+    common::Assets::loadImageCached(resolved(path, attrOf(element, "sheet")), rt::makeFunction(
+                                                                                  [factory](rt::Args a) {
+                                                                                      SkinMakers::setSheet(
+                                                                                          factory, rt::argOr(a, 0));
+                                                                                      return rt::Dynamic();
+                                                                                  },
+                                                                                  1));
 }
 
 template <const SkinKind& K>
 void xmlSkinKind(const rt::Ref<platform::Xml>& element, const rt::String&) {
     rt::String id;
     if (!skinPrelude(K, element, id)) return;
-    const rt::Dynamic skin = ModHandler::createByName(uiClass(K.factory), {rt::Dynamic(element)});
+    const rt::Dynamic skin = K.make(element);
     rt::scratch(*K.map).set(id, skin);
 }
 

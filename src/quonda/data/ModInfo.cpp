@@ -9,6 +9,7 @@
 #include "quonda/common/Settings.h"
 #include "quonda/common/TraceOutput.h"
 #include "quonda/common/Utils.h"
+#include "quonda/data/LoaderHost.h"
 #include "quonda/data/ModHandler.h"
 #include "quonda/display/DisplayObject.h"
 #include "quonda/eventscript/ENode.h"
@@ -18,7 +19,6 @@
 #include "runtime/ArrayObj.h"
 #include "runtime/Builtin.h"
 #include "runtime/ClassBuilder.h"
-#include "runtime/ClassRegistry.h"
 #include "runtime/Function.h"
 #include "runtime/Reflect.h"
 #include "runtime/ScriptException.h"
@@ -89,13 +89,6 @@ int storedChoice(const rt::Ref<common::Settings>& settings, const rt::String& pa
     rt::Ref<common::Data> d = settings->get(path);
     if (!d || !d->isBool()) return -1;
     return rt::toBool(d->getBool()) ? 1 : 0;
-}
-
-// The builder of display elements that the game application base installs, when it has.
-rt::Dynamic elementBuilder() {
-    const rt::ClassInfo* app = rt::ClassRegistry::find("com.brellwick.quonda.adv.AdvApp");
-    // By name: the game's application sits in the adv room, above this layer.
-    return app ? rt::readMember(app->classValue(), "getElement", false) : rt::Dynamic();
 }
 
 bool isDisplayObject(const rt::Dynamic& v) {
@@ -276,7 +269,7 @@ int32_t ModInfo::addInfo(const rt::Dynamic&, const rt::Dynamic& container, int32
     auto locals = rt::make<script::Locals>();
     locals->put(script::Names::intern("this"), rt::Dynamic(rt::make<script::Cell>(rt::Dynamic(this))));
     locals->put(script::Names::intern("width"), rt::Dynamic(rt::make<script::Cell>(rt::Dynamic::fromInt(width))));
-    const rt::Dynamic build = elementBuilder();
+    const rt::Dynamic build = LoaderHost::elementBuilder();
     const rt::Dynamic onElement = rt::makeFunction(
         [&](rt::Args a) {
             if (build.isNull()) return rt::Dynamic(true);

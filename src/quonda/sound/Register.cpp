@@ -1,6 +1,7 @@
 #include "quonda/sound/Register.h"
 
 #include "platform/AudioChannel.h"
+#include "quonda/data/SoundDefinitions.h"
 #include "quonda/sound/FadeMusic.h"
 #include "quonda/sound/FadeOutHandler.h"
 #include "quonda/sound/FinishBGMHandler.h"
@@ -25,6 +26,17 @@ void registerClasses() {
     rt::registerClass<Music>();
     rt::registerClass<FadeOutHandler>();
     rt::registerClass<FadeMusic>();
+    // The data loader, a room below, reads the sound definitions into these registries.
+    SoundDefinitions::install({.reset =
+                                   [] {
+                                       Sound::reset();
+                                       Music::reset();
+                                   },
+                               .loadVolume = &Sound::loadVolume,
+                               .loadSound = &Sound::load,
+                               .getMusic = [](const rt::Dynamic& id) { return rt::Dynamic(Music::get(id)); },
+                               .loadMusic = &Music::load,
+                               .musicClass = &Music::staticClassInfo});
 }
 
 }  // namespace quonda::sound

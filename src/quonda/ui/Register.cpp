@@ -1,5 +1,6 @@
 #include "quonda/ui/Register.h"
 
+#include "quonda/data/SkinMakers.h"
 #include "quonda/display/Rectangle2D.h"
 #include "quonda/ui/AbstractDrawableFactory.h"
 #include "quonda/ui/AlphaStretchDrawableFactory.h"
@@ -43,8 +44,52 @@
 #include "quonda/ui/scroll/ScrollUI.h"
 #include "quonda/ui/scroll/Scrollbar.h"
 #include "runtime/ClassBuilder.h"
+#include "script/Locals.h"
 
 namespace quonda::ui {
+
+namespace {
+
+// The skins the data loader, a room below, reads from data files and keeps as fallbacks.
+void installSkinMakers() {
+    using R = display::Rectangle2D;
+    SkinMakers::Hooks h;
+    h.solid = [](int32_t color, bool incAlpha) { return rt::Dynamic(rt::make<SolidDrawableFactory>(color, incAlpha)); };
+    h.defaultButton = [](const rt::Dynamic& bg, const rt::Dynamic& hover, double height) {
+        return rt::Dynamic(rt::make<DefaultButtonFactory>(bg, hover, height));
+    };
+    h.defaultScroll = [] { return rt::Dynamic(rt::make<scroll::DefaultScrollUI>()); };
+    h.defaultProgress = [](const rt::Dynamic& bg, const rt::Dynamic& progress) {
+        return rt::Dynamic(rt::make<DefaultProgressBarFactory>(bg, progress));
+    };
+    h.rect = [](const rt::Ref<platform::Xml>& e, const rt::Ref<rt::StringMap>& vars) {
+        return XMLWindow::makeRect(e, 1, vars, nullptr);
+    };
+    h.knob = [](R* outer, double top, double midSt, double midEnd, double bottom) {
+        return rt::Dynamic(rt::make<KnobDrawableFactory>(rt::Dynamic(), outer, top, midSt, midEnd, bottom));
+    };
+    h.stretch = [](R* outer, R* inner, R* center, int32_t repeat, int32_t include) {
+        return rt::Dynamic(rt::make<StretchDrawableFactory>(rt::Dynamic(), outer, inner, center, repeat, include));
+    };
+    h.alphaStretch = [](R* outer, R* inner, R* center, const rt::Ref<common::mutable_::Mutable>& alpha, int32_t repeat,
+                        int32_t include) {
+        return rt::Dynamic(
+            rt::make<AlphaStretchDrawableFactory>(rt::Dynamic(), outer, inner, center, alpha, repeat, include));
+    };
+    h.setSheet = [](const rt::Dynamic& factory, const rt::Dynamic& image) {
+        if (auto* knob = factory.as<KnobDrawableFactory>())
+            knob->sheet = image;
+        else if (auto* stretch = factory.as<StretchDrawableFactory>())
+            stretch->sheet = image;
+    };
+    h.parseRepeat = &StretchDrawableFactory::parseRepeat;
+    h.buttonSkin = [](const rt::Ref<platform::Xml>& e) { return rt::Dynamic(rt::make<XMLButtonFactory>(e)); };
+    h.scrollSkin = [](const rt::Ref<platform::Xml>& e) { return rt::Dynamic(rt::make<XMLScrollFactory>(e)); };
+    h.progressSkin = [](const rt::Ref<platform::Xml>& e) { return rt::Dynamic(rt::make<XMLProgressBarFactory>(e)); };
+    SkinMakers::install(h);
+}
+
+}  // namespace
 
 void registerClasses() {
     rt::registerClass<AbstractDrawableFactory>();
@@ -89,6 +134,7 @@ void registerClasses() {
     registerWindows();
     registerOptions();
     registerXmlWindows();
+    installSkinMakers();
 }
 
 }  // namespace quonda::ui

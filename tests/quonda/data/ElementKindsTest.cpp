@@ -8,6 +8,9 @@
 #include "quonda/common/Font.h"
 #include "quonda/common/FontManager.h"
 #include "quonda/common/mutable/Mutable.h"
+#include "quonda/data/LoaderHost.h"
+#include "quonda/data/SkinMakers.h"
+#include "quonda/data/SoundDefinitions.h"
 #include "quonda/eventscript/IXml.h"
 #include "quonda/sound/Music.h"
 #include "quonda/sound/Sound.h"
@@ -141,6 +144,41 @@ TEST_F(ElementKindsTest, SoundsVolumesAndMusic) {
     using quonda::sound::Music;
     EXPECT_EQ(firstChildAttr(Music::get("c")->xml, "n"), "c");
     EXPECT_TRUE(linesStartingWith("Overwrite Music: ").empty());
+}
+
+// A program without the ui, sound or application rooms leaves their seams empty: their
+// kinds still run, make nothing, and the load completes.
+TEST_F(ElementKindsTest, WithoutTheRoomsAboveTheirKindsMakeNothingAndTheLoadGoesOn) {
+    quonda::SkinMakers::install({});
+    quonda::SoundDefinitions::install({});
+    quonda::LoaderHost::install({});
+    struct Refill {
+        ~Refill() { game::registerAllClasses(); }  // registration fills the seams again
+    } refill;
+    folder->writePng("data/core/skin.png", 4, 4, 0xFF0000FF);
+    ASSERT_TRUE(loadCore(std::string("<windowUI id=\"solid\" color=\"1\"/><windowUI id=\"nine\" sheet=\"skin.png\">") +
+                         "<outerBounds/><innerBounds/><centerBounds/></windowUI>" +
+                         "<windowUI id=\"knob\"><outerBounds/><knobBounds top=\"1\"/></windowUI>" +
+                         "<buttonUI id=\"b\"/><scrollUI id=\"s\"/><progressUI id=\"p\"/>" +
+                         "<volume name=\"ui\" value=\"50\"/><sound id=\"click\"/><music id=\"m\"><track/></music>"));
+    EXPECT_TRUE(ModHandler::modEnabled("core"));
+    for (const char* id : {"solid", "nine", "knob"}) {
+        ASSERT_TRUE(ModHandler::window_ui->exists(id)) << id;
+        EXPECT_TRUE(ModHandler::window_ui->get(id).isNull()) << id;
+    }
+    EXPECT_TRUE(ModHandler::getWindowUI("none").isNull());
+    EXPECT_TRUE(ModHandler::getButtonUI("b").isNull());
+    EXPECT_TRUE(ModHandler::getButtonUI("none").isNull());
+    EXPECT_TRUE(ModHandler::getScrollUI("none").isNull());
+    EXPECT_TRUE(ModHandler::getProgressUI("p").isNull());
+    EXPECT_TRUE(quonda::sound::Sound::sound.isNull());
+    EXPECT_TRUE(quonda::sound::Sound::sound_volume.isNull());
+    EXPECT_TRUE(quonda::sound::Music::music.isNull());
+    auto vars = rt::make<rt::StringMap>();
+    ModHandler::addVars(vars);
+    EXPECT_TRUE(vars->exists("getMusic"));
+    EXPECT_TRUE(vars->get("getMusic").isNull());
+    EXPECT_FALSE(vars->get("getTile").isNull());
 }
 
 TEST_F(ElementKindsTest, TransitionsAreDataEntries) {
