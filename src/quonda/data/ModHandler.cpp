@@ -121,22 +121,6 @@ void ModHandler::logLine(const std::string& text) {
     common::TraceOutput::trace(rt::Dynamic(text), common::TraceOutput::position("ModHandler.cpp", 0, "ModHandler", ""));
 }
 
-rt::Dynamic ModHandler::classMember(std::string_view className, std::string_view member) {
-    const rt::ClassInfo* c = rt::ClassRegistry::find(className);
-    return c ? rt::readMember(c->classValue(), member, false) : rt::Dynamic();
-}
-
-rt::Dynamic ModHandler::callClass(std::string_view className, std::string_view member,
-                                  std::initializer_list<rt::Dynamic> args) {
-    const rt::Dynamic fn = classMember(className, member);
-    return fn.isNull() ? rt::Dynamic() : rt::call(fn, args);
-}
-
-rt::Dynamic ModHandler::createByName(std::string_view className, std::initializer_list<rt::Dynamic> args) {
-    const rt::ClassInfo* c = rt::ClassRegistry::find(className);
-    return c ? rt::createInstance(c, rt::Args(args)) : rt::Dynamic();
-}
-
 void ModHandler::resetStatics() {
     loading_ = false;
     dispatcher = rt::make<event::EventDispatcher>();

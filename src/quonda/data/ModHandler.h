@@ -169,16 +169,6 @@ public:
 
     // Writes one console line through the program's trace output.
     static void logLine(const std::string& text);
-    // A static member of the class registered under that name, or null when it is not
-    // registered; callClass calls it (nothing and null when it is missing). The loader
-    // itself reaches the rooms below it by type and those above through SkinMakers,
-    // SoundDefinitions and LoaderHost; these stay only for the ui room's SkinTiles.cpp
-    // (and XMLButtonFactory.cpp), until they call the tile and text classes by type.
-    static rt::Dynamic classMember(std::string_view className, std::string_view member);
-    static rt::Dynamic callClass(std::string_view className, std::string_view member,
-                                 std::initializer_list<rt::Dynamic> args);
-    // A new instance of the class registered under that name, or null when it is not.
-    static rt::Dynamic createByName(std::string_view className, std::initializer_list<rt::Dynamic> args);
 
 private:
     ModHandler() = default;
