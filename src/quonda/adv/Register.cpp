@@ -10,6 +10,7 @@
 #include "quonda/adv/ModUploadWindow.h"
 #include "quonda/adv/RegisterAdvWindows.h"
 #include "quonda/adv/RegisterEventNodes.h"
+#include "quonda/console/DeveloperConsole.h"
 #include "runtime/ClassBuilder.h"
 
 namespace quonda::adv {
@@ -17,6 +18,7 @@ namespace quonda::adv {
 void registerClasses() {
     rt::registerClass<EReg>();
     rt::registerClass<AdvApp>();
+    DeveloperConsole::wholeWindow = +[] { return rt::Ref<ui::Container>(AdvApp::getFullContainer()); };
     rt::registerClass<DarkenFade>();
     rt::registerClass<FullContainer>();
     rt::registerClass<FileUtils>();
