@@ -25,6 +25,10 @@ rt::Dynamic classNamed(const char* name) {
     return c ? c->classValue() : rt::Dynamic();
 }
 
+rt::Dynamic valueOf(const rt::ClassInfo* c) {
+    return c ? c->classValue() : rt::Dynamic();
+}
+
 rt::Dynamic staticFunction(rt::Dynamic (*fn)(rt::Args), int arity) {
     return rt::makeFunction(fn, arity);
 }
@@ -46,9 +50,8 @@ rt::Ref<rt::StringMap> EventHandler::createVariables() {
                            },
                            1));
     vars->set("Std", classNamed("Std"));
-    vars->set("Rectangle2D", classNamed("com.brellwick.quonda.display.Rectangle2D"));
-    // By name: scripts get these classes as values under their script names.
-    vars->set("Point2D", classNamed("com.brellwick.quonda.display.Point2D"));
+    vars->set("Rectangle2D", valueOf(geometryClasses.rectangle));
+    vars->set("Point2D", valueOf(geometryClasses.point));
     vars->set("setGlobal", staticFunction(
                                [](rt::Args a) {
                                    setGlobal(rt::argToString(rt::argOr(a, 0)), rt::argOr(a, 1));
@@ -56,6 +59,7 @@ rt::Ref<rt::StringMap> EventHandler::createVariables() {
                                },
                                2));
     vars->set("getGlobal", staticFunction([](rt::Args a) { return getGlobal(rt::argToString(rt::argOr(a, 0))); }, 1));
+    // By name: scripts get these classes as values under their script names.
     vars->set("Int", classNamed("Int"));
     vars->set("Float", classNamed("Float"));
     // By name: scripts get these classes as values under their script names.
