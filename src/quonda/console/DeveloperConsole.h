@@ -73,8 +73,8 @@ public:
     // above this one), which it fills at its registration. Without it (null, or answering
     // null) the console has no container.
     static rt::Ref<ui::Container> (*wholeWindow)();
-    // After a data reload: the console's names are made afresh and, when the console has an
-    // "updateVars", it is called. The data loader calls it once a console was made.
+    // After a data reload: the console's names are made afresh and updateVars shows them.
+    // The data loader calls it once a console was made.
     static void afterDataReload();
     static rt::Ref<rt::ArrayObj>& items();
     // The console font: an observable holding the font.
