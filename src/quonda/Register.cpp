@@ -13,6 +13,7 @@
 #include "quonda/data/EntryCopier.h"
 #include "quonda/data/ModHandler.h"
 #include "quonda/data/ModInfo.h"
+#include "quonda/display/Rectangle2D.h"
 #include "quonda/eventscript/ENode.h"
 #include "quonda/eventscript/EmptyXml.h"
 #include "quonda/eventscript/EventHandler.h"
@@ -24,6 +25,7 @@
 #include "quonda/eventscript/XmlDual.h"
 #include "quonda/eventscript/XmlDualReverse.h"
 #include "quonda/eventscript/XmlPath.h"
+#include "quonda/renderer/Point2D.h"
 #include "runtime/ClassBuilder.h"
 
 namespace quonda {
@@ -46,6 +48,7 @@ void registerClasses() {
     rt::registerClass<ENode>();
     rt::registerClass<StackItem>();
     rt::registerClass<EventHandler>();
+    EventHandler::geometryClasses = {rt::registerClass<display::Rectangle2D>(), rt::registerClass<display::Point2D>()};
     rt::registerClass<MapEventHandler>();
     rt::registerClass<Math>();
     rt::registerClass<Std>();

@@ -10,6 +10,7 @@
 #include "quonda/adv/ModUploadWindow.h"
 #include "quonda/adv/RegisterAdvWindows.h"
 #include "quonda/adv/RegisterEventNodes.h"
+#include "quonda/console/DeveloperConsole.h"
 #include "quonda/data/LoaderHost.h"
 #include "runtime/ClassBuilder.h"
 
@@ -18,6 +19,7 @@ namespace quonda::adv {
 void registerClasses() {
     rt::registerClass<EReg>();
     rt::registerClass<AdvApp>();
+    DeveloperConsole::wholeWindow = +[] { return rt::Ref<ui::Container>(AdvApp::getFullContainer()); };
     rt::registerClass<DarkenFade>();
     rt::registerClass<FullContainer>();
     rt::registerClass<FileUtils>();

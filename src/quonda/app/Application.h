@@ -117,9 +117,6 @@ public:
     display::InterfaceRef<display::Focusable> getFocus() const override { return focus; }
     // The target setFocus uses for null: none.
     display::InterfaceRef<display::Focusable> defaultFocus() { return nullptr; }
-    // The input hub's instance, reached by name since the controls come after this
-    // library; null until the hub exists.
-    static rt::Dynamic inputHub();
     void handleShift(bool down) { shiftDown = down; }
     void handleCtrl(bool down) { ctrlDown = down; }
     void handleAlt(bool down) { altDown = down; }

@@ -4,9 +4,7 @@
 #include "quonda/app/Application.h"
 #include "quonda/display/Focusable.h"
 #include "quonda/event/KeyEvent.h"
-#include "runtime/ClassInfo.h"
-#include "runtime/ClassRegistry.h"
-#include "runtime/Reflect.h"
+#include "quonda/text/ControlsHub.h"
 
 namespace quonda {
 
@@ -32,19 +30,11 @@ void setModifier(int32_t keyCode, bool down) {
 
 }  // namespace
 
-rt::Dynamic Application::inputHub() {
-    const rt::ClassInfo* c = rt::ClassRegistry::find("com.brellwick.quonda.controls.ControlsHandler");
-    // By name: the controls hub sits in the controls room, above this layer.
-    return c && c->findStatic("instance") ? rt::readMember(c->classValue(), "instance", false) : rt::Dynamic();
-}
-
 void Application::setFocus(const display::InterfaceRef<display::Focusable>& requested) {
     shiftDown = ctrlDown = altDown = false;
     display::InterfaceRef<display::Focusable> target = requested ? requested : defaultFocus();
     // An action held while the focus moves would never see its key come up.
-    const rt::Dynamic hub = inputHub();
-    // By name: the controls hub sits in the controls room, above; a script may replace it.
-    if (!hub.isNull()) rt::callMethod(hub, "releaseAll", {});
+    text::ControlsHub::releaseAll();
     if (target == focus) return;
     display::InterfaceRef<display::Focusable> previous = focus;
     focus = target;

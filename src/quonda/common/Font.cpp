@@ -43,8 +43,7 @@ constexpr int32_t kReplacement = 0xFFFD;
 
 void warn(const std::string& what, int32_t line) {
     common::TraceOutput::trace(rt::Dynamic("WARNING: " + what),
-                               common::TraceOutput::position("quonda/text/Font.cpp", line,
-                                                             "com.brellwick.quonda.text.Font", "new"));
+                               common::TraceOutput::position("quonda/text/Font.cpp", line, Font::kClassName, "new"));
 }
 
 // Calls fn on the first kMaxElements children of that name, with one warning when there are more.
@@ -134,9 +133,8 @@ void Font::traceMissing(int32_t code) {
     const std::string line = missingTraced_.size() > MOST_MISSING_TRACED
                                  ? "Characters not found in " + fontName.str() + ": no more are reported"
                                  : "Character not found: " + std::to_string(code);
-    common::TraceOutput::trace(rt::Dynamic(line),
-                               common::TraceOutput::position("quonda/text/Font.cpp", __LINE__,
-                                                             "com.brellwick.quonda.text.Font", "getCharacter"));
+    common::TraceOutput::trace(
+        rt::Dynamic(line), common::TraceOutput::position("quonda/text/Font.cpp", __LINE__, kClassName, "getCharacter"));
 }
 
 rt::Ref<Character> Font::getCharacter(int32_t code) {
@@ -226,7 +224,7 @@ size_t Font::byteOffset(std::string_view s, int32_t n) {
 }
 
 void Font::reflect(rt::ClassBuilder<Font>& c) {
-    c.name("com.brellwick.quonda.text.Font")
+    c.name(kClassName)
         .ctor<rt::Ref<platform::Xml>, rt::String>()
         .field("fontName", &Font::fontName)
         .field("size", &Font::size)

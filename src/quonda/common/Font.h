@@ -26,6 +26,7 @@ class Character;
 class Font : public rt::RefObj {
     RT_CLASS(Font)
 public:
+    static constexpr std::string_view kClassName = "com.brellwick.quonda.text.Font";
     // Whether fonts whose description does not say are drawn smoothed.
     static bool SMOOTH;
 

@@ -94,7 +94,7 @@ rt::Dynamic memberByName(const rt::Dynamic& o, std::string_view name, bool call,
 rt::Dynamic staticByName(std::string_view className, std::string_view name) {
     const rt::ClassInfo* c = rt::ClassRegistry::find(className);
     if (!c || !c->findStatic(name)) return rt::Dynamic();
-    // By name: the class sits above this layer, and a script may replace its static.
+    // By name: a static a script may assign, read through the class value as scripts read it.
     return rt::readMember(c->classValue(), name, true);
 }
 

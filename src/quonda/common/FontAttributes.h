@@ -33,7 +33,7 @@ int32_t roundInt(double v);
 // By name: the object is a script's or data's own, with any members.
 rt::Dynamic memberByName(const rt::Dynamic& o, std::string_view name, bool call, rt::Args args = rt::Args());
 // A static member of a registered class, or null when the class or member is missing.
-// By name: the class sits above this layer, and a script may replace its static.
+// By name: a static a script may assign, read through the class value as scripts read it.
 rt::Dynamic staticByName(std::string_view className, std::string_view name);
 
 // Attribute value as text ("" when missing).

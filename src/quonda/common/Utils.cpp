@@ -24,7 +24,6 @@ namespace {
 
 constexpr double kPi = std::numbers::pi;
 constexpr double kTwoPi = kPi * 2;
-constexpr const char* kClassName = "com.brellwick.quonda.common.Utils";
 constexpr const char* kFileName = "quonda/common/Utils.cpp";
 
 inline int32_t wrap(uint32_t u) {
@@ -71,6 +70,7 @@ rt::Dynamic memberOf(const rt::Dynamic& element, const rt::String& field) {
 rt::Dynamic keyAt(const std::vector<rt::Dynamic>& items, int32_t i, const rt::String& field) {
     if (i < 0 || static_cast<size_t>(i) >= items.size()) return rt::Dynamic();
     const rt::Dynamic element = items[static_cast<size_t>(i)];
+    // By name: the field is named by the caller's script, on any object.
     return memberOf(element, field);
 }
 
@@ -155,7 +155,7 @@ std::vector<std::string> handledExceptionStack() {
 
 void traceWithStack(const rt::Dynamic& value, const std::vector<std::string>& stack, int32_t line, const char* method) {
     const std::string text = std::string(rt::toText(value).view()) + stackText(stack);
-    TraceOutput::trace(rt::Dynamic(text), TraceOutput::position(kFileName, line, kClassName, method));
+    TraceOutput::trace(rt::Dynamic(text), TraceOutput::position(kFileName, line, Utils::kClassName, method));
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <span>
+#include <string_view>
 #include <utility>
 
 #include "runtime/ArrayObj.h"
@@ -17,6 +18,7 @@ namespace quonda::common {
 class Utils : public rt::RefObj {
     RT_CLASS(Utils)
 public:
+    static constexpr std::string_view kClassName = "com.brellwick.quonda.common.Utils";
     Utils() = delete;
 
     // Bit positions of the channels of a packed 0xAARRGGBB colour.

@@ -55,10 +55,8 @@ void DeveloperConsole::afterDataReload() {
     rt::Ref<DeveloperConsole> console = instance();
     if (!console) return;
     console->vars = EventHandler::createVariables();
-    // The console refreshes what it shows of its names when it can.
-    // By name: a script may replace the console's updateVars.
-    const rt::Dynamic update = rt::readMember(rt::Dynamic(console), "updateVars", false);
-    if (!update.isNull()) rt::call(update, {});
+    // The console refreshes what it shows of its names.
+    console->updateVars();
 }
 
 rt::Ref<rt::ArrayObj>& DeveloperConsole::items() {

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "quonda/console/LogItem.h"
 #include "quonda/ui/ScrollWindow.h"
@@ -32,6 +33,7 @@ class MyTextField;
 class DeveloperConsole : public ui::ScrollWindow {
     RT_CLASS(DeveloperConsole)
 public:
+    static constexpr std::string_view kClassName = "com.brellwick.quonda.DeveloperConsole";
     static constexpr int32_t WHITE = static_cast<int32_t>(0xFFFFFFFFu);
     static constexpr int32_t YELLOW = static_cast<int32_t>(0xFFFFFF00u);
     static constexpr int32_t RED = static_cast<int32_t>(0xFFFF0000u);
@@ -67,8 +69,12 @@ public:
 
     // --- Class state ---
     static rt::Ref<DeveloperConsole>& instance();
-    // After a data reload: the console's names are made afresh and, when the console has an
-    // "updateVars", it is called. The data loader calls it once a console was made.
+    // The container that stands for the whole window: the application base's (the adv room,
+    // above this one), which it fills at its registration. Without it (null, or answering
+    // null) the console has no container.
+    static rt::Ref<ui::Container> (*wholeWindow)();
+    // After a data reload: the console's names are made afresh and updateVars shows them.
+    // The data loader calls it once a console was made.
     static void afterDataReload();
     static rt::Ref<rt::ArrayObj>& items();
     // The console font: an observable holding the font.

@@ -19,11 +19,10 @@ namespace {
 
 constexpr const char* kRule = "--------------------------------------";
 constexpr const char* kFile = "quonda/DeveloperConsoleReport.cpp";
-constexpr const char* kClass = "com.brellwick.quonda.DeveloperConsole";
 
 void traceReport(const std::string& text, int32_t line) {
     common::TraceOutput::trace(rt::Dynamic(rt::String(text)),
-                               common::TraceOutput::position(kFile, line, kClass, "sendReport"));
+                               common::TraceOutput::position(kFile, line, DeveloperConsole::kClassName, "sendReport"));
 }
 
 // The system the program runs on, as the kernel names it ("Linux 6.1.0-13-amd64").

@@ -47,19 +47,16 @@ namespace quonda {
 
 int32_t DeveloperConsole::TXT_HT = 14;
 
+rt::Ref<ui::Container> (*DeveloperConsole::wholeWindow)() = nullptr;
+
 namespace {
 
 using common::mutable_::Static;
 
 constexpr int32_t kRows = 10;
 
-// The container that stands for the whole window. It belongs to the application base,
-// a later library, and is reached by name.
-rt::Ref<ui::Container> wholeWindow() {
-    const rt::ClassInfo* c = rt::ClassRegistry::find("com.brellwick.quonda.adv.AdvApp");
-    if (!c || !c->findStatic("getFullContainer")) return nullptr;
-    // By name: the game's application sits in the adv room, above this layer.
-    return rt::callMethod(c->classValue(), "getFullContainer", {}).asRef<ui::Container>();
+rt::Ref<ui::Container> consoleContainer() {
+    return DeveloperConsole::wholeWindow ? DeveloperConsole::wholeWindow() : nullptr;
 }
 
 display::InterfaceRef<ui::scroll::ScrollUI> scrollSkin() {
@@ -84,7 +81,7 @@ rt::Ref<common::mutable_::Mutable> consoleFont() {
 // The base builds the list; the background, sized by the console's own measures, and the
 // size the window places itself by are made again here, where those measures are known.
 DeveloperConsole::DeveloperConsole()
-    : ui::ScrollWindow(wholeWindow(), rt::Dynamic(rt::make<ui::SolidDrawableFactory>(BACKGROUND, true)),
+    : ui::ScrollWindow(consoleContainer(), rt::Dynamic(rt::make<ui::SolidDrawableFactory>(BACKGROUND, true)),
                        display::InterfaceRef<ui::ListItemRenderer>(rt::make<ConsoleRenderer>()), kRows, 1, scrollSkin(),
                        0, 0, true, false, false, false) {
     ModHandler::reloadListener = &DeveloperConsole::afterDataReload;
@@ -367,7 +364,7 @@ void DeveloperConsole::debugInfo(bool show) {
 
 void DeveloperConsole::reflect(rt::ClassBuilder<DeveloperConsole>& c) {
     using D = DeveloperConsole;
-    c.name("com.brellwick.quonda.DeveloperConsole")
+    c.name(kClassName)
         .parent<ui::ScrollWindow>()
         .ctor<>()
         .field("text", &D::text)

@@ -7,8 +7,8 @@
 #include "quonda/display/Rectangle2D.h"
 #include "quonda/display/TransformedDisplayable.h"
 #include "quonda/renderer/Matrix2D.h"
+#include "quonda/tile/TileBuilder.h"
 #include "runtime/ClassBuilder.h"
-#include "runtime/ClassRegistry.h"
 #include "runtime/Convert.h"
 #include "runtime/Reflect.h"
 #include "runtime/ScriptException.h"
@@ -17,22 +17,15 @@ namespace quonda::controls {
 
 namespace {
 
-// The tile library is reached by name: glyphs are built from whatever sheet and builder
-// classes it registers.
-constexpr std::string_view kTileBuilder = "com.brellwick.quonda.tile.TileBuilder";
-
 const rt::Dynamic& sheet() {
     const rt::Dynamic& s = AbstractKey::key_bitmap();
     if (s.isNull()) rt::nullObjectReference();
     return s;
 }
 
-rt::Dynamic newBuilder() {
-    const rt::ClassInfo* c = rt::ClassRegistry::find(kTileBuilder);
-    if (!c) rt::nullObjectReference();
-    rt::Dynamic builder = rt::createInstance(c, rt::Args());
-    // By name: the tile builder's class sits in the tile room, above this layer.
-    rt::callMethod(builder, "start", rt::Args());
+rt::Ref<tile::TileBuilder> newBuilder() {
+    auto builder = rt::make<tile::TileBuilder>();
+    builder->start();
     return builder;
 }
 
@@ -69,11 +62,10 @@ rt::Dynamic AbstractKey::createDisplay(int32_t) {
 }
 
 rt::Dynamic AbstractKey::buildDisplay(bool withArrow) {
-    const rt::Dynamic builder = newBuilder();
-    draw(builder);
-    if (withArrow) drawExtra(builder);
-    // By name: the tile builder's class sits in the tile room, above this layer.
-    return rt::callMethod(builder, "finish", rt::Args());
+    const rt::Ref<tile::TileBuilder> builder = newBuilder();
+    draw(rt::Dynamic(builder));
+    if (withArrow) drawExtra(rt::Dynamic(builder));
+    return builder->finish();
 }
 
 void AbstractKey::drawKey(const rt::Dynamic& builder, double x, double y, int32_t keyX, int32_t keyY) {
@@ -85,37 +77,37 @@ void AbstractKey::drawKey(const rt::Dynamic& builder, double x, double y, int32_
                                 rt::Dynamic(x - getKeyW() * 0.5),
                                 rt::Dynamic(y - getKeyH() * 0.5),
                                 rt::Dynamic()};
-    // By name: the builder is the tile room's or a script's, above this layer.
+    // By name: the key sheet is a static a script may replace with its own (any object with
+    // addTile), and the builder may be a script's.
     rt::callMethod(s, "addTile", rt::Args(args, 6));
 }
 
 void AbstractKey::drawKeyExt(const rt::Dynamic& builder, double x, double y, int32_t keyX, int32_t keyY, bool flip,
                              double rotation) {
     checkBuilder(builder);
-    const rt::Dynamic inner = newBuilder();
-    drawKey(inner, x, y, keyX, keyY);
+    const rt::Ref<tile::TileBuilder> inner = newBuilder();
+    drawKey(rt::Dynamic(inner), x, y, keyX, keyY);
     auto matrix = rt::make<display::Matrix2D>();
     if (rotation != 0) matrix->rotate(rotation);
     if (flip) {
         matrix->a = -matrix->a;
         matrix->c = -matrix->c;
     }
-    // By name: the builder is the tile room's or a script's, above this layer.
-    const rt::Dynamic part = rt::callMethod(inner, "finish", rt::Args());
+    const rt::Dynamic part = inner->finish();
     auto* drawable = part.as<display::Displayable>();
     if (!drawable) return;  // the sheet's image has not arrived: nothing to turn
     const rt::Dynamic turned(rt::make<display::TransformedDisplayable>(drawable, matrix.get()));
-    // By name: the builder is the tile room's or a script's, above this layer.
+    // By name: drawKeyExt is a static a script may call with its own builder.
     rt::callMethod(builder, "addDisplayable", rt::Args(&turned, 1));
 }
 
 int32_t AbstractKey::getKeyW() {
-    // By name: the key sheet is a field a script may replace with its own.
+    // By name: the key sheet is a static a script may replace with its own.
     return rt::argToInt(rt::readMember(sheet(), "tileWidth", true));
 }
 
 int32_t AbstractKey::getKeyH() {
-    // By name: the key sheet is a field a script may replace with its own.
+    // By name: the key sheet is a static a script may replace with its own.
     return rt::argToInt(rt::readMember(sheet(), "tileHeight", true));
 }
 

@@ -4,10 +4,9 @@
 #include "quonda/controls/Controls.h"
 #include "quonda/controls/ControlsHandler.h"
 #include "quonda/controls/KeyboardControls.h"
+#include "quonda/controls/PointerAdapter.h"
 #include "quonda/event/ObjectEvent.h"
 #include "runtime/ClassBuilder.h"
-#include "runtime/ClassInfo.h"
-#include "runtime/ClassRegistry.h"
 #include "runtime/Function.h"
 #include "runtime/Reflect.h"
 #include "runtime/ScriptException.h"
@@ -18,14 +17,6 @@ namespace quonda::controls {
 namespace {
 
 const char* const kForwarded[] = {"press", "release", "tap"};
-
-void pointer(const char* operation) {
-    const rt::ClassInfo* c = rt::ClassRegistry::find("com.brellwick.quonda.ui.TouchAdapter");
-    if (!c || !c->findStatic("instance")) return;
-    // By name: the touch adapter sits in the ui room, above this layer.
-    const rt::Dynamic adapter = rt::readMember(c->classValue(), "instance", true);
-    if (!adapter.isNull()) rt::callMethod(adapter, operation, rt::Args());
-}
 
 }  // namespace
 
@@ -53,7 +44,7 @@ bool AdaptiveControls::setCurrent(const rt::Ref<IControls>& c) {
     if (ADAPTIVE_ONLY) {
         ControlsHandler* hub = handler.get();
         const bool keyboard = current && hub && current.get() == static_cast<IControls*>(hub->keyboard.get());
-        pointer(keyboard ? "showMouse" : "hideMouse");
+        PointerAdapter::showCursor(keyboard);
     }
     if (c.get() == current.get()) return false;
     IControls* next = rt::checkNotNull(c.get());

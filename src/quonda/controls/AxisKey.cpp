@@ -68,7 +68,7 @@ bool AxisKey::equals(const rt::Dynamic& other) {
 }
 
 void AxisKey::reflect(rt::ClassBuilder<AxisKey>& c) {
-    c.name("com.brellwick.quonda.controls.AxisKey")
+    c.name(kClassName)
         .parent<AbstractKey>()
         .ctor<int32_t, bool>({rt::Dynamic(0), rt::Dynamic(false)})
         .field("axis", &AxisKey::axis)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string_view>
+
 #include "quonda/controls/AbstractKey.h"
 
 namespace quonda::controls {
@@ -9,6 +11,7 @@ namespace quonda::controls {
 class AxisKey : public AbstractKey {
     RT_CLASS(AxisKey)
 public:
+    static constexpr std::string_view kClassName = "com.brellwick.quonda.controls.AxisKey";
     int32_t axis = 0;
     bool positive = false;
     int32_t key_x = 0, key_y = 0;  // the glyph cell, kept by setAxis

@@ -36,10 +36,10 @@ void writeText(common::BytesOutput& out, const rt::Dynamic& text) {
 
 // An empty key of the named kind, made without its constructor; null for any other name.
 rt::Ref<AbstractKey> emptyKey(std::string_view kind) {
-    if (kind == "com.brellwick.quonda.controls.KeyboardKey") return rt::make<KeyboardKey>(rt::EmptyInit{});
-    if (kind == "com.brellwick.quonda.controls.MouseKey") return rt::make<MouseKey>(rt::EmptyInit{});
-    if (kind == "com.brellwick.quonda.controls.ControllerKey") return rt::make<ControllerKey>(rt::EmptyInit{});
-    if (kind == "com.brellwick.quonda.controls.AxisKey") return rt::make<AxisKey>(rt::EmptyInit{});
+    if (kind == KeyboardKey::kClassName) return rt::make<KeyboardKey>(rt::EmptyInit{});
+    if (kind == MouseKey::kClassName) return rt::make<MouseKey>(rt::EmptyInit{});
+    if (kind == ControllerKey::kClassName) return rt::make<ControllerKey>(rt::EmptyInit{});
+    if (kind == AxisKey::kClassName) return rt::make<AxisKey>(rt::EmptyInit{});
     return nullptr;
 }
 

@@ -36,7 +36,7 @@ bool ControllerKey::equals(const rt::Dynamic& other) {
 }
 
 void ControllerKey::reflect(rt::ClassBuilder<ControllerKey>& c) {
-    c.name("com.brellwick.quonda.controls.ControllerKey")
+    c.name(kClassName)
         .parent<AbstractKey>()
         .ctor<int32_t>({rt::Dynamic(0)})
         .field("key", &ControllerKey::key)

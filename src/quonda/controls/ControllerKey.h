@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string_view>
+
 #include "quonda/controls/AbstractKey.h"
 
 namespace quonda::controls {
@@ -8,6 +10,7 @@ namespace quonda::controls {
 class ControllerKey : public AbstractKey {
     RT_CLASS(ControllerKey)
 public:
+    static constexpr std::string_view kClassName = "com.brellwick.quonda.controls.ControllerKey";
     int32_t key = 0;
     int32_t key_x = 0, key_y = 0;  // the glyph cell, kept by setKey
 

@@ -8,9 +8,8 @@
 #include "quonda/controls/ControlSettings.h"
 #include "quonda/controls/KeyboardKey.h"
 #include "quonda/controls/MouseKey.h"
+#include "quonda/controls/PointerAdapter.h"
 #include "runtime/ClassBuilder.h"
-#include "runtime/ClassInfo.h"
-#include "runtime/ClassRegistry.h"
 #include "runtime/Function.h"
 #include "runtime/Reflect.h"
 #include "runtime/ScriptException.h"
@@ -18,20 +17,6 @@
 namespace quonda::controls {
 
 namespace {
-
-// The pointer adapter of the UI, or null while there is none.
-rt::Dynamic touchAdapter() {
-    const rt::ClassInfo* c = rt::ClassRegistry::find("com.brellwick.quonda.ui.TouchAdapter");
-    if (!c || !c->findStatic("instance")) return rt::Dynamic();
-    // By name: the touch adapter sits in the ui room, above this layer.
-    return rt::readMember(c->classValue(), "instance", true);
-}
-
-void callAdapter(const char* operation) {
-    const rt::Dynamic adapter = touchAdapter();
-    // By name: the touch adapter sits in the ui room, above this layer.
-    if (!adapter.isNull()) rt::callMethod(adapter, operation, rt::Args());
-}
 
 int32_t keyCodeOf(const rt::Dynamic& e) {
     // By name: a script may send any event object with a keyCode.
@@ -61,11 +46,11 @@ void KeyboardControls::init() {
         app->addEventListener(rt::String("key_down"), rt::bindMethod(this, &KeyboardControls::onKeyDown), 1000);
         app->addEventListener(rt::String("key_up"), rt::bindMethod(this, &KeyboardControls::onKeyUp), 1000);
     }
-    if (auto* adapter = touchAdapter().as<event::EventDispatcher>()) {
+    if (event::EventDispatcher* adapter = PointerAdapter::current()) {
         adapter->addEventListener(rt::String("touch_down"), rt::bindMethod(this, &KeyboardControls::onMouseDown), 0);
         adapter->addEventListener(rt::String("touch_up"), rt::bindMethod(this, &KeyboardControls::onMouseUp), 1000);
     }
-    if (lockMouse && Application::hasFocus) callAdapter("lock");
+    if (lockMouse && Application::hasFocus) PointerAdapter::lock(true);
 }
 
 void KeyboardControls::destroy() {
@@ -74,11 +59,11 @@ void KeyboardControls::destroy() {
         app->removeEventListener(rt::String("key_down"), rt::bindMethod(this, &KeyboardControls::onKeyDown));
         app->removeEventListener(rt::String("key_up"), rt::bindMethod(this, &KeyboardControls::onKeyUp));
     }
-    if (auto* adapter = touchAdapter().as<event::EventDispatcher>()) {
+    if (event::EventDispatcher* adapter = PointerAdapter::current()) {
         adapter->removeEventListener(rt::String("touch_down"), rt::bindMethod(this, &KeyboardControls::onMouseDown));
         adapter->removeEventListener(rt::String("touch_up"), rt::bindMethod(this, &KeyboardControls::onMouseUp));
     }
-    if (lockMouse) callAdapter("unlock");
+    if (lockMouse) PointerAdapter::lock(false);
 }
 
 void KeyboardControls::incPriority(int32_t amount) {
@@ -95,7 +80,7 @@ void KeyboardControls::incPriority(int32_t amount) {
 void KeyboardControls::updateMouseLock(const rt::Dynamic&) {
     if (rt::Ref<Application> app = Application::getInstance())
         app->removeEventListener(rt::String("enterFrame"), rt::bindMethod(this, &KeyboardControls::updateMouseLock));
-    callAdapter(priority == 0 && Application::hasFocus ? "lock" : "unlock");
+    PointerAdapter::lock(priority == 0 && Application::hasFocus);
 }
 
 void KeyboardControls::onKeyDown(const rt::Dynamic& e) {

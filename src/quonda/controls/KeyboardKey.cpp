@@ -157,7 +157,7 @@ bool KeyboardKey::equals(const rt::Dynamic& other) {
 }
 
 void KeyboardKey::reflect(rt::ClassBuilder<KeyboardKey>& c) {
-    c.name("com.brellwick.quonda.controls.KeyboardKey")
+    c.name(kClassName)
         .parent<AbstractKey>()
         .ctor<int32_t>({rt::Dynamic(0)})
         .field("key", &KeyboardKey::key)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string_view>
+
 #include "quonda/controls/AbstractKey.h"
 
 namespace quonda::common {
@@ -13,6 +15,7 @@ namespace quonda::controls {
 class KeyboardKey : public AbstractKey {
     RT_CLASS(KeyboardKey)
 public:
+    static constexpr std::string_view kClassName = "com.brellwick.quonda.controls.KeyboardKey";
     // The colour of every keyboard label (0xRRGGBB); glyphs built later use a new value.
     static int32_t COLOR;
 

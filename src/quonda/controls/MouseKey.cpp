@@ -36,7 +36,7 @@ bool MouseKey::equals(const rt::Dynamic& other) {
 }
 
 void MouseKey::reflect(rt::ClassBuilder<MouseKey>& c) {
-    c.name("com.brellwick.quonda.controls.MouseKey")
+    c.name(kClassName)
         .parent<AbstractKey>()
         .ctor<int32_t>({rt::Dynamic(0)})
         .constant("LEFT", rt::Dynamic(LEFT))

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string_view>
+
 #include "quonda/controls/AbstractKey.h"
 
 namespace quonda::controls {
@@ -8,6 +10,7 @@ namespace quonda::controls {
 class MouseKey : public AbstractKey {
     RT_CLASS(MouseKey)
 public:
+    static constexpr std::string_view kClassName = "com.brellwick.quonda.controls.MouseKey";
     static constexpr int32_t LEFT = 0;
     static constexpr int32_t MIDDLE = 1;
     static constexpr int32_t RIGHT = 2;

@@ -37,6 +37,7 @@ int32_t EventHandler::lastSel = 0;
 rt::Dynamic& EventHandler::getResource = common::ResourcePath::resolver();
 rt::Ref<platform::Xml> EventHandler::STOP;
 rt::Dynamic EventHandler::additionalVars;
+EventHandler::GeometryClasses EventHandler::geometryClasses;
 rt::Ref<rt::StringMap> EventHandler::globals;
 std::function<void(const rt::String&, const rt::Dynamic&)> EventHandler::loadText =
     [](const rt::String& path, const rt::Dynamic& callback) { common::Assets::loadText(path, callback); };

@@ -13,6 +13,10 @@
 #include "script/Expr.h"
 #include "script/Locals.h"
 
+namespace rt {
+class ClassInfo;
+}
+
 namespace script {
 class Interp;
 class ParserObj;
@@ -106,6 +110,13 @@ public:
     static rt::Dynamic& getResource;  // function (base path, name) -> path: common::ResourcePath's
     static rt::Ref<platform::Xml> STOP;
     static rt::Dynamic additionalVars;  // function (variable map), or null
+    // The display's geometry classes scripts get as Rectangle2D and Point2D (the display room
+    // sits above this one): filled where every room is registered, null until then.
+    struct GeometryClasses {
+        const rt::ClassInfo* rectangle = nullptr;
+        const rt::ClassInfo* point = nullptr;
+    };
+    static GeometryClasses geometryClasses;
     static rt::Ref<rt::StringMap> globals;
     // How include and parse read files: (path, callback taking the text or null). The
     // asset loader unless replaced (tools and tests put their own).

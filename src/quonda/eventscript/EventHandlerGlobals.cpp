@@ -6,6 +6,8 @@
 #include "quonda/common/ResourcePath.h"
 #include "quonda/common/TraceOutput.h"
 #include "quonda/eventscript/EventHandler.h"
+#include "quonda/eventscript/Math.h"
+#include "quonda/eventscript/Std.h"
 #include "runtime/Builtin.h"
 #include "runtime/ClassInfo.h"
 #include "runtime/ClassRegistry.h"
@@ -18,10 +20,14 @@ namespace quonda {
 
 namespace {
 
-// By name: scripts get these classes as values under their script names; a class whose
-// module is not linked reads null.
+// By name: the built-in type names (Int, Float, String, Array, Bool) are bound to whatever
+// class is registered under that very name, null while none is.
 rt::Dynamic classNamed(const char* name) {
     const rt::ClassInfo* c = rt::ClassRegistry::find(name);
+    return c ? c->classValue() : rt::Dynamic();
+}
+
+rt::Dynamic valueOf(const rt::ClassInfo* c) {
     return c ? c->classValue() : rt::Dynamic();
 }
 
@@ -36,8 +42,7 @@ rt::Ref<rt::StringMap> EventHandler::createVariables() {
     vars->set("null", rt::Dynamic());
     vars->set("true", rt::Dynamic(true));
     vars->set("false", rt::Dynamic(false));
-    // By name: scripts get these classes as values under their script names.
-    vars->set("Math", classNamed("Math"));
+    vars->set("Math", valueOf(Math::staticClassInfo()));
     vars->set("trace", staticFunction(
                            [](rt::Args a) {
                                const rt::Dynamic pos = interp ? interp->posInfos() : rt::Dynamic();
@@ -45,10 +50,9 @@ rt::Ref<rt::StringMap> EventHandler::createVariables() {
                                return rt::Dynamic();
                            },
                            1));
-    vars->set("Std", classNamed("Std"));
-    vars->set("Rectangle2D", classNamed("com.brellwick.quonda.display.Rectangle2D"));
-    // By name: scripts get these classes as values under their script names.
-    vars->set("Point2D", classNamed("com.brellwick.quonda.display.Point2D"));
+    vars->set("Std", valueOf(Std::staticClassInfo()));
+    vars->set("Rectangle2D", valueOf(geometryClasses.rectangle));
+    vars->set("Point2D", valueOf(geometryClasses.point));
     vars->set("setGlobal", staticFunction(
                                [](rt::Args a) {
                                    setGlobal(rt::argToString(rt::argOr(a, 0)), rt::argOr(a, 1));
@@ -56,9 +60,10 @@ rt::Ref<rt::StringMap> EventHandler::createVariables() {
                                },
                                2));
     vars->set("getGlobal", staticFunction([](rt::Args a) { return getGlobal(rt::argToString(rt::argOr(a, 0))); }, 1));
+    // By name: each built-in type name reads the class registered under it, if any.
     vars->set("Int", classNamed("Int"));
     vars->set("Float", classNamed("Float"));
-    // By name: scripts get these classes as values under their script names.
+    // By name: each built-in type name reads the class registered under it, if any.
     vars->set("String", classNamed("String"));
     vars->set("Array", classNamed("Array"));
     vars->set("Bool", classNamed("Bool"));

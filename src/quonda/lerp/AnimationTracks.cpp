@@ -172,6 +172,8 @@ rt::Dynamic AnimationTracks::stringToClass(const rt::String& name, const rt::Str
     if (!upper.empty()) upper[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(upper[0])));
     const std::string p = package.str();
     const std::string s = suffix.str();
+    // By name: the keyframe kind is named by an animation's XML (our data or a mod's) or by a
+    // script, and any registered class of one of these names is the kind.
     for (const std::string& full : {n, n + s, p + upper, p + upper + s})
         if (const rt::ClassInfo* c = rt::ClassRegistry::find(full)) return c->classValue();
     return rt::Dynamic();
@@ -179,6 +181,7 @@ rt::Dynamic AnimationTracks::stringToClass(const rt::String& name, const rt::Str
 
 void AnimationTracks::reflect(rt::ClassBuilder<AnimationTracks>& c) {
     using A = AnimationTracks;
+    const rt::Dynamic package{rt::String(kPackage)};
     c.name("com.brellwick.quonda.lerp.AnimationTracks")
         .parent<Tracks>()
         .ctor<>()
@@ -187,7 +190,7 @@ void AnimationTracks::reflect(rt::ClassBuilder<AnimationTracks>& c) {
         .field("endFrame", &A::endFrame)
         // Listed after the animation's own fields, as the most derived class's fields come first.
         .field("tracks", &A::tracks)
-        .constant("PACKAGE", rt::Dynamic(PACKAGE))
+        .constant("PACKAGE", package)
         .constant("SUFFIX", rt::Dynamic(SUFFIX))
         .method("createTrack", &A::createTrack)
         .method("copy", &A::copy)
@@ -196,8 +199,8 @@ void AnimationTracks::reflect(rt::ClassBuilder<AnimationTracks>& c) {
         .method("setFrame", &A::setFrame)
         .method("save", &A::save)
         .method("load", &A::load)
-        .staticMethod("classToString", &A::classToString, {rt::Dynamic(PACKAGE), rt::Dynamic(SUFFIX)})
-        .staticMethod("stringToClass", &A::stringToClass, {rt::Dynamic(PACKAGE), rt::Dynamic(SUFFIX)});
+        .staticMethod("classToString", &A::classToString, {package, rt::Dynamic(SUFFIX)})
+        .staticMethod("stringToClass", &A::stringToClass, {package, rt::Dynamic(SUFFIX)});
 }
 
 }  // namespace quonda::lerp

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "quonda/lerp/Tracks.h"
 #include "runtime/Class.h"
@@ -18,7 +19,8 @@ namespace quonda::lerp {
 class AnimationTracks : public Tracks {
     RT_CLASS(AnimationTracks)
 public:
-    static constexpr const char* PACKAGE = "com.brellwick.quonda.lerp.keyframe.";
+    // Where the keyframe kinds' classes are, the prefix of their names (PACKAGE for scripts).
+    static constexpr std::string_view kPackage = "com.brellwick.quonda.lerp.keyframe.";
     static constexpr const char* SUFFIX = "Keyframe";
 
     // The frame applied last; -1 before the first.
@@ -43,10 +45,10 @@ public:
 
     // The type name of a keyframe class: the package dropped with the first letter lowered,
     // and the suffix dropped.
-    static rt::String classToString(const rt::String& name, const rt::String& package = rt::String(PACKAGE),
+    static rt::String classToString(const rt::String& name, const rt::String& package = rt::String(kPackage),
                                     const rt::String& suffix = rt::String(SUFFIX));
     // The class of a type name, or null.
-    static rt::Dynamic stringToClass(const rt::String& name, const rt::String& package = rt::String(PACKAGE),
+    static rt::Dynamic stringToClass(const rt::String& name, const rt::String& package = rt::String(kPackage),
                                      const rt::String& suffix = rt::String(SUFFIX));
 };
 

@@ -39,6 +39,8 @@ void Tracks::removeTrack(const rt::Dynamic& keyframeClass) {
 rt::Ref<rt::ArrayObj> Tracks::getTracks() {
     auto out = rt::makeArray();
     for (const rt::String& name : map().keys()) {
+        // By name: the tracks are keyed by the names of the keyframe classes an animation's
+        // XML or a script gave; a name no class is registered under reads null.
         const rt::ClassInfo* c = rt::ClassRegistry::find(name.view());
         out->items.push_back(c ? c->classValue() : rt::Dynamic());
     }

@@ -25,8 +25,6 @@ rt::Ref<rt::StringMap>& ParticleInfo::map = *new rt::Ref<rt::StringMap>();
 
 namespace {
 
-const rt::String kClass("com.brellwick.quonda.particles.ParticleInfo");
-
 // The first child element of that name in the merged view (the element's own before the
 // parent's, or the parent's first when appending), or null.
 rt::Ref<platform::Xml> firstChild(IXml& xml, const char* name) {
@@ -55,7 +53,7 @@ ParticleInfo::Script exprOf(const rt::Dynamic& v) {
 void say(const std::string& text, int32_t line, const char* method) {
     common::TraceOutput::trace(
         rt::Dynamic(rt::String(text)),
-        common::TraceOutput::position("quonda/particles/ParticleInfo.cpp", line, kClass.view(), method));
+        common::TraceOutput::position("quonda/particles/ParticleInfo.cpp", line, ParticleInfo::kClassName, method));
 }
 
 }  // namespace
@@ -169,7 +167,7 @@ void ParticleInfo::set_updatePos(const rt::Dynamic& v) {
 
 void ParticleInfo::reflect(rt::ClassBuilder<ParticleInfo>& c) {
     using P = ParticleInfo;
-    c.name(kClass.view())
+    c.name(kClassName)
         .ctor<rt::String, rt::Ref<IXml>>({rt::Dynamic(), rt::Dynamic()})
         .field("id", &P::id)
         .field("xml", &P::xml)

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string_view>
 
 #include "quonda/eventscript/IXml.h"
 #include "runtime/Class.h"
@@ -26,6 +27,7 @@ class ParticleSystem;
 class ParticleInfo : public rt::RefObj {
     RT_CLASS(ParticleInfo)
 public:
+    static constexpr std::string_view kClassName = "com.brellwick.quonda.particles.ParticleInfo";
     using Script = std::shared_ptr<script::Expr>;
 
     rt::String id;

@@ -6,6 +6,7 @@
 #include "quonda/display/ColorTransform.h"
 #include "quonda/display/DisplayObject.h"
 #include "quonda/renderer/Color.h"
+#include "quonda/text/InlineWidgets.h"
 #include "quonda/text/TileFormattedText.h"
 #include "runtime/ArrayObj.h"
 #include "runtime/Function.h"
@@ -78,9 +79,7 @@ void ElementParams::dress(display::DisplayObject* o, double scaleX, double scale
         if (c->blue != rgb->b) c->set_blue(rgb->b);
     }
     if (hsv.isNull()) return;
-    const rt::Dynamic setHSV = staticByName("com.brellwick.quonda.ui.XMLWindow", "setHSV");
-    if (setHSV.isNull()) return;
-    rt::call(setHSV, {rt::Dynamic(rt::Ref<display::DisplayObject>(o)), hsv});
+    InlineWidgets::hueShift(rt::Dynamic(rt::Ref<display::DisplayObject>(o)), hsv);
 }
 
 }  // namespace quonda::text

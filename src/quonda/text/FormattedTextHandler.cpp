@@ -29,9 +29,10 @@ void addOperation(rt::ClassInfo& info, const char* name, int arity,
 }  // namespace
 
 void FormattedTextHandler::registerInterface() {
-    if (rt::ClassRegistry::find(NAME)) return;
+    static bool registered = false;
+    if (registered) return;
     auto info = std::make_unique<rt::ClassInfo>();
-    info->setName(NAME);
+    info->setName(kClassName);
     addOperation(*info, "createPlacer", 5, [](FormattedTextHandler& h, rt::Args a) {
         return rt::Dynamic(h.createPlacer(rt::toNumber(rt::argOr(a, 0)), rt::toBool(rt::argOr(a, 1)),
                                           rt::toInt(rt::argOr(a, 2)), rt::toBool(rt::argOr(a, 3)),
@@ -49,6 +50,7 @@ void FormattedTextHandler::registerInterface() {
     addOperation(*info, "getControls", 0, [](FormattedTextHandler& h, rt::Args) { return h.getControls(); });
     info->finish();
     rt::ClassRegistry::add(std::move(info));
+    registered = true;
 }
 
 }  // namespace quonda::text

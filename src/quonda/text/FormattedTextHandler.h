@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "runtime/Dynamic.h"
 #include "runtime/Ref.h"
@@ -30,7 +31,7 @@ public:
     // The four operations under their names, as the interface scripts see ("implemented"
     // by any object that answers to them). Registered once.
     static void registerInterface();
-    static constexpr const char* NAME = "com.brellwick.quonda.text.FormattedTextHandler";
+    static constexpr std::string_view kClassName = "com.brellwick.quonda.text.FormattedTextHandler";
 
 protected:
     ~FormattedTextHandler() = default;

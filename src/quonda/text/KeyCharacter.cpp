@@ -3,28 +3,26 @@
 #include <cmath>
 #include <string>
 
-#include "quonda/common/FontAttributes.h"
 #include "quonda/display/DisplayObject.h"
+#include "quonda/text/ControlsHub.h"
 #include "quonda/text/ElementParams.h"
+#include "quonda/text/InlineWidgets.h"
 #include "quonda/text/TileFormattedText.h"
 #include "runtime/Builtin.h"
 #include "runtime/ClassBuilder.h"
-#include "runtime/ClassInfo.h"
-#include "runtime/ClassRegistry.h"
+#include "runtime/Convert.h"
 #include "runtime/Function.h"
-#include "runtime/Reflect.h"
 #include "runtime/Values.h"
 
 namespace quonda::text {
 
-// Key caps are drawn by the widgets' key renderer; while it is not registered the glyph keeps
-// its room in the line with an empty object.
+// Key caps are drawn by the widgets' key renderer; while there is none the glyph keeps its
+// room in the line with an empty object.
 rt::Dynamic& KeyCharacter::makeIcon = *new rt::Dynamic(rt::makeFunction(
     [](rt::Args a) {
-        const rt::ClassInfo* c = rt::ClassRegistry::find("com.brellwick.quonda.ui.KeyRenderer");
-        if (!c || !c->canConstruct()) return rt::Dynamic(rt::make<display::DisplayObject>());
-        const rt::Dynamic made = rt::createInstance(
-            c, rt::Args({rt::argOr(a, 0), rt::argOr(a, 1), rt::Dynamic(rt::toBool(rt::argOr(a, 2)))}));
+        const rt::Dynamic made =
+            InlineWidgets::keyCap(rt::argToString(rt::argOr(a, 0)), rt::argOr(a, 1), rt::toBool(rt::argOr(a, 2)));
+        if (made.isNull()) return rt::Dynamic(rt::make<display::DisplayObject>());
         if (auto* o = made.as<display::DisplayObject>()) {
             const double scale = rt::toNumber(rt::argOr(a, 3));
             o->set_scaleX(o->get_scaleX() * scale);
@@ -35,8 +33,7 @@ rt::Dynamic& KeyCharacter::makeIcon = *new rt::Dynamic(rt::makeFunction(
     4));
 
 double KeyCharacter::keyWidth() {
-    const rt::Dynamic w = staticByName("com.brellwick.quonda.ui.KeyRenderer", "WIDTH");
-    return w.isNumber() ? w.asNumber() : 32;
+    return InlineWidgets::keyWidth();
 }
 
 KeyCharacter::KeyCharacter(const rt::String& parameter, const rt::Ref<Font>& font_, rt::Dynamic controls)
@@ -47,7 +44,6 @@ KeyCharacter::KeyCharacter(const rt::String& parameter, const rt::Ref<Font>& fon
     const auto pieces = TileFormattedText::split(parameter.view(), ' ');
     double scale = 1.0, h = keyW;
     bool heightGiven = false, noArrow = false;
-    const rt::Dynamic hub = staticByName("com.brellwick.quonda.controls.ControlsHandler", "instance");
     for (size_t i = 1; i < pieces.size(); ++i) {
         const std::string& piece = pieces[i];
         if (piece == "no_arrow") {
@@ -64,9 +60,9 @@ KeyCharacter::KeyCharacter(const rt::String& parameter, const rt::Ref<Font>& fon
             } else if (key == "scale") {
                 scale = ElementParams::floatParam(v);
             } else if (key == "type" && v == "gamepad") {
-                controls = memberByName(hub, "gamepadMapping", false);
+                controls = rt::Dynamic(ControlsHub::gamepadMapping());
             } else if (key == "type" && v == "keyboard") {
-                controls = memberByName(hub, "keyboardMapping", false);
+                controls = rt::Dynamic(ControlsHub::keyboardMapping());
             }
         }
     }

@@ -10,10 +10,9 @@
 #include "quonda/common/Utils.h"
 #include "quonda/common/mutable/Mutable.h"
 #include "quonda/display/DisplayObject.h"
+#include "quonda/text/InlineWidgets.h"
 #include "quonda/text/TextDisplayable.h"
 #include "runtime/ClassBuilder.h"
-#include "runtime/ClassInfo.h"
-#include "runtime/ClassRegistry.h"
 #include "runtime/Function.h"
 #include "runtime/Reflect.h"
 #include "runtime/ScriptException.h"
@@ -112,9 +111,8 @@ void LinkCharacter::updateFont(const rt::Ref<Font>& f, int32_t size) {
 rt::Dynamic LinkCharacter::default_makeIcon(const rt::Ref<Font>& font, const rt::String& text,
                                               const rt::Dynamic& script, int32_t size, double width) {
     // The clickable link of the widgets when it is there; until then the link's text.
-    if (const rt::ClassInfo* c = rt::ClassRegistry::find("com.brellwick.quonda.ui.LinkButton"); c && c->canConstruct())
-        return rt::createInstance(
-            c, rt::Args({rt::Dynamic(font), rt::Dynamic(text), script, rt::Dynamic(size), rt::Dynamic(width)}));
+    if (rt::Dynamic button = InlineWidgets::linkButton(font, text, script, size, width); !button.isNull())
+        return button;
     auto shown = rt::make<TextDisplayable>(width, false, rt::String());
     shown->size = size;
     if (font) {

@@ -57,8 +57,8 @@ struct ParseState {
             if (!warned)
                 common::TraceOutput::trace(
                     rt::Dynamic("Warning: text tags inserted too much text; the rest is left out"),
-                    common::TraceOutput::position("quonda/text/TextFormat.cpp", __LINE__,
-                                                  "com.brellwick.quonda.text.TextFormat", "parseFormattedText"));
+                    common::TraceOutput::position("quonda/text/TextFormat.cpp", __LINE__, TextFormat::kClassName,
+                                                  "parseFormattedText"));
             warned = true;
             return;
         }
@@ -328,7 +328,7 @@ void TextFormat::parseFormattedText(const rt::String& text, const rt::Ref<rt::Ob
 
 void TextFormat::reflect(rt::ClassBuilder<TextFormat>& c) {
     using T = TextFormat;
-    c.name("com.brellwick.quonda.text.TextFormat")
+    c.name(kClassName)
         .ctor<rt::Dynamic, double, bool, int32_t, bool, double>({rt::Dynamic(0), rt::Dynamic(true), rt::Dynamic(0.0)})
         .field("vars", &T::vars)
         .field("placer", &T::placer)

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include "runtime/Class.h"
@@ -30,6 +31,7 @@ class ScriptTextHandler;
 class TextFormat : public rt::RefObj {
     RT_CLASS(TextFormat)
 public:
+    static constexpr std::string_view kClassName = "com.brellwick.quonda.text.TextFormat";
     // Default text size and colour of new text elements.
     static int32_t SIZE;
     static int32_t COLOR;

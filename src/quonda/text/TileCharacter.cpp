@@ -2,16 +2,14 @@
 
 #include <cmath>
 
-#include "quonda/common/FontAttributes.h"
 #include "quonda/display/DisplayObject.h"
 #include "quonda/text/ElementParams.h"
+#include "quonda/text/InlineTiles.h"
 #include "quonda/text/TileFormattedText.h"
 #include "runtime/Builtin.h"
 #include "runtime/ClassBuilder.h"
-#include "runtime/ClassInfo.h"
-#include "runtime/ClassRegistry.h"
+#include "runtime/Convert.h"
 #include "runtime/Function.h"
-#include "runtime/Reflect.h"
 #include "runtime/Values.h"
 
 namespace quonda::text {
@@ -22,27 +20,24 @@ rt::Dynamic& TileCharacter::makeNull =
 rt::Dynamic& TileCharacter::makeTile = *new rt::Dynamic(rt::makeFunction(
     [](rt::Args a) {
         auto obj = rt::make<display::DisplayObject>();
-        rt::writeMember(
-            rt::Dynamic(obj), "displayable",
-            memberByName(rt::argOr(a, 0), "createDisplay", true, rt::Args({rt::Dynamic(0), rt::Dynamic(0)})), true);
+        obj->displayable =
+            display::InterfaceRef<display::Displayable>::fromValue(InlineTiles::display(rt::argOr(a, 0)));
         ElementParams::dress(obj.get(), rt::toNumber(rt::argOr(a, 1)), rt::toNumber(rt::argOr(a, 2)), rt::argOr(a, 3),
                              rt::argOr(a, 4));
         return rt::Dynamic(obj);
     },
     5));
 
-// A tile animation player, anchored on its right edge when mirrored. The players are the
-// tiles' own, reached by name: while they are not registered the object is a plain tile.
+// A tile animation player, anchored on its right edge when mirrored; while the tiles make no
+// players the object is a plain tile.
 rt::Dynamic& TileCharacter::makeAnim = *new rt::Dynamic(rt::makeFunction(
     [](rt::Args a) {
         const double scaleX = rt::toNumber(rt::argOr(a, 3));
-        const rt::ClassInfo* c = rt::ClassRegistry::find("com.brellwick.quonda.tile.render.StaticPlayAnimation");
-        if (!c || !c->canConstruct())
+        if (!InlineTiles::playsAnimations())
             return rt::call(makeTile,
                             {rt::argOr(a, 0), rt::argOr(a, 3), rt::argOr(a, 4), rt::argOr(a, 5), rt::argOr(a, 6)});
-        const rt::Dynamic made = rt::createInstance(
-            c, rt::Args({rt::argOr(a, 0), rt::argOr(a, 1), rt::Dynamic(rt::toNumber(rt::argOr(a, 2))), rt::Dynamic(),
-                         rt::Dynamic(scaleX < 0 ? -1.0 : 0.0), rt::Dynamic(0.0)}));
+        const rt::Dynamic made = InlineTiles::player(rt::argOr(a, 0), rt::argToString(rt::argOr(a, 1)),
+                                                     rt::toNumber(rt::argOr(a, 2)), scaleX < 0 ? -1.0 : 0.0);
         if (auto* player = made.as<display::DisplayObject>())
             ElementParams::dress(player, scaleX, rt::toNumber(rt::argOr(a, 4)), rt::argOr(a, 5), rt::argOr(a, 6));
         return made;
@@ -52,22 +47,15 @@ rt::Dynamic& TileCharacter::makeAnim = *new rt::Dynamic(rt::makeFunction(
 TileCharacter::TileCharacter(const rt::String& parameter, const rt::Ref<Font>& font_) : DisplayCharacter(font_) {
     const auto pieces = TileFormattedText::split(parameter.view(), ' ');
     xoffset = 0;
-    rt::Dynamic tile;
-    if (!pieces.empty())
-        if (const rt::ClassInfo* c = rt::ClassRegistry::find("com.brellwick.quonda.tile.Tile");
-            c && c->findStatic("get"))
-            // By name: the tile class sits in the tile room, above this layer.
-            tile = rt::callMethod(c->classValue(), "get", rt::Args({rt::Dynamic(rt::String(pieces[0]))}));
+    const rt::Dynamic tile = pieces.empty() ? rt::Dynamic() : InlineTiles::find(rt::String(pieces[0]));
     if (tile.isNull()) {
         userData = rt::makeFunction([](rt::Args) { return rt::call(makeNull, {}); }, 0);
         xadvance = 0;
         updateFont(font_, 0);
         return;
     }
-    const double w = rt::toNumber(memberByName(tile, "getWidth", true));
-    const double h = rt::toNumber(memberByName(tile, "getHeight", true));
-    const ElementParams p = ElementParams::read(pieces, h);
-    xadvance = std::fabs(p.scaleX) * w;
+    const ElementParams p = ElementParams::read(pieces, InlineTiles::height(tile));
+    xadvance = std::fabs(p.scaleX) * InlineTiles::width(tile);
     userData = rt::makeFunction(
         [tile, p](rt::Args) {
             if (!p.anim.isNull())

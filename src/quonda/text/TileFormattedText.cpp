@@ -7,7 +7,9 @@
 #include "quonda/common/FontAttributes.h"
 #include "quonda/common/mutable/Mutable.h"
 #include "quonda/text/CharacterPlacer.h"
+#include "quonda/text/ControlsHub.h"
 #include "quonda/text/ElementParams.h"
+#include "quonda/text/FormattedTextHandler.h"
 #include "quonda/text/ImageCharacter.h"
 #include "quonda/text/KeyCharacter.h"
 #include "quonda/text/LinkCharacter.h"
@@ -23,6 +25,20 @@
 #include "runtime/Values.h"
 
 namespace quonda::text {
+
+namespace {
+
+// The binding table a key glyph shows: that of the text's controls, else that of the scheme
+// the player used last.
+rt::Dynamic keyBindings(FormattedTextHandler& handler) {
+    const rt::Dynamic controls = handler.getControls();
+    if (controls.isNull()) return rt::Dynamic(ControlsHub::currentMapping());
+    // By name: the text's controls are what a script handed it (the controls argument of a
+    // script-made text, or a script's own text handler), any object with getControls.
+    return memberByName(controls, "getControls", true);
+}
+
+}  // namespace
 
 rt::Ref<rt::StringMap>& TileFormattedText::MAPPING = *new rt::Ref<rt::StringMap>(rt::make<rt::StringMap>());
 
@@ -71,12 +87,7 @@ bool TileFormattedText::tileCustomTag(const rt::Ref<TextFormat>& format, const r
     } else if (name == "tile") {
         glyph = rt::make<TileCharacter>(parameter, f);
     } else if (name == "key") {
-        rt::Dynamic ctl = fmt->getHandler()->getControls();
-        if (ctl.isNull()) {
-            const rt::Dynamic hub = staticByName("com.brellwick.quonda.controls.ControlsHandler", "instance");
-            ctl = memberByName(memberByName(hub, "get_adaptive", true), "current", false);
-        }
-        glyph = rt::make<KeyCharacter>(parameter, f, memberByName(ctl, "getControls", true));
+        glyph = rt::make<KeyCharacter>(parameter, f, keyBindings(*fmt->getHandler()));
         scale = 0.5;
     } else {
         glyph = rt::make<LinkCharacter>(parameter, f, fmt->default_size);

@@ -1,7 +1,9 @@
 #include "quonda/ui/Register.h"
 
 #include "quonda/data/SkinMakers.h"
+#include "quonda/controls/PointerAdapter.h"
 #include "quonda/display/Rectangle2D.h"
+#include "quonda/text/InlineWidgets.h"
 #include "quonda/ui/AbstractDrawableFactory.h"
 #include "quonda/ui/AlphaStretchDrawableFactory.h"
 #include "quonda/ui/Choice.h"
@@ -17,7 +19,9 @@
 #include "quonda/ui/EmptyDisplayable.h"
 #include "quonda/ui/EmptyDrawableFactory.h"
 #include "quonda/ui/InvokeLater.h"
+#include "quonda/ui/KeyRenderer.h"
 #include "quonda/ui/KnobDrawableFactory.h"
+#include "quonda/ui/LinkButton.h"
 #include "quonda/ui/ListSprite.h"
 #include "quonda/ui/Preloader.h"
 #include "quonda/ui/ProgressBarFactory.h"
@@ -89,9 +93,31 @@ void installSkinMakers() {
     SkinMakers::install(h);
 }
 
+// The seams through which the controls and inline text elements, below this room, reach it.
+void fillLowerSeams() {
+    controls::PointerAdapter::install({+[]() -> event::EventDispatcher* { return TouchAdapter::instance().get(); },
+                                       +[](bool locked) {
+                                           if (TouchAdapter* a = TouchAdapter::instance().get())
+                                               locked ? a->lock() : a->unlock();
+                                       },
+                                       +[](bool shown) {
+                                           if (TouchAdapter* a = TouchAdapter::instance().get())
+                                               shown ? a->showMouse() : a->hideMouse();
+                                       }});
+    text::InlineWidgets::install(
+        {+[](const rt::String& action, const rt::Dynamic& controls, bool noArrow) {
+             return rt::Dynamic(rt::make<KeyRenderer>(action, controls.asRef<common::mutable_::Mutable>(), noArrow));
+         },
+         &KeyRenderer::WIDTH,
+         +[](const rt::Ref<text::Font>& font, const rt::String& text, const rt::Dynamic& script, int32_t size,
+             double width) { return rt::Dynamic(rt::make<LinkButton>(font, text, script, size, width)); },
+         &XMLWindow::setHSV});
+}
+
 }  // namespace
 
 void registerClasses() {
+    fillLowerSeams();
     rt::registerClass<AbstractDrawableFactory>();
     rt::registerClass<SolidDrawableFactory>();
     rt::registerClass<CompoundDrawableFactory>();

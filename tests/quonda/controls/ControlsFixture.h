@@ -18,6 +18,7 @@
 #include "quonda/controls/GamepadControls.h"
 #include "quonda/controls/KeyboardControls.h"
 #include "quonda/controls/KeyboardKey.h"
+#include "quonda/controls/PointerAdapter.h"
 #include "quonda/controls/Register.h"
 #include "quonda/event/ObjectEvent.h"
 #include "quonda/event/Register.h"
@@ -28,7 +29,7 @@
 
 namespace quonda::controls::test {
 
-// The UI's pointer adapter as the controls see it: an event source for pointer buttons and
+// The UI's pointer adapter as the controls see it through their seam: an event source for pointer buttons and
 // the lock and cursor requests, which it logs.
 class PointerStandIn : public event::EventDispatcher {
     RT_CLASS(PointerStandIn)
@@ -45,14 +46,20 @@ public:
 };
 
 inline void PointerStandIn::reflect(rt::ClassBuilder<PointerStandIn>& c) {
-    c.name("com.brellwick.quonda.ui.TouchAdapter")
-        .parent<event::EventDispatcher>()
-        .staticProperty(
-            "instance", +[] { return instance(); }, +[](rt::Ref<PointerStandIn> p) { instance() = std::move(p); })
-        .method("lock", &PointerStandIn::lock)
-        .method("unlock", &PointerStandIn::unlock)
-        .method("showMouse", &PointerStandIn::showMouse)
-        .method("hideMouse", &PointerStandIn::hideMouse);
+    c.name("test.PointerAdapter").parent<event::EventDispatcher>().noCtor();
+}
+
+// The seam the UI fills, filled with the stand-in.
+inline void installPointerStandIn() {
+    PointerAdapter::install({+[]() -> event::EventDispatcher* { return PointerStandIn::instance().get(); },
+                             +[](bool locked) {
+                                 if (PointerStandIn* p = PointerStandIn::instance().get())
+                                     locked ? p->lock() : p->unlock();
+                             },
+                             +[](bool shown) {
+                                 if (PointerStandIn* p = PointerStandIn::instance().get())
+                                     shown ? p->showMouse() : p->hideMouse();
+                             }});
 }
 
 // An application over the fake platform with the controls classes, a pointer stand-in and
@@ -68,6 +75,7 @@ protected:
         AppFixture::SetUp();
         registerClasses();
         rt::registerClass<PointerStandIn>();
+        installPointerStandIn();
         PointerStandIn::instance() = rt::make<PointerStandIn>();
         makeApp();
         Application::hasFocus = true;
@@ -76,6 +84,7 @@ protected:
     void TearDown() override {
         ControlsHandler::instance() = nullptr;
         PointerStandIn::instance() = nullptr;
+        PointerAdapter::install({});
         KeyboardControls::layout = -1;
         GamepadControls::DEADZONE = 0.125;
         AdaptiveControls::ADAPTIVE_ONLY = true;

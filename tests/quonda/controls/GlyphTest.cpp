@@ -12,9 +12,12 @@
 #include "quonda/controls/MouseKey.h"
 #include "quonda/display/CompoundDisplayable.h"
 #include "quonda/display/Rectangle2D.h"
+#include "quonda/display/RectangleDisplayable.h"
 #include "quonda/display/TransformedDisplayable.h"
 #include "quonda/renderer/Matrix2D.h"
 #include "quonda/text/Register.h"
+#include "quonda/tile/Register.h"
+#include "quonda/tile/TileBuilder.h"
 #include "runtime/Reflect.h"
 #include "runtime/ScriptException.h"
 #include "support/ScriptError.h"
@@ -39,41 +42,25 @@ std::string number(double v) {
     return text;
 }
 
-// The tile library's builder as the glyphs use it: it logs the cells and drawables it is
-// given and finishes into one drawable.
-class BuilderStandIn : public rt::RefObj {
-    RT_CLASS(BuilderStandIn)
-public:
-    int32_t parts = 0;
-    void start() { parts = 0; }
-    void tile(int32_t column, int32_t row, double x, double y) {
-        ++parts;
-        drawn().push_back("cell " + std::to_string(column) + "," + std::to_string(row) + " at " + number(x) + "," +
-                          number(y));
-    }
-    void addDisplayable(const rt::Dynamic& d) {
-        ++parts;
-        lastDrawable() = d;
-        auto* t = d.as<display::TransformedDisplayable>();
-        if (!t) {
-            drawn().emplace_back("drawable");
-            return;
+// What a glyph's drawing finished into, after the cells the sheet logged: "turned" and the
+// matrix for each turned part, "drawable" for anything else the key added (kept as the last
+// drawable), the sheet's own cell marks left out.
+void logParts(const rt::Dynamic& made) {
+    std::vector<rt::Dynamic> parts;
+    if (auto* compound = made.as<display::CompoundDisplayable>())
+        parts = compound->displayables->items;
+    else if (!made.isNull())
+        parts.push_back(made);
+    for (const rt::Dynamic& d : parts) {
+        if (d.as<display::RectangleDisplayable>()) continue;
+        if (auto* t = d.as<display::TransformedDisplayable>()) {
+            const display::Matrix2D& m = *t->matrix;
+            drawn().push_back("turned " + number(m.a) + " " + number(m.b) + " " + number(m.c) + " " + number(m.d));
+            continue;
         }
-        const display::Matrix2D& m = *t->matrix;
-        drawn().push_back("turned " + number(m.a) + " " + number(m.b) + " " + number(m.c) + " " + number(m.d));
+        lastDrawable() = d;
+        drawn().emplace_back("drawable");
     }
-    rt::Dynamic finish() {
-        if (parts == 0) return rt::Dynamic();
-        return rt::Dynamic(rt::make<display::CompoundDisplayable>(rt::makeArray().get()));
-    }
-};
-
-void BuilderStandIn::reflect(rt::ClassBuilder<BuilderStandIn>& c) {
-    c.name("com.brellwick.quonda.tile.TileBuilder")
-        .ctor<>()
-        .method("start", &BuilderStandIn::start)
-        .method("addDisplayable", &BuilderStandIn::addDisplayable)
-        .method("finish", &BuilderStandIn::finish);
 }
 
 // A key sheet of 20-pixel cells.
@@ -81,9 +68,12 @@ class SheetStandIn : public rt::RefObj {
     RT_CLASS(SheetStandIn)
 public:
     int32_t tileWidth = 20, tileHeight = 20;
-    void addTile(const rt::Ref<BuilderStandIn>& b, int32_t column, int32_t row, double x, double y,
+    // Logs the cell and marks it in the builder.
+    void addTile(const rt::Ref<tile::TileBuilder>& b, int32_t column, int32_t row, double x, double y,
                  const rt::Dynamic&) {
-        rt::checkNotNull(b.get())->tile(column, row, x, y);
+        drawn().push_back("cell " + std::to_string(column) + "," + std::to_string(row) + " at " + number(x) + "," +
+                          number(y));
+        rt::checkNotNull(b.get())->addDisplayable(rt::Dynamic(rt::make<display::RectangleDisplayable>(0)));
     }
 };
 
@@ -101,7 +91,7 @@ class GlyphTest : public ControlsFixture {
 protected:
     void SetUp() override {
         ControlsFixture::SetUp();
-        rt::registerClass<BuilderStandIn>();
+        tile::registerClasses();
         rt::registerClass<SheetStandIn>();
         AbstractKey::key_bitmap() = rt::Dynamic(rt::make<SheetStandIn>());
         drawn().clear();
@@ -113,7 +103,7 @@ protected:
         ControlsFixture::TearDown();
     }
     Log glyph(AbstractKey& key, int32_t type = 0) {
-        key.createDisplay(type);
+        logParts(key.createDisplay(type));
         return take(drawn());
     }
 };

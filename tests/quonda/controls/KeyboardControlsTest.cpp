@@ -152,4 +152,17 @@ TEST_F(KeyboardControlsTest, MouseIsCapturedWhileNoWindowIsOpen) {
     EXPECT_TRUE(calls.empty());
 }
 
+TEST_F(KeyboardControlsTest, WithoutThePointerAdapterKeysStillWorkAndNothingIsCaptured) {
+    PointerAdapter::install({});
+    auto k = make(true, table({{"up", kb(38)}}));
+    k->init();
+    pointer("touch_down", 0);
+    k->incPriority(1);
+    frame();
+    key("key_down", 38);
+    EXPECT_EQ(take(events), (Log{"tap up", "press up"}));
+    EXPECT_TRUE(PointerStandIn::instance()->calls.empty());
+    k->destroy();
+}
+
 }  // namespace quonda::controls::test

@@ -8,6 +8,9 @@
 #include "quonda/display/RectangleDisplayable.h"
 #include "quonda/eventscript/EventHandler.h"
 #include "quonda/renderer/Color.h"
+#include "quonda/text/ControlsHub.h"
+#include "quonda/text/InlineTiles.h"
+#include "quonda/text/InlineWidgets.h"
 #include "quonda/text/TileFormattedText.h"
 #include "runtime/AnonObj.h"
 #include "runtime/ClassBuilder.h"
@@ -19,7 +22,7 @@
 namespace quonda::text {
 namespace {
 
-// A tile of the tile registry as tiled text reaches it by name: 16 x 16, one drawable.
+// A tile as tiled text reaches it through its seam: 16 x 16, one drawable.
 class TileStandIn : public rt::RefObj {
     RT_CLASS(TileStandIn)
 public:
@@ -32,7 +35,7 @@ public:
     static inline rt::Ref<display::RectangleDisplayable> drawable;
 };
 
-// The widgets' link button and key renderer as text reaches them by name.
+// The widgets' link button and key renderer as text reaches them through its seam.
 class LinkButtonStandIn : public display::DisplayObject {
     RT_CLASS(LinkButtonStandIn)
 public:
@@ -47,25 +50,22 @@ public:
 };
 
 void LinkButtonStandIn::reflect(rt::ClassBuilder<LinkButtonStandIn>& c) {
-    c.name("com.brellwick.quonda.ui.LinkButton")
-        .parent<display::DisplayObject>()
-        .ctor<rt::Ref<Font>, rt::String, rt::Dynamic, int32_t, double>();
+    c.name("test.LinkButton").parent<display::DisplayObject>().noCtor();
 }
 
 class KeyRendererStandIn : public display::DisplayObject {
     RT_CLASS(KeyRendererStandIn)
 public:
-    KeyRendererStandIn(const rt::String& action, const rt::Dynamic&, bool noArrow) : action(action), noArrow(noArrow) {}
+    KeyRendererStandIn(const rt::String& action, const rt::Dynamic& controls, bool noArrow)
+        : action(action), controls(controls), noArrow(noArrow) {}
     rt::String action;
+    rt::Dynamic controls;
     bool noArrow;
     static inline int32_t WIDTH = 40;
 };
 
 void KeyRendererStandIn::reflect(rt::ClassBuilder<KeyRendererStandIn>& c) {
-    c.name("com.brellwick.quonda.ui.KeyRenderer")
-        .parent<display::DisplayObject>()
-        .ctor<rt::String, rt::Dynamic, bool>()
-        .staticField("WIDTH", &KeyRendererStandIn::WIDTH);
+    c.name("test.KeyRenderer").parent<display::DisplayObject>().noCtor();
 }
 
 class PlayerStandIn : public display::DisplayObject {
@@ -79,12 +79,10 @@ public:
 };
 
 void PlayerStandIn::reflect(rt::ClassBuilder<PlayerStandIn>& c) {
-    c.name("com.brellwick.quonda.tile.render.StaticPlayAnimation")
-        .parent<display::DisplayObject>()
-        .ctor<rt::Dynamic, rt::String, double, rt::Dynamic, double, double>();
+    c.name("test.PlayAnimation").parent<display::DisplayObject>().noCtor();
 }
 
-// The XML windows' hue shift as text reaches it by name: records each call.
+// The XML windows' hue shift as text reaches it through its seam: records each call.
 class HsvStandIn : public rt::RefObj {
     RT_CLASS(HsvStandIn)
 public:
@@ -101,20 +99,63 @@ public:
 };
 
 void HsvStandIn::reflect(rt::ClassBuilder<HsvStandIn>& c) {
-    c.name("com.brellwick.quonda.ui.XMLWindow").noCtor().staticMethod("setHSV", &HsvStandIn::setHSV);
+    c.name("test.HueShift").noCtor();
 }
 
 void TileStandIn::reflect(rt::ClassBuilder<TileStandIn>& c) {
-    c.name("com.brellwick.quonda.tile.Tile")
-        .noCtor()
-        .staticMethod("get", &TileStandIn::get)
-        .method("getWidth", &TileStandIn::getWidth)
-        .method("getHeight", &TileStandIn::getHeight)
-        .method("createDisplay", &TileStandIn::createDisplay);
+    c.name("test.Tile").noCtor();
+}
+
+TileStandIn& tileOf(const rt::Dynamic& tile) {
+    return *rt::checkNotNull(tile.as<TileStandIn>());
+}
+
+// The tiles, the players of their animations and the widgets as the rooms above text fill
+// their seams.
+void installTiles() {
+    InlineTiles::install({+[](const rt::String& id) { return rt::Dynamic(TileStandIn::get(id)); },
+                          +[](const rt::Dynamic& t) { return double(tileOf(t).getWidth()); },
+                          +[](const rt::Dynamic& t) { return double(tileOf(t).getHeight()); },
+                          +[](const rt::Dynamic& t) { return tileOf(t).createDisplay(0, 0); }});
+}
+
+void installPlayers() {
+    InlineTiles::installPlayer(+[](const rt::Dynamic& tile, const rt::String& anim, double fps, double centerX) {
+        return rt::Dynamic(rt::make<PlayerStandIn>(tile, anim, fps, rt::Dynamic(), centerX, 0.0));
+    });
+}
+
+void installWidgets(bool hueShift) {
+    InlineWidgets::Hooks hooks;
+    hooks.keyCap = +[](const rt::String& action, const rt::Dynamic& controls, bool noArrow) {
+        return rt::Dynamic(rt::make<KeyRendererStandIn>(action, controls, noArrow));
+    };
+    hooks.keyWidth = &KeyRendererStandIn::WIDTH;
+    hooks.linkButton =
+        +[](const rt::Ref<Font>& f, const rt::String& text, const rt::Dynamic& script, int32_t size, double width) {
+            return rt::Dynamic(rt::make<LinkButtonStandIn>(f, text, script, size, width));
+        };
+    if (hueShift) hooks.hueShift = &HsvStandIn::setHSV;
+    InlineWidgets::install(hooks);
 }
 
 class InlineElementTest : public test::MarkupFixture {
 protected:
+    void SetUp() override {
+        MarkupFixture::SetUp();
+        rt::registerClass<TileStandIn>();
+        rt::registerClass<PlayerStandIn>();
+        rt::registerClass<LinkButtonStandIn>();
+        rt::registerClass<KeyRendererStandIn>();
+        rt::registerClass<HsvStandIn>();
+    }
+    void TearDown() override {
+        InlineTiles::install({});
+        InlineTiles::installPlayer(nullptr);
+        InlineWidgets::install({});
+        ControlsHub::install({});
+        MarkupFixture::TearDown();
+    }
     // The glyph a tag places, through the tiled tag handler, on a fresh line.
     rt::Ref<CharacterPos> placed(const char* tag, const char* parameter) {
         auto fmt = format();
@@ -185,8 +226,11 @@ TEST_F(InlineElementTest, ImagesComeFromAScriptAndFailuresLeaveAnEmptyElement) {
     EventHandler::setGlobal("pic", rt::Dynamic());
 }
 
-TEST_F(InlineElementTest, TilesComeFromTheRegistryByName) {
-    rt::registerClass<TileStandIn>();
+TEST_F(InlineElementTest, TilesComeThroughTheirSeamAndTakeNoRoomWithoutIt) {
+    TileStandIn::drawable = rt::make<display::RectangleDisplayable>(0xFF0000);
+    // Before the tiles are there no tile is found.
+    EXPECT_EQ(placed("tile", "grass scale=2")->character->xadvance, 0);
+    installTiles();
     TileStandIn::drawable = rt::make<display::RectangleDisplayable>(0xFF0000);
     auto tile = placed("tile", "grass scale=2 ignoreHeight flip");
     ASSERT_TRUE(tile);
@@ -198,7 +242,11 @@ TEST_F(InlineElementTest, TilesComeFromTheRegistryByName) {
     EXPECT_EQ(obj->displayable.object(), static_cast<rt::RefObj*>(TileStandIn::drawable.get()));
     EXPECT_EQ(obj->get_scaleX(), -2);
     EXPECT_EQ(obj->get_scaleY(), 2);
-    rt::registerClass<PlayerStandIn>();
+    // Without players an animated tile shows still.
+    auto still = rt::call(placed("tile", "grass anim=walk")->character->userData, {}).asRef<display::DisplayObject>();
+    ASSERT_TRUE(still);
+    EXPECT_EQ(still->displayable.object(), static_cast<rt::RefObj*>(TileStandIn::drawable.get()));
+    installPlayers();
     for (const char* flip : {"", " flip"}) {
         auto anim = placed("tile", (std::string("grass anim=walk") + flip).c_str());
         auto player = rt::call(anim->character->userData, {}).asRef<PlayerStandIn>();
@@ -214,7 +262,7 @@ TEST_F(InlineElementTest, TilesComeFromTheRegistryByName) {
 }
 
 TEST_F(InlineElementTest, AMakerReplacedByAScriptMakesTheNextTilesObject) {
-    rt::registerClass<TileStandIn>();
+    installTiles();
     TileStandIn::drawable = rt::make<display::RectangleDisplayable>(0xFF0000);
     const rt::ClassInfo* kind = rt::ClassRegistry::find("com.brellwick.quonda.text.TileCharacter");
     ASSERT_TRUE(kind);
@@ -236,9 +284,8 @@ TEST_F(InlineElementTest, AMakerReplacedByAScriptMakesTheNextTilesObject) {
     TileStandIn::drawable = nullptr;
 }
 
-TEST_F(InlineElementTest, LinksAndKeysUseTheWidgetsWhenTheyAreRegistered) {
-    rt::registerClass<LinkButtonStandIn>();
-    rt::registerClass<KeyRendererStandIn>();
+TEST_F(InlineElementTest, LinksAndKeysUseTheWidgetsWhenTheyAreThere) {
+    installWidgets(false);
     auto link = placed("link", "Go|openShop()");
     auto button = rt::call(link->character->userData, {}).asRef<LinkButtonStandIn>();
     ASSERT_TRUE(button);
@@ -255,9 +302,27 @@ TEST_F(InlineElementTest, LinksAndKeysUseTheWidgetsWhenTheyAreRegistered) {
     EXPECT_EQ(renderer->get_scaleX(), 2);
 }
 
+TEST_F(InlineElementTest, KeyGlyphsShowTheHubsTablesAndNoneWithoutAHub) {
+    installWidgets(false);
+    const struct {
+        const char* parameter;
+        int table;  // 0 keyboard, 1 gamepad, 2 the scheme used last
+    } cases[] = {{"jump type=keyboard", 0}, {"jump type=gamepad", 1}, {"jump", 2}};
+    auto shown = [&](const char* parameter) {
+        return rt::call(placed("key", parameter)->character->userData, {}).asRef<KeyRendererStandIn>()->controls;
+    };
+    for (const auto& c : cases) EXPECT_TRUE(shown(c.parameter).isNull()) << c.parameter;
+    static rt::Ref<common::mutable_::Mutable> tables[3];
+    for (auto& t : tables) t = rt::make<common::mutable_::Mutable>();
+    ControlsHub::install({+[] { return tables[0]; }, +[] { return tables[1]; }, +[] { return tables[2]; }, nullptr});
+    for (const auto& c : cases)
+        EXPECT_EQ(shown(c.parameter).asObject(), static_cast<rt::RefObj*>(tables[c.table].get())) << c.parameter;
+    for (auto& t : tables) t = nullptr;
+}
+
 TEST_F(InlineElementTest, ElementsWithThreeHsvNumbersTakeTheWindowsHueShift) {
-    rt::registerClass<TileStandIn>();
-    rt::registerClass<PlayerStandIn>();
+    installTiles();
+    installPlayers();
     TileStandIn::drawable = rt::make<display::RectangleDisplayable>(0xFF0000);
     EventHandler::setGlobal("pic", rt::Dynamic(platform::Image::create(12, 10)));
     const struct {
@@ -274,7 +339,7 @@ TEST_F(InlineElementTest, ElementsWithThreeHsvNumbersTakeTheWindowsHueShift) {
     // Before the windows are there the element keeps its colours and nothing fails.
     auto early = placed("tile", "grass hsv=0.5,1,1");
     EXPECT_TRUE(rt::call(early->character->userData, {}).asRef<display::DisplayObject>());
-    rt::registerClass<HsvStandIn>();
+    installWidgets(true);
     for (const auto& c : cases) {
         HsvStandIn::calls.clear();
         auto glyph = placed(c.tag, c.parameter);

@@ -70,7 +70,7 @@ TEST_F(MarkupFixture, AScriptObjectAnsweringTheFourNamesIsAHandler) {
     EXPECT_FALSE(ScriptTextHandler::implementedBy(rt::Dynamic(partial)));
     EXPECT_THROW(rt::make<TextFormat>(rt::Dynamic(partial), 1000, true), rt::ScriptException);
     // The interface lists its operations by name; the C++ handlers answer through it.
-    const rt::ClassInfo* c = rt::ClassRegistry::find(FormattedTextHandler::NAME);
+    const rt::ClassInfo* c = rt::ClassRegistry::find(FormattedTextHandler::kClassName);
     ASSERT_TRUE(c);
     for (const char* name : {"createPlacer", "startCustomTag", "endCustomTag", "getControls"})
         EXPECT_TRUE(c->findMember(name)) << name;

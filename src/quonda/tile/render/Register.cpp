@@ -1,5 +1,6 @@
 #include "quonda/tile/render/Register.h"
 
+#include "quonda/text/InlineTiles.h"
 #include "quonda/tile/Register.h"
 #include "quonda/tile/render/MutableTile.h"
 #include "quonda/tile/render/PlayAnimation.h"
@@ -16,6 +17,10 @@ void registerClasses() {
     rt::registerClass<PlayAnimation>();
     rt::registerClass<StaticPlayAnimation>();
     rt::registerClass<PlayAnimationComplete>();
+    // Tiled text plays a tile's animation through this seam.
+    text::InlineTiles::installPlayer(+[](const rt::Dynamic& tile, const rt::String& anim, double fps, double centerX) {
+        return rt::Dynamic(rt::make<StaticPlayAnimation>(tile.asRef<Tile>(), anim, fps, rt::Dynamic(), centerX, 0.0));
+    });
 }
 
 }  // namespace quonda::tile::render

@@ -9,7 +9,7 @@ namespace quonda::voxels::world {
 void traceLine(std::string_view text, std::string_view className, std::string_view method, int32_t line) {
     // Positions name the class's source file, as the runtime's own traces do.
     const std::string file = "quonda/voxels/world/" + std::string(className) + ".cpp";
-    const std::string cls = "com.brellwick.quonda.voxels.world." + std::string(className);
+    const std::string cls = std::string(kPackage) + std::string(className);
     common::TraceOutput::trace(rt::Dynamic(std::string(text)), common::TraceOutput::position(file, line, cls, method));
 }
 
