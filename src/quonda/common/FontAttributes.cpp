@@ -91,13 +91,6 @@ rt::Dynamic memberByName(const rt::Dynamic& o, std::string_view name, bool call,
     return call ? rt::callMethod(o, name, args) : rt::readMember(o, name, true);
 }
 
-rt::Dynamic staticByName(std::string_view className, std::string_view name) {
-    const rt::ClassInfo* c = rt::ClassRegistry::find(className);
-    if (!c || !c->findStatic(name)) return rt::Dynamic();
-    // By name: a static a script may assign, read through the class value as scripts read it.
-    return rt::readMember(c->classValue(), name, true);
-}
-
 std::string attrString(const platform::Xml* e, const char* name) {
     const rt::Dynamic v = e->get(rt::String(name));
     return v.isString() ? std::string(v.stringView()) : std::string();

@@ -32,9 +32,6 @@ int32_t roundInt(double v);
 // value is null or has no such member (the neighbours reached this way may not be there).
 // By name: the object is a script's or data's own, with any members.
 rt::Dynamic memberByName(const rt::Dynamic& o, std::string_view name, bool call, rt::Args args = rt::Args());
-// A static member of a registered class, or null when the class or member is missing.
-// By name: a static a script may assign, read through the class value as scripts read it.
-rt::Dynamic staticByName(std::string_view className, std::string_view name);
 
 // Attribute value as text ("" when missing).
 std::string attrString(const platform::Xml* e, const char* name);
