@@ -8,6 +8,7 @@
 #include "platform/Xml.h"
 #include "quonda/achievement/Achievements.h"
 #include "quonda/adv/AdvApp.h"
+#include "quonda/adv/AdvXMLWindow.h"
 #include "quonda/adv/ChainResume.h"
 #include "quonda/adv/EventNodeSupport.h"
 #include "quonda/common/Utils.h"
@@ -16,12 +17,21 @@
 #include "quonda/eventscript/ENode.h"
 #include "quonda/eventscript/IXml.h"
 #include "quonda/eventscript/XmlPath.h"
+#include "quonda/lerp/LerpSprite.h"
 #include "quonda/lerp/LerpSpriteBase.h"
 #include "quonda/lerp/keyframe/AlphaKeyframe.h"
+#include "quonda/sound/FadeMusic.h"
+#include "quonda/sound/Sound.h"
+#include "quonda/transition/LerpModal.h"
+#include "quonda/transition/Wait.h"
+#include "quonda/ui/Choice.h"
+#include "quonda/ui/Container.h"
 #include "quonda/ui/InvokeLater.h"
+#include "quonda/ui/Popup.h"
 #include "runtime/ArrayObj.h"
 #include "runtime/Builtin.h"
 #include "runtime/ClassBuilder.h"
+#include "runtime/ClassInfo.h"
 #include "runtime/ClassRegistry.h"
 #include "runtime/Function.h"
 #include "runtime/Reflect.h"
@@ -224,34 +234,32 @@ bool AdvEventHandler::lerpNode(const rt::Ref<platform::Xml>& element) {
     }
     // The chain waits: the children run after the tween, before the next sibling.
     enterChild(element);
-    rt::Dynamic modal;
+    rt::Ref<transition::LerpModal> modal;
     rt::Dynamic onDone = resume();
     if (nodes::textIs(*element, "modal", "true")) {
-        modal = nodes::makeInstance(nodes::kLerpModal, {container, object, rt::Dynamic()});
-        if (!modal.isNull()) {
-            onDone = nodes::held({modal, onDone}, [](rt::Args, const std::vector<rt::Dynamic>& h) {
-                nodes::call(h[0], "kill", {});
-                rt::call(h[1], {});
-                return rt::Dynamic();
-            });
-        }
+        modal = rt::make<transition::LerpModal>(rt::Ref<ui::Container>(container.as<ui::Container>()),
+                                                object.asRef<lerp::LerpSprite>());
+        onDone = nodes::held({rt::Dynamic(modal), onDone}, [](rt::Args, const std::vector<rt::Dynamic>& h) {
+            h[0].as<transition::LerpModal>()->kill(nullptr);
+            rt::call(h[1], {});
+            return rt::Dynamic();
+        });
     }
     if (!handleLerp(object, frames, element, onDone)) return true;
     // Nothing to animate: the entered children run at once.
-    if (!modal.isNull()) nodes::call(modal, "kill", {});
+    if (modal) modal->kill(nullptr);
     return false;
 }
 
 bool AdvEventHandler::musicNode(const rt::Ref<platform::Xml>& element) {
-    constexpr std::string_view kFadeMusic = "com.brellwick.quonda.sound.FadeMusic";
     const double frames = evalFrames(element, vars, locals);
+    std::vector<rt::Dynamic> args{rt::Dynamic(), rt::Dynamic(frames)};
     if (element->exists(rt::String("id"))) {
-        const rt::String id = evalString(element, rt::String("id"), vars, locals);
-        const bool loop = !nodes::textIs(*element, "loop", "false");
-        nodes::callStatic(kFadeMusic, "set", {rt::Dynamic(id), rt::Dynamic(frames), rt::Dynamic(loop)});
-    } else {
-        nodes::callStatic(kFadeMusic, "set", {rt::Dynamic(), rt::Dynamic(frames)});
+        args[0] = rt::Dynamic(evalString(element, rt::String("id"), vars, locals));
+        args.emplace_back(!nodes::textIs(*element, "loop", "false"));
     }
+    const rt::ClassInfo* music = rt::ClassRegistry::find(sound::FadeMusic::kClassName);
+    if (music) rt::callMethod(music->classValue(), "set", rt::Args(args.data(), args.size()));
     return false;
 }
 
@@ -261,7 +269,7 @@ bool AdvEventHandler::showNode(const rt::Ref<platform::Xml>& element) {
     const rt::String id = nodes::text(*element, "id");
     if (!id.isNull() && vars) vars->set(id, sprite);
     // Popups animate themselves.
-    if (nodes::isInstance(sprite, nodes::kPopup)) return false;
+    if (sprite.as<ui::Popup>()) return false;
     const double frames = evalFrames(element, vars, locals);
     if (frames == 0) return false;
     auto* shown = sprite.as<display::DisplayObject>();
@@ -285,7 +293,6 @@ bool AdvEventHandler::showNode(const rt::Ref<platform::Xml>& element) {
 }
 
 bool AdvEventHandler::soundNode(const rt::Ref<platform::Xml>& element) {
-    constexpr std::string_view kSound = "com.brellwick.quonda.sound.Sound";
     if (!element->exists(rt::String("id"))) return false;
     const rt::String id = evalString(element, rt::String("id"), vars, locals);
     const bool loop = nodes::textIs(*element, "loop", "true");
@@ -308,8 +315,10 @@ bool AdvEventHandler::soundNode(const rt::Ref<platform::Xml>& element) {
         },
         1);
     // Without a sound layer nothing would ever end the wait.
-    if (!rt::ClassRegistry::find(kSound)) return false;
-    nodes::callStatic(kSound, "play", {rt::Dynamic(id), rt::Dynamic(loop), rt::Dynamic(volume), started});
+    const rt::ClassInfo* sound = rt::ClassRegistry::find(sound::Sound::kClassName);
+    if (!sound) return false;
+    const rt::Dynamic args[] = {rt::Dynamic(id), rt::Dynamic(loop), rt::Dynamic(volume), started};
+    rt::callMethod(sound->classValue(), "play", rt::Args(args, 4));
     return true;
 }
 
@@ -346,12 +355,8 @@ bool AdvEventHandler::waitNode(const rt::Ref<platform::Xml>& element) {
     // A modal step counts down only from a positive duration: a wait of no length holds
     // for one frame, a step that ends on its first frame, and never for good.
     const double length = frames > 0 ? frames : std::numeric_limits<double>::min();
-    const rt::Dynamic wait =
-        nodes::makeInstance(nodes::kWait, {container, rt::Dynamic(length), resume(), getWaitOperate(element)});
-    if (wait.isNull()) {
-        // Without the transition layer the chain still resumes after the duration.
-        AdvApp::addInvokeLater(rt::make<ui::InvokeLater>(resume(), frames, true));
-    }
+    rt::make<transition::Wait>(rt::Ref<ui::Container>(container.as<ui::Container>()), length, resume(),
+                               getWaitOperate(element).asRef<rt::ArrayObj>());
     return true;
 }
 
@@ -367,10 +372,9 @@ rt::Dynamic AdvEventHandler::makeChoice(const rt::Dynamic& container_, const rt:
                                         int32_t width, int32_t count, bool closeable, double halign, double valign,
                                         int32_t) {
     const ChoiceLayout l = choiceLayout(node);
-    return nodes::makeInstance(nodes::kChoice,
-                               {container_, l.skin, l.section, rt::Dynamic(labels), rt::Dynamic(tooltips),
-                                rt::Dynamic(actions), rt::Dynamic(width), rt::Dynamic(count), rt::Dynamic(closeable),
-                                rt::Dynamic(halign), rt::Dynamic(valign), rt::Dynamic(l.cols)});
+    return rt::Dynamic(rt::make<ui::Choice>(rt::Ref<ui::Container>(container_.as<ui::Container>()), l.skin,
+                                            rt::argToString(l.section), labels, tooltips, actions, width, count,
+                                            closeable, halign, valign, l.cols));
 }
 
 AdvEventHandler::ChoiceLayout AdvEventHandler::choiceLayout(const rt::Ref<platform::Xml>& node) {
@@ -387,8 +391,8 @@ rt::Dynamic AdvEventHandler::createXmlWindow(const rt::Dynamic& container_, cons
                                              const rt::Ref<IXml>& xml, const rt::Dynamic& params, bool animate,
                                              const rt::Ref<rt::StringMap>& vars_,
                                              const rt::Ref<script::Locals>& locals_, bool modal) {
-    return nodes::makeInstance(nodes::kAdvXMLWindow, {container_, ui, rt::Dynamic(xml), params, rt::Dynamic(animate),
-                                                      rt::Dynamic(vars_), rt::Dynamic(locals_), rt::Dynamic(modal)});
+    return rt::Dynamic(rt::make<AdvXMLWindow>(rt::Ref<ui::Container>(container_.as<ui::Container>()), ui, xml, params,
+                                              animate, vars_, locals_, modal));
 }
 
 void AdvEventHandler::reflect(rt::ClassBuilder<AdvEventHandler>& c) {

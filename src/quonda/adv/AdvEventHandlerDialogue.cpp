@@ -6,12 +6,15 @@
 #include "platform/Xml.h"
 #include "quonda/adv/AdvApp.h"
 #include "quonda/adv/AdvEventHandler.h"
+#include "quonda/adv/DialogueBox.h"
 #include "quonda/adv/EventNodeSupport.h"
 #include "quonda/common/TraceOutput.h"
+#include "quonda/common/mutable/Mutable.h"
 #include "quonda/data/ModHandler.h"
 #include "quonda/eventscript/IXml.h"
 #include "quonda/eventscript/XmlPath.h"
 #include "quonda/ui/Container.h"
+#include "quonda/ui/XMLWindow.h"
 #include "runtime/AnonObj.h"
 #include "runtime/ArrayObj.h"
 #include "runtime/Builtin.h"
@@ -58,16 +61,15 @@ rt::Dynamic AdvEventHandler::makeDialogueBox(const rt::Dynamic& container_, cons
                                              const rt::Dynamic& speaker, const rt::Ref<rt::StringMap>& vars_,
                                              const rt::Ref<script::Locals>& locals_, const rt::Dynamic& onClose,
                                              bool animate, bool modal, const rt::Dynamic& params) {
-    return nodes::makeInstance(nodes::kDialogueBox,
-                               {container_, ui, xml, text, speaker, rt::Dynamic(vars_), rt::Dynamic(locals_), onClose,
-                                rt::Dynamic(animate), rt::Dynamic(modal), params});
+    return rt::Dynamic(rt::make<ui::DialogueBox>(rt::Ref<ui::Container>(container_.as<ui::Container>()), ui,
+                                                 xml.asRef<IXml>(), text.asRef<common::mutable_::Mutable>(), speaker,
+                                                 vars_, locals_, onClose, animate, modal, params));
 }
 
 rt::Dynamic AdvEventHandler::showDialogue(const rt::Ref<platform::Xml>& node, bool modal, int32_t layer) {
     const platform::Xml& e = *rt::checkNotNull(node.get());
     auto path = rt::make<XmlPath>(node, getCurrentPath());
-    const rt::Dynamic text =
-        nodes::callStatic(nodes::kXMLWindow, "parseText", {rt::Dynamic(path), rt::Dynamic(vars), rt::Dynamic(locals)});
+    const rt::Dynamic text = ui::XMLWindow::parseText(rt::Dynamic(path), vars, locals);
     const rt::String windowId = e.exists(rt::String("window")) ? nodes::text(e, "window") : rt::String("dialogue");
     const rt::Dynamic window = ModHandler::getWindow(windowId);
     const rt::Dynamic params = nodes::attributeRecord(e);

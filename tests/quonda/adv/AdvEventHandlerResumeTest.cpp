@@ -191,16 +191,16 @@ TEST_F(ResumeTest, AModalWaitOfNoLengthHoldsOneFrameAndSecondsCountSixty) {
     for (const char* wait : {"<wait/>", "<wait frames='0'/>"}) {
         SCOPED_TRACE(wait);
         log.clear();
-        run(std::string("<e>") + wait + "<script>note('after')</script></e>");
+        run(std::string("<e>") + wait + "<script>note('after')</script></e>", onStage());
         EXPECT_TRUE(log.empty());
-        frames("enterFrame", 1);
+        playFrames(1);
         EXPECT_EQ(log, (std::vector<std::string>{"after", "done"}));
     }
     log.clear();
-    run("<e><wait seconds='1'/><script>note('after')</script></e>");
-    frames("enterFrame", 59);
+    run("<e><wait seconds='1'/><script>note('after')</script></e>", onStage());
+    playFrames(59);
     EXPECT_TRUE(log.empty());
-    frames("enterFrame", 1);
+    playFrames(1);
     EXPECT_EQ(log, (std::vector<std::string>{"after", "done"}));
 }
 

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "AdvFixture.h"
+#include "WindowFixture.h"
 #include "platform/Xml.h"
 #include "quonda/adv/AdvEventHandler.h"
 #include "quonda/common/Register.h"
@@ -14,6 +15,7 @@
 #include "quonda/lerp/LerpSpriteBase.h"
 #include "quonda/lerp/Register.h"
 #include "quonda/lerp/keyframe/Register.h"
+#include "quonda/transition/Register.h"
 #include "quonda/text/Register.h"
 #include "runtime/AnonObj.h"
 #include "runtime/ArrayObj.h"
@@ -146,6 +148,7 @@ protected:
         quonda::text::registerClasses();
         quonda::lerp::keyframe::registerClasses();
         quonda::lerp::registerClasses();
+        quonda::transition::registerClasses();
         nodeApp = rt::make<NodeApp>();
         app = nodeApp;
         // Every fresh variable map (also a forked chain's) has note(text).
@@ -163,6 +166,14 @@ protected:
         vars = quonda::EventHandler::createVariables();
     }
     void TearDown() override {
+        // What the windows on the stage region registered goes with them, as in WindowFixture.
+        if (stage) {
+            if (app && app->root) app->root->removeAll();
+            stage = nullptr;
+            quonda::controls::ControlsHandler::instance() = nullptr;
+            quonda::ui::TouchAdapter::instance() = nullptr;
+            quonda::ui::ClickableHandler::active() = rt::makeArray();
+        }
         vars = nullptr;
         nodeApp = nullptr;
         quonda::ModHandler::windows = nullptr;
@@ -170,14 +181,16 @@ protected:
         quonda::ModHandler::dataOrdered = nullptr;
         AdvFixture::TearDown();
     }
-    // A handler over the children of the root element of the text.
-    rt::Ref<NodeHandler> handler(const std::string& text) {
+    // A handler over the children of the root element of the text, in the region given
+    // (the recording screen when none is).
+    rt::Ref<NodeHandler> handler(const std::string& text, rt::Dynamic region = rt::Dynamic()) {
         auto root = platform::Xml::parse(rt::String(text))->firstElement();
         auto view = rt::make<quonda::XmlPath>(root, rt::String("data/events.xml"));
-        return rt::make<NodeHandler>(rt::Dynamic(app->screen), view->elements(), rt::Dynamic(), logger("done"), vars);
+        if (region.isNull()) region = rt::Dynamic(app->screen);
+        return rt::make<NodeHandler>(region, view->elements(), rt::Dynamic(), logger("done"), vars);
     }
-    rt::Ref<NodeHandler> run(const std::string& text) {
-        auto h = handler(text);
+    rt::Ref<NodeHandler> run(const std::string& text, const rt::Dynamic& region = rt::Dynamic()) {
+        auto h = handler(text, region);
         h->start();
         return h;
     }
@@ -191,6 +204,13 @@ protected:
     void frames(const char* type, int count) {
         for (int i = 0; i < count; ++i) dispatch(type, 1);
     }
+    // Whole frames of a running game: "enterFrame", then "update".
+    void playFrames(int count) {
+        for (int i = 0; i < count; ++i) {
+            dispatch("enterFrame", 1);
+            dispatch("update", 1);
+        }
+    }
     // Runs a sprite's tweens by dt frames, as its frame events would on the stage.
     static void advance(quonda::lerp::LerpSpriteBase& sprite, double dt) {
         if (rt::Ref<quonda::lerp::LerpTracks> t = sprite.tracks)
@@ -199,8 +219,15 @@ protected:
     }
     static rt::Dynamic field(const rt::Dynamic& o, const char* name) { return rt::readMember(o, name, false); }
 
+    // A region with controls whose windows go on the stage, where they hear the frames.
+    rt::Dynamic onStage() {
+        if (!stage) stage = rt::make<StageRegion>();
+        return rt::Dynamic(stage);
+    }
+
     rt::Ref<NodeApp> nodeApp;
     rt::Ref<rt::StringMap> vars;
+    rt::Ref<StageRegion> stage;
 };
 
 }  // namespace advtest
