@@ -4,6 +4,7 @@
 #include <string>
 #include <utility>
 
+#include "platform/AudioChannel.h"
 #include "platform/MainThread.h"
 #include "platform/Xml.h"
 #include "quonda/achievement/Achievements.h"
@@ -31,8 +32,6 @@
 #include "runtime/ArrayObj.h"
 #include "runtime/Builtin.h"
 #include "runtime/ClassBuilder.h"
-#include "runtime/ClassInfo.h"
-#include "runtime/ClassRegistry.h"
 #include "runtime/Function.h"
 #include "runtime/Reflect.h"
 #include "runtime/ScriptException.h"
@@ -253,13 +252,12 @@ bool AdvEventHandler::lerpNode(const rt::Ref<platform::Xml>& element) {
 
 bool AdvEventHandler::musicNode(const rt::Ref<platform::Xml>& element) {
     const double frames = evalFrames(element, vars, locals);
-    std::vector<rt::Dynamic> args{rt::Dynamic(), rt::Dynamic(frames)};
     if (element->exists(rt::String("id"))) {
-        args[0] = rt::Dynamic(evalString(element, rt::String("id"), vars, locals));
-        args.emplace_back(!nodes::textIs(*element, "loop", "false"));
+        const rt::String id = evalString(element, rt::String("id"), vars, locals);
+        sound::FadeMusic::set(rt::Dynamic(id), frames, !nodes::textIs(*element, "loop", "false"));
+    } else {
+        sound::FadeMusic::set(rt::Dynamic(), frames);
     }
-    const rt::ClassInfo* music = rt::ClassRegistry::find(sound::FadeMusic::kClassName);
-    if (music) rt::callMethod(music->classValue(), "set", rt::Args(args.data(), args.size()));
     return false;
 }
 
@@ -314,22 +312,16 @@ bool AdvEventHandler::soundNode(const rt::Ref<platform::Xml>& element) {
             return rt::Dynamic();
         },
         1);
-    // Without a sound layer nothing would ever end the wait.
-    const rt::ClassInfo* sound = rt::ClassRegistry::find(sound::Sound::kClassName);
-    if (!sound) return false;
-    const rt::Dynamic args[] = {rt::Dynamic(id), rt::Dynamic(loop), rt::Dynamic(volume), started};
-    rt::callMethod(sound->classValue(), "play", rt::Args(args, 4));
+    sound::Sound::play(rt::Dynamic(id), loop, volume, started);
     return true;
 }
 
 void AdvEventHandler::awaitChannel(const rt::Dynamic& channel, const rt::Dynamic& onEnd) {
-    // Looked at once per frame, also while the game is paused; a value that does not say
-    // it is still playing counts as finished, so nothing holds the chain for good.
+    // Looked at once per frame, also while the game is paused; a value that is no playing
+    // channel counts as finished, so nothing holds the chain for good.
     const rt::Dynamic poll =
         nodes::held({rt::Dynamic(this), channel, onEnd}, [](rt::Args, const std::vector<rt::Dynamic>& h) {
-            // By name: a script's sound call may hand back a channel of its own.
-            const rt::Dynamic finished = rt::readMember(h[1], "finished", false);
-            if (finished.isBool() && !finished.asBool())
+            if (auto* playing = h[1].as<platform::AudioChannel>(); playing && !playing->get_finished())
                 h[0].as<AdvEventHandler>()->awaitChannel(h[1], h[2]);
             else
                 rt::call(h[2], {});
