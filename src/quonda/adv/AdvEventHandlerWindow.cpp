@@ -12,6 +12,7 @@
 #include "quonda/ui/Container.h"
 #include "quonda/ui/CountWindow.h"
 #include "quonda/ui/Prompt.h"
+#include "quonda/ui/Window.h"
 #include "quonda/ui/XMLWindow.h"
 #include "runtime/ArrayObj.h"
 #include "runtime/Builtin.h"
@@ -93,15 +94,13 @@ bool AdvEventHandler::showWindow(const rt::Ref<platform::Xml>& node) {
     if (!var.isNull() && vars) vars->set(var, window);
     showSprite(window, node);
     if (modal && !nodes::textIs(e, "wait", "false")) {
-        rt::writeMember(window, "onClose",
-                        nodes::held({rt::Dynamic(this), resume()},
-                                    [](rt::Args, const std::vector<rt::Dynamic>& h) {
-                                        auto* self = h[0].as<AdvEventHandler>();
-                                        if (self->vars) self->vars->remove(kEnterChild);
-                                        rt::call(h[1], {});
-                                        return rt::Dynamic();
-                                    }),
-                        false);
+        rt::checkNotNull(window.as<ui::Window>())->onClose =
+            nodes::held({rt::Dynamic(this), resume()}, [](rt::Args, const std::vector<rt::Dynamic>& h) {
+                auto* self = h[0].as<AdvEventHandler>();
+                if (self->vars) self->vars->remove(kEnterChild);
+                rt::call(h[1], {});
+                return rt::Dynamic();
+            });
         return true;
     }
     if (vars) vars->remove(kEnterChild);
