@@ -11,6 +11,7 @@
 #include "quonda/data/ModHandler.h"
 #include "quonda/display/DisplayObject.h"
 #include "quonda/display/DisplayObjectContainer.h"
+#include "quonda/display/Displayable.h"
 #include "quonda/display/Rectangle2D.h"
 #include "quonda/display/RectangleDisplayable.h"
 #include "quonda/display/Transform.h"
@@ -53,9 +54,7 @@ rt::Ref<lerp::AnimationTracks> keyframeAnimation(const platform::Xml& e) {
 
 rt::Ref<lerp::AnimatedObject> animatedWith(const rt::Dynamic& drawable, const rt::Ref<lerp::AnimationTracks>& tracks) {
     auto animated = rt::make<lerp::AnimatedObject>();
-    // By name: the drawable may come from createTileDisplay, a static a script may replace,
-    // and be the script's own object, which only the script setter of displayable takes.
-    rt::writeMember(rt::Dynamic(animated), "displayable", drawable, true);
+    animated->set_displayable(drawable.as<display::Displayable>());
     animated->setTracks(tracks.get(), false);
     return animated;
 }
@@ -188,9 +187,8 @@ rt::Dynamic AdvEventHandler::makeTileSprite(const rt::Ref<platform::Xml>& node, 
         sprite = rt::Dynamic(player);
         if (rt::Ref<lerp::AnimationTracks> tracks = keyframeAnimation(e)) {
             // The keyframes move the animation's drawable inside the player.
-            // By name: that drawable may be a script's own, as in animatedWith.
-            rt::Ref<lerp::AnimatedObject> animated = animatedWith(rt::readMember(sprite, "displayable", true), tracks);
-            rt::writeMember(sprite, "displayable", rt::Dynamic(), true);
+            rt::Ref<lerp::AnimatedObject> animated = animatedWith(player->displayable.toValue(), tracks);
+            player->set_displayable(nullptr);
             player->addChild(animated.get());
             pivot = animated;
         }
@@ -203,12 +201,10 @@ rt::Dynamic AdvEventHandler::makeTileSprite(const rt::Ref<platform::Xml>& node, 
                 plain->addChild(animated.get());
                 pivot = animated;
             } else {
-                // By name: the drawable may be a script's own, as in animatedWith.
-                rt::writeMember(rt::Dynamic(plain), "displayable", drawable, true);
+                plain->set_displayable(drawable.as<display::Displayable>());
             }
         } else {
-            // By name: the drawable may be a script's own, as in animatedWith.
-            rt::writeMember(rt::Dynamic(plain), "displayable", drawable, true);
+            plain->set_displayable(drawable.as<display::Displayable>());
         }
         sprite = rt::Dynamic(plain);
     }
@@ -232,7 +228,7 @@ void AdvEventHandler::addChildTiles(const rt::Ref<platform::Xml>& node, const rt
                 child = animatedWith(drawable, tracks);
             else {
                 child = rt::make<display::DisplayObject>();
-                rt::writeMember(rt::Dynamic(child), "displayable", drawable, true);
+                child->set_displayable(drawable.as<display::Displayable>());
             }
             formatShown(c, path, rt::Dynamic(child), true);
             child->set_x(evalFloat(c, rt::String("x"), vars, locals));
@@ -304,7 +300,7 @@ rt::Dynamic AdvEventHandler::showText(const rt::Ref<platform::Xml>& node, const 
         if (auto* child = text.as<display::DisplayObject>()) sprite->addChild(child);
     } else {
         const rt::Dynamic text = ui::XMLWindow::makeTextDisplayable(layout, vars, locals);
-        rt::writeMember(rt::Dynamic(sprite), "displayable", text, true);
+        sprite->set_displayable(text.as<display::Displayable>());
     }
     sprite->set_x(x);
     sprite->set_y(y);
