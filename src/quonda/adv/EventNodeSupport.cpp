@@ -47,7 +47,7 @@ bool has(const platform::Xml& element, const char* name) {
 
 rt::Dynamic call(const rt::Dynamic& object, std::string_view method, std::initializer_list<rt::Dynamic> args) {
     std::vector<rt::Dynamic> list(args);
-    // By name: the method comes from the XML event, which a mod writes.
+    // By name: the object may be a script's own; each caller says where it comes from.
     return rt::callMethod(object, method, rt::Args(list.data(), list.size()));
 }
 

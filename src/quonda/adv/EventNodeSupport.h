@@ -45,7 +45,7 @@ rt::Dynamic makeInstance(std::string_view className, std::initializer_list<rt::D
 rt::String text(const platform::Xml& element, const char* name);
 // Whether the element has the attribute.
 bool has(const platform::Xml& element, const char* name);
-// Calls a method by name with the arguments.
+// Calls a method by name with the arguments, for an object a script may have made.
 rt::Dynamic call(const rt::Dynamic& object, std::string_view method, std::initializer_list<rt::Dynamic> args = {});
 // Whether the attribute's literal text is exactly `value`.
 bool textIs(const platform::Xml& element, const char* name, std::string_view value);
