@@ -137,7 +137,7 @@ void FadeMusic::handle_frame(const rt::Dynamic& event) {
 }
 
 void FadeMusic::reflect(rt::ClassBuilder<FadeMusic>& c) {
-    c.name(kClassName)
+    c.name("com.brellwick.quonda.sound.FadeMusic")
         .ctor<rt::Ref<Music>, rt::Ref<Track>, double, bool>()
         .field("music", &FadeMusic::music)
         .field("to", &FadeMusic::to)

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <string_view>
-
 #include "runtime/Class.h"
 #include "runtime/Dynamic.h"
 
@@ -16,7 +14,6 @@ class Track;
 class FadeMusic : public rt::RefObj {
     RT_CLASS(FadeMusic)
 public:
-    static constexpr std::string_view kClassName = "com.brellwick.quonda.sound.FadeMusic";
     rt::Ref<Music> music;
     rt::Ref<Track> to;
     // Above 0: fade-out still to go; below 0: minus the fade-in still to go.

@@ -134,7 +134,7 @@ double Sound::getVolume(const rt::Dynamic& id) {
 }
 
 void Sound::reflect(rt::ClassBuilder<Sound>& c) {
-    c.name(kClassName)
+    c.name("com.brellwick.quonda.sound.Sound")
         .ctor<rt::String, int32_t>({rt::Dynamic(1)})
         .field("id", &Sound::path)
         .field("count", &Sound::count)

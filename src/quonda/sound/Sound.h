@@ -1,7 +1,5 @@
 #pragma once
 
-#include <string_view>
-
 #include "runtime/Class.h"
 #include "runtime/Dynamic.h"
 
@@ -24,7 +22,6 @@ class LocationSound;
 class Sound : public rt::RefObj {
     RT_CLASS(Sound)
 public:
-    static constexpr std::string_view kClassName = "com.brellwick.quonda.sound.Sound";
     // The resolved file path without extension (scripts call it "id"), the number of
     // variants (below 2: the single file) and the variant played last.
     rt::String path;
