@@ -5,7 +5,6 @@
 
 #include "quonda/adv/AdvApp.h"
 #include "quonda/adv/FullContainer.h"
-#include "quonda/adv/Services.h"
 #include "quonda/common/Bounds2D.h"
 #include "quonda/common/Bytes.h"
 #include "quonda/common/Data.h"
@@ -20,6 +19,7 @@
 #include "quonda/ui/StringTooltip.h"
 #include "quonda/ui/scroll/ListGrid.h"
 #include "quonda/ui/scroll/ScrollList.h"
+#include "runtime/ClassRegistry.h"
 #include "runtime/Reflect.h"
 #include "runtime/ScriptException.h"
 #include "tests/game/GameRootFixture.h"
@@ -114,7 +114,7 @@ TEST_F(SaveListTest, TheTitleStandsInABandAboveTheRows) {
     // Made by name, a list needs its title.
     const rt::Dynamic args[] = {rt::Dynamic(whole()), rt::Dynamic(), rt::Dynamic(true),
                                 rt::makeFunction([](rt::Args) { return rt::Dynamic(); }, 2)};
-    EXPECT_THROW(rt::createInstance(quonda::adv::Services::classValue("ui.SaveList"), rt::Args(args, 4)),
+    EXPECT_THROW(rt::createInstance(rt::ClassRegistry::find("ui.SaveList"), rt::Args(args, 4)),
                  rt::ScriptException);
 }
 

@@ -9,7 +9,6 @@
 #include "platform/Image.h"
 #include "platform/System.h"
 #include "quonda/adv/AdvApp.h"
-#include "quonda/adv/Services.h"
 #include "quonda/common/Data.h"
 #include "quonda/common/Settings.h"
 #include "quonda/common/mutable/Mutable.h"
@@ -30,6 +29,8 @@
 #include "render/DeferredRenderer.h"
 #include "render/MainShader.h"
 #include "runtime/ArrayObj.h"
+#include "runtime/ClassInfo.h"
+#include "runtime/ClassRegistry.h"
 #include "runtime/Reflect.h"
 #include "tests/game/GameRootFixture.h"
 #include "tests/ui/ClipProbe.h"
@@ -43,6 +44,12 @@
 #include "world/area/Area.h"
 
 namespace {
+
+// The class value scripts reach under the name, or null.
+rt::Dynamic classValue(std::string_view name) {
+    const rt::ClassInfo* c = rt::ClassRegistry::find(name);
+    return c ? c->classValue() : rt::Dynamic();
+}
 
 using quonda::controls::AdaptiveControls;
 using quonda::controls::ControlSettings;
@@ -364,7 +371,7 @@ TEST_F(ScreensTest, TheScreensConstantsAndTheControllerCodesReadByName) {
         {"ui.AbstractSaveButton", "DAY", 86400}, {"ui.SelectControllers", "MAX_PLAYERS", 4},
     };
     for (const Case& c : cases) {
-        const rt::Dynamic v = rt::readMember(quonda::adv::Services::classValue(c.cls), c.name, true);
+        const rt::Dynamic v = rt::readMember(classValue(c.cls), c.name, true);
         EXPECT_TRUE(v.isNumber() && rt::toNumber(v) == c.value) << c.cls << "." << c.name;
     }
     // Scripts that draw a screen themselves reach its render by name.
@@ -376,7 +383,7 @@ TEST_F(ScreensTest, TheScreensConstantsAndTheControllerCodesReadByName) {
                            "ALTERNATE", "JUMP",    "LOOK_UP",    "LOOK_DOWN", "LOOK_LEFT", "LOOK_RIGHT",
                            "PREV_TOOL", "NEXT_TOOL", "ROTATE_LEFT", "ROTATE_RIGHT"};
     for (size_t i = 0; i < std::size(codes); ++i) {
-        const rt::Dynamic v = rt::readMember(quonda::adv::Services::classValue("ui.MyController"), codes[i], true);
+        const rt::Dynamic v = rt::readMember(classValue("ui.MyController"), codes[i], true);
         EXPECT_TRUE(v.isNumber() && rt::toNumber(v) == 2.0 * static_cast<double>(i)) << codes[i];
     }
 }

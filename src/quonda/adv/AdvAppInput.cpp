@@ -145,9 +145,10 @@ void AdvApp::showFocusPopup(const rt::Dynamic& text) {
     const rt::Ref<common::mutable_::Mutable> message = text.asRef<common::mutable_::Mutable>();
     if (!focus_popup) focus_popup = rt::make<lerp::LerpSprite>();
     const rt::Dynamic popup(focus_popup);
+    // By name: focus_popup is a field a script may assign, and the class of what it holds may
+    // give x, y, alpha, scaleX and scaleY accessors of its own (the game's Screen gives x its own).
     rt::writeMember(popup, "x", rt::Dynamic(_width * 0.5), true);
     rt::writeMember(popup, "y", rt::Dynamic(_height * 0.5), true);
-    // By name: parent is a property a script's sprite subclass may override.
     if (!rt::readMember(popup, "parent", true).isNull()) {
         // Still on screen, perhaps fading out: it stays, fully shown.
         fadeFocusPopup(1.0);
@@ -158,6 +159,7 @@ void AdvApp::showFocusPopup(const rt::Dynamic& text) {
     focus_popup->set_displayable(nullptr);
     focus_popup->removeAll();
     if (message) ui::Tooltip::draw(nullptr, focus_popup, message);
+    // By name: what the script-assignable focus_popup holds, as above.
     rt::writeMember(popup, "scaleX", rt::Dynamic(static_cast<double>(FOCUS_SCALE)), true);
     rt::writeMember(popup, "scaleY", rt::Dynamic(static_cast<double>(FOCUS_SCALE)), true);
     rt::checkNotNull(root.get())->addChild(focus_popup.get());
@@ -168,7 +170,8 @@ void AdvApp::fadeFocusPopup(double target) {
     // A new fade ends any fade under way, so a popup shown again while it fades out stays.
     const int32_t fade = ++focusFade_;
     const rt::Dynamic popup(focus_popup);
-    // By name: alpha is a property a script's sprite subclass may override.
+    // By name: focus_popup is a field a script may assign; its class may give alpha
+    // accessors of its own, as above.
     const double from =
         rt::hasReadableMember(popup, "alpha") ? rt::toNumber(rt::readMember(popup, "alpha", true)) : 1.0;
     // Counted down by the frame amounts, as delayed calls are, so whole frames end it exactly.
@@ -180,10 +183,10 @@ void AdvApp::fadeFocusPopup(double target) {
             if (!app || app->focusFade_ != fade) return rt::Dynamic(false);
             *left -= rt::toNumber(rt::argOr(a, 0));
             const double done = *left <= 0 ? 1.0 : 1.0 - *left / kFocusFadeFrames;
+            // By name: the popup of the script-assignable focus_popup, as above.
             if (rt::hasReadableMember(held[1], "alpha"))
                 rt::writeMember(held[1], "alpha", rt::Dynamic(from + (target - from) * done), true);
             if (done < 1.0) return rt::Dynamic(true);
-            // By name: the popup is held as a script value; a script may replace remove.
             if (target <= 0) rt::callMethod(held[1], "remove", {});
             return rt::Dynamic(false);
         },

@@ -4,10 +4,12 @@
 #include <string>
 #include <utility>
 
+#include "platform/AudioChannel.h"
 #include "platform/MainThread.h"
 #include "platform/Xml.h"
 #include "quonda/achievement/Achievements.h"
 #include "quonda/adv/AdvApp.h"
+#include "quonda/adv/AdvXMLWindow.h"
 #include "quonda/adv/ChainResume.h"
 #include "quonda/adv/EventNodeSupport.h"
 #include "quonda/common/Utils.h"
@@ -16,13 +18,20 @@
 #include "quonda/eventscript/ENode.h"
 #include "quonda/eventscript/IXml.h"
 #include "quonda/eventscript/XmlPath.h"
+#include "quonda/lerp/LerpSprite.h"
 #include "quonda/lerp/LerpSpriteBase.h"
 #include "quonda/lerp/keyframe/AlphaKeyframe.h"
+#include "quonda/sound/FadeMusic.h"
+#include "quonda/sound/Sound.h"
+#include "quonda/transition/LerpModal.h"
+#include "quonda/transition/Wait.h"
+#include "quonda/ui/Choice.h"
+#include "quonda/ui/Container.h"
 #include "quonda/ui/InvokeLater.h"
+#include "quonda/ui/Popup.h"
 #include "runtime/ArrayObj.h"
 #include "runtime/Builtin.h"
 #include "runtime/ClassBuilder.h"
-#include "runtime/ClassRegistry.h"
 #include "runtime/Function.h"
 #include "runtime/Reflect.h"
 #include "runtime/ScriptException.h"
@@ -224,33 +233,30 @@ bool AdvEventHandler::lerpNode(const rt::Ref<platform::Xml>& element) {
     }
     // The chain waits: the children run after the tween, before the next sibling.
     enterChild(element);
-    rt::Dynamic modal;
+    rt::Ref<transition::LerpModal> modal;
     rt::Dynamic onDone = resume();
     if (nodes::textIs(*element, "modal", "true")) {
-        modal = nodes::makeInstance(nodes::kLerpModal, {container, object, rt::Dynamic()});
-        if (!modal.isNull()) {
-            onDone = nodes::held({modal, onDone}, [](rt::Args, const std::vector<rt::Dynamic>& h) {
-                nodes::call(h[0], "kill", {});
-                rt::call(h[1], {});
-                return rt::Dynamic();
-            });
-        }
+        modal = rt::make<transition::LerpModal>(rt::Ref<ui::Container>(container.as<ui::Container>()),
+                                                object.asRef<lerp::LerpSprite>());
+        onDone = nodes::held({rt::Dynamic(modal), onDone}, [](rt::Args, const std::vector<rt::Dynamic>& h) {
+            h[0].as<transition::LerpModal>()->kill(nullptr);
+            rt::call(h[1], {});
+            return rt::Dynamic();
+        });
     }
     if (!handleLerp(object, frames, element, onDone)) return true;
     // Nothing to animate: the entered children run at once.
-    if (!modal.isNull()) nodes::call(modal, "kill", {});
+    if (modal) modal->kill(nullptr);
     return false;
 }
 
 bool AdvEventHandler::musicNode(const rt::Ref<platform::Xml>& element) {
-    constexpr std::string_view kFadeMusic = "com.brellwick.quonda.sound.FadeMusic";
     const double frames = evalFrames(element, vars, locals);
     if (element->exists(rt::String("id"))) {
         const rt::String id = evalString(element, rt::String("id"), vars, locals);
-        const bool loop = !nodes::textIs(*element, "loop", "false");
-        nodes::callStatic(kFadeMusic, "set", {rt::Dynamic(id), rt::Dynamic(frames), rt::Dynamic(loop)});
+        sound::FadeMusic::set(rt::Dynamic(id), frames, !nodes::textIs(*element, "loop", "false"));
     } else {
-        nodes::callStatic(kFadeMusic, "set", {rt::Dynamic(), rt::Dynamic(frames)});
+        sound::FadeMusic::set(rt::Dynamic(), frames);
     }
     return false;
 }
@@ -261,7 +267,7 @@ bool AdvEventHandler::showNode(const rt::Ref<platform::Xml>& element) {
     const rt::String id = nodes::text(*element, "id");
     if (!id.isNull() && vars) vars->set(id, sprite);
     // Popups animate themselves.
-    if (nodes::isInstance(sprite, nodes::kPopup)) return false;
+    if (sprite.as<ui::Popup>()) return false;
     const double frames = evalFrames(element, vars, locals);
     if (frames == 0) return false;
     auto* shown = sprite.as<display::DisplayObject>();
@@ -285,7 +291,6 @@ bool AdvEventHandler::showNode(const rt::Ref<platform::Xml>& element) {
 }
 
 bool AdvEventHandler::soundNode(const rt::Ref<platform::Xml>& element) {
-    constexpr std::string_view kSound = "com.brellwick.quonda.sound.Sound";
     if (!element->exists(rt::String("id"))) return false;
     const rt::String id = evalString(element, rt::String("id"), vars, locals);
     const bool loop = nodes::textIs(*element, "loop", "true");
@@ -307,20 +312,16 @@ bool AdvEventHandler::soundNode(const rt::Ref<platform::Xml>& element) {
             return rt::Dynamic();
         },
         1);
-    // Without a sound layer nothing would ever end the wait.
-    if (!rt::ClassRegistry::find(kSound)) return false;
-    nodes::callStatic(kSound, "play", {rt::Dynamic(id), rt::Dynamic(loop), rt::Dynamic(volume), started});
+    sound::Sound::play(rt::Dynamic(id), loop, volume, started);
     return true;
 }
 
 void AdvEventHandler::awaitChannel(const rt::Dynamic& channel, const rt::Dynamic& onEnd) {
-    // Looked at once per frame, also while the game is paused; a value that does not say
-    // it is still playing counts as finished, so nothing holds the chain for good.
+    // Looked at once per frame, also while the game is paused; a value that is no playing
+    // channel counts as finished, so nothing holds the chain for good.
     const rt::Dynamic poll =
         nodes::held({rt::Dynamic(this), channel, onEnd}, [](rt::Args, const std::vector<rt::Dynamic>& h) {
-            // By name: a script's sound call may hand back a channel of its own.
-            const rt::Dynamic finished = rt::readMember(h[1], "finished", false);
-            if (finished.isBool() && !finished.asBool())
+            if (auto* playing = h[1].as<platform::AudioChannel>(); playing && !playing->get_finished())
                 h[0].as<AdvEventHandler>()->awaitChannel(h[1], h[2]);
             else
                 rt::call(h[2], {});
@@ -346,12 +347,8 @@ bool AdvEventHandler::waitNode(const rt::Ref<platform::Xml>& element) {
     // A modal step counts down only from a positive duration: a wait of no length holds
     // for one frame, a step that ends on its first frame, and never for good.
     const double length = frames > 0 ? frames : std::numeric_limits<double>::min();
-    const rt::Dynamic wait =
-        nodes::makeInstance(nodes::kWait, {container, rt::Dynamic(length), resume(), getWaitOperate(element)});
-    if (wait.isNull()) {
-        // Without the transition layer the chain still resumes after the duration.
-        AdvApp::addInvokeLater(rt::make<ui::InvokeLater>(resume(), frames, true));
-    }
+    rt::make<transition::Wait>(rt::Ref<ui::Container>(container.as<ui::Container>()), length, resume(),
+                               getWaitOperate(element).asRef<rt::ArrayObj>());
     return true;
 }
 
@@ -367,10 +364,9 @@ rt::Dynamic AdvEventHandler::makeChoice(const rt::Dynamic& container_, const rt:
                                         int32_t width, int32_t count, bool closeable, double halign, double valign,
                                         int32_t) {
     const ChoiceLayout l = choiceLayout(node);
-    return nodes::makeInstance(nodes::kChoice,
-                               {container_, l.skin, l.section, rt::Dynamic(labels), rt::Dynamic(tooltips),
-                                rt::Dynamic(actions), rt::Dynamic(width), rt::Dynamic(count), rt::Dynamic(closeable),
-                                rt::Dynamic(halign), rt::Dynamic(valign), rt::Dynamic(l.cols)});
+    return rt::Dynamic(rt::make<ui::Choice>(rt::Ref<ui::Container>(container_.as<ui::Container>()), l.skin,
+                                            rt::argToString(l.section), labels, tooltips, actions, width, count,
+                                            closeable, halign, valign, l.cols));
 }
 
 AdvEventHandler::ChoiceLayout AdvEventHandler::choiceLayout(const rt::Ref<platform::Xml>& node) {
@@ -387,8 +383,8 @@ rt::Dynamic AdvEventHandler::createXmlWindow(const rt::Dynamic& container_, cons
                                              const rt::Ref<IXml>& xml, const rt::Dynamic& params, bool animate,
                                              const rt::Ref<rt::StringMap>& vars_,
                                              const rt::Ref<script::Locals>& locals_, bool modal) {
-    return nodes::makeInstance(nodes::kAdvXMLWindow, {container_, ui, rt::Dynamic(xml), params, rt::Dynamic(animate),
-                                                      rt::Dynamic(vars_), rt::Dynamic(locals_), rt::Dynamic(modal)});
+    return rt::Dynamic(rt::make<AdvXMLWindow>(rt::Ref<ui::Container>(container_.as<ui::Container>()), ui, xml, params,
+                                              animate, vars_, locals_, modal));
 }
 
 void AdvEventHandler::reflect(rt::ClassBuilder<AdvEventHandler>& c) {

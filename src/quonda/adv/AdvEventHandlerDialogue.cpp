@@ -6,12 +6,17 @@
 #include "platform/Xml.h"
 #include "quonda/adv/AdvApp.h"
 #include "quonda/adv/AdvEventHandler.h"
+#include "quonda/adv/DialogueBox.h"
 #include "quonda/adv/EventNodeSupport.h"
 #include "quonda/common/TraceOutput.h"
+#include "quonda/common/mutable/Mutable.h"
 #include "quonda/data/ModHandler.h"
 #include "quonda/eventscript/IXml.h"
 #include "quonda/eventscript/XmlPath.h"
+#include "quonda/ui/Choice.h"
 #include "quonda/ui/Container.h"
+#include "quonda/ui/Window.h"
+#include "quonda/ui/XMLWindow.h"
 #include "runtime/AnonObj.h"
 #include "runtime/ArrayObj.h"
 #include "runtime/Builtin.h"
@@ -51,6 +56,11 @@ int32_t menuCount(int32_t asked, int32_t options) {
     return count;
 }
 
+// The choice window makeChoice made (a game's handler makes its own kind of Choice).
+ui::Choice& choiceWindow(const rt::Dynamic& choice) {
+    return *rt::checkNotNull(choice.as<ui::Choice>());
+}
+
 }  // namespace
 
 rt::Dynamic AdvEventHandler::makeDialogueBox(const rt::Dynamic& container_, const rt::Dynamic& ui,
@@ -58,16 +68,15 @@ rt::Dynamic AdvEventHandler::makeDialogueBox(const rt::Dynamic& container_, cons
                                              const rt::Dynamic& speaker, const rt::Ref<rt::StringMap>& vars_,
                                              const rt::Ref<script::Locals>& locals_, const rt::Dynamic& onClose,
                                              bool animate, bool modal, const rt::Dynamic& params) {
-    return nodes::makeInstance(nodes::kDialogueBox,
-                               {container_, ui, xml, text, speaker, rt::Dynamic(vars_), rt::Dynamic(locals_), onClose,
-                                rt::Dynamic(animate), rt::Dynamic(modal), params});
+    return rt::Dynamic(rt::make<ui::DialogueBox>(rt::Ref<ui::Container>(container_.as<ui::Container>()), ui,
+                                                 xml.asRef<IXml>(), text.asRef<common::mutable_::Mutable>(), speaker,
+                                                 vars_, locals_, onClose, animate, modal, params));
 }
 
 rt::Dynamic AdvEventHandler::showDialogue(const rt::Ref<platform::Xml>& node, bool modal, int32_t layer) {
     const platform::Xml& e = *rt::checkNotNull(node.get());
     auto path = rt::make<XmlPath>(node, getCurrentPath());
-    const rt::Dynamic text =
-        nodes::callStatic(nodes::kXMLWindow, "parseText", {rt::Dynamic(path), rt::Dynamic(vars), rt::Dynamic(locals)});
+    const rt::Dynamic text = ui::XMLWindow::parseText(rt::Dynamic(path), vars, locals);
     const rt::String windowId = e.exists(rt::String("window")) ? nodes::text(e, "window") : rt::String("dialogue");
     const rt::Dynamic window = ModHandler::getWindow(windowId);
     const rt::Dynamic params = nodes::attributeRecord(e);
@@ -125,7 +134,8 @@ rt::Dynamic AdvEventHandler::showDialogue(const rt::Ref<platform::Xml>& node, bo
         if (modal) {
             onClose = nodes::held({rt::Dynamic(others), resume()}, [](rt::Args, const std::vector<rt::Dynamic>& h) {
                 const std::vector<rt::Dynamic> boxes = h[0].as<rt::ArrayObj>()->items;
-                for (const rt::Dynamic& box : boxes) nodes::call(box, "close", {});
+                for (const rt::Dynamic& box : boxes)
+                    if (auto* window = box.as<ui::Window>()) window->close();
                 rt::call(h[1], {});
                 return rt::Dynamic();
             });
@@ -193,6 +203,7 @@ void AdvEventHandler::addChoiceOptions(const rt::Ref<platform::Xml>& node, const
             // A failing script or a value that is no iterator fails the whole menu.
             const rt::Dynamic values = execute(c, rt::String("values"));
             rt::checkNotNull(values.asObject());
+            // By name: the iterator is what the choice's values script gives, perhaps its own object.
             while (rt::toBool(nodes::call(values, "hasNext", {}))) {
                 const rt::Dynamic value = nodes::call(values, "next", {});
                 setLocal(kValue, value);
@@ -224,6 +235,7 @@ rt::Dynamic AdvEventHandler::runOnlyOption(const rt::Ref<rt::ArrayObj>& labels, 
     // No window is needed: the only option runs at once. With no option left the chain
     // goes on after the menu rather than waiting for a window that never opens.
     if (!labels->items.empty() && !actions->items.front().isNull()) rt::call(actions->items.front(), {});
+    // By name: buildChoice is a script operation, and the dialogue a script hands it may be its own object.
     if (!dialogue.isNull()) nodes::call(dialogue, "doClose", {});
     rt::call(resume(), {});
     return rt::Dynamic();
@@ -242,6 +254,7 @@ rt::Dynamic AdvEventHandler::makeChoiceWindow(const rt::Ref<platform::Xml>& node
                                           halign, valign, layer);
     if (choice.isNull()) {
         // No window class to show the options: the chain must not wait for it.
+        // By name: the dialogue buildChoice was handed, as in runOnlyOption.
         if (!dialogue.isNull()) nodes::call(dialogue, "doClose", {});
         rt::call(resume(), {});
         return rt::Dynamic();
@@ -258,9 +271,7 @@ void AdvEventHandler::bindChoiceClose(const rt::Ref<platform::Xml>& node, const 
         for (const rt::Dynamic& item : list) {
             rt::Ref<platform::Xml> c = item.asRef<platform::Xml>();
             if (c->exists(rt::String("if")) && !conditionMet(c)) continue;
-            // By name: the choice is a script's object with its own function map.
-            const rt::Dynamic map = rt::readMember(choice, "functionMap", false);
-            if (auto* functions = map.as<rt::StringMap>())
+            if (rt::Ref<rt::StringMap> functions = choiceWindow(choice).functionMap)
                 functions->set(rt::String("__close"),
                                nodes::held({self, rt::Dynamic(c)}, [](rt::Args, const std::vector<rt::Dynamic>& h) {
                                    h[0].as<AdvEventHandler>()->selectChoice(h[1].asRef<platform::Xml>(), rt::Dynamic());
@@ -272,22 +283,20 @@ void AdvEventHandler::bindChoiceClose(const rt::Ref<platform::Xml>& node, const 
 }
 
 void AdvEventHandler::bindChoiceOnClose(const rt::Dynamic& choice, const rt::Dynamic& dialogue) {
+    ui::Choice& window = choiceWindow(choice);
     if (!dialogue.isNull()) {
-        // By name: the dialogue may be a script's own, with its own params.
+        // By name: the dialogue buildChoice was handed may be a script's own, with its own params.
         const rt::Dynamic params = rt::readMember(dialogue, "params", false);
         if (auto* record = params.as<rt::AnonObj>()) record->set("choice", choice);
-        rt::writeMember(choice, "onClose",
-                        nodes::held({dialogue, resume()},
-                                    [](rt::Args, const std::vector<rt::Dynamic>& h) {
-                                        nodes::call(h[0], "close", {});
-                                        rt::call(h[1], {});
-                                        return rt::Dynamic();
-                                    }),
-                        false);
+        window.onClose = nodes::held({dialogue, resume()}, [](rt::Args, const std::vector<rt::Dynamic>& h) {
+            nodes::call(h[0], "close", {});
+            rt::call(h[1], {});
+            return rt::Dynamic();
+        });
     } else {
-        rt::writeMember(choice, "onClose", resume(), false);
+        window.onClose = resume();
     }
-    rt::writeMember(choice, "autoSelect", rt::Dynamic(false), false);
+    window.autoSelect = false;
 }
 
 void AdvEventHandler::showChoice(const rt::Dynamic& choice, const rt::Ref<platform::Xml>& node, int32_t layer) {

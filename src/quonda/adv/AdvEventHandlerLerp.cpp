@@ -18,6 +18,7 @@
 #include "quonda/lerp/keyframe/ShakeKeyframe.h"
 #include "quonda/lerp/keyframe/XKeyframe.h"
 #include "quonda/lerp/keyframe/YKeyframe.h"
+#include "quonda/ui/XMLWindow.h"
 #include "runtime/ArrayObj.h"
 #include "runtime/Builtin.h"
 #include "runtime/Function.h"
@@ -190,9 +191,7 @@ void AdvEventHandler::applyLerp(const rt::Ref<platform::Xml>& node, const rt::Dy
     if (has(e, "y")) sprite.set_y(value("y"));
     if (has(e, "deltaX")) sprite.set_x(sprite.get_x() + value("deltaX"));
     if (has(e, "deltaY")) sprite.set_y(sprite.get_y() + value("deltaY"));
-    nodes::callStatic(nodes::kXMLWindow, "applyFormat",
-                      {rt::Dynamic(rt::make<XmlPath>(node, getCurrentPath())), object, rt::Dynamic(vars),
-                       rt::Dynamic(locals), rt::Dynamic(true)});
+    ui::XMLWindow::applyFormat(rt::Dynamic(rt::make<XmlPath>(node, getCurrentPath())), object, vars, locals, true);
 }
 
 void AdvEventHandler::lerpFromTo(const rt::Dynamic& object, double frames, const rt::Ref<platform::Xml>& a,

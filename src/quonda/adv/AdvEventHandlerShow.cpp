@@ -7,9 +7,11 @@
 #include "quonda/adv/AdvApp.h"
 #include "quonda/adv/AdvEventHandler.h"
 #include "quonda/adv/EventNodeSupport.h"
+#include "quonda/common/mutable/Mutable.h"
 #include "quonda/data/ModHandler.h"
 #include "quonda/display/DisplayObject.h"
 #include "quonda/display/DisplayObjectContainer.h"
+#include "quonda/display/Displayable.h"
 #include "quonda/display/Rectangle2D.h"
 #include "quonda/display/RectangleDisplayable.h"
 #include "quonda/display/Transform.h"
@@ -17,10 +19,15 @@
 #include "quonda/lerp/AnimatedObject.h"
 #include "quonda/lerp/AnimationTracks.h"
 #include "quonda/lerp/LerpSprite.h"
+#include "quonda/particles/ParticleDisplayable.h"
 #include "quonda/particles/ParticleInfo.h"
+#include "quonda/particles/ParticleSystem.h"
 #include "quonda/text/CharacterPlacer.h"
 #include "quonda/tile/Tile.h"
+#include "quonda/tile/render/StaticPlayAnimation.h"
 #include "quonda/ui/Container.h"
+#include "quonda/ui/Popup.h"
+#include "quonda/ui/Tooltip.h"
 #include "quonda/ui/XMLWindow.h"
 #include "runtime/ArrayObj.h"
 #include "runtime/Builtin.h"
@@ -33,9 +40,6 @@ namespace quonda::adv {
 namespace {
 
 using nodes::has;
-
-constexpr std::string_view kStaticPlayAnimation = "com.brellwick.quonda.tile.render.StaticPlayAnimation";
-constexpr std::string_view kParticleSystem = "com.brellwick.quonda.particles.ParticleSystem";
 
 // The tracks of a "lerp" keyframe animation entry, or null (the data layer logs a missing id).
 rt::Ref<lerp::AnimationTracks> keyframeAnimation(const platform::Xml& e) {
@@ -50,7 +54,7 @@ rt::Ref<lerp::AnimationTracks> keyframeAnimation(const platform::Xml& e) {
 
 rt::Ref<lerp::AnimatedObject> animatedWith(const rt::Dynamic& drawable, const rt::Ref<lerp::AnimationTracks>& tracks) {
     auto animated = rt::make<lerp::AnimatedObject>();
-    rt::writeMember(rt::Dynamic(animated), "displayable", drawable, true);
+    animated->set_displayable(drawable.as<display::Displayable>());
     animated->setTracks(tracks.get(), false);
     return animated;
 }
@@ -178,15 +182,14 @@ rt::Dynamic AdvEventHandler::makeTileSprite(const rt::Ref<platform::Xml>& node, 
                                                  },
                                                  1))
                                            : rt::Dynamic();
-        sprite =
-            nodes::makeInstance(kStaticPlayAnimation, {tile, rt::Dynamic(nodes::text(e, "animation")), rt::Dynamic(fps),
-                                                       onComplete, rt::Dynamic(0), rt::Dynamic(0), maker});
-        if (sprite.isNull()) return rt::Dynamic();
+        auto player = rt::make<tile::render::StaticPlayAnimation>(shownTile, nodes::text(e, "animation"), fps,
+                                                                   onComplete, 0, 0, maker);
+        sprite = rt::Dynamic(player);
         if (rt::Ref<lerp::AnimationTracks> tracks = keyframeAnimation(e)) {
-            // By name: the sprite is made by a script's maker and may be its own.
-            rt::Ref<lerp::AnimatedObject> animated = animatedWith(rt::readMember(sprite, "displayable", true), tracks);
-            rt::writeMember(sprite, "displayable", rt::Dynamic(), true);
-            rt::checkNotNull(sprite.as<display::DisplayObjectContainer>())->addChild(animated.get());
+            // The keyframes move the animation's drawable inside the player.
+            rt::Ref<lerp::AnimatedObject> animated = animatedWith(player->displayable.toValue(), tracks);
+            player->set_displayable(nullptr);
+            player->addChild(animated.get());
             pivot = animated;
         }
     } else {
@@ -198,10 +201,10 @@ rt::Dynamic AdvEventHandler::makeTileSprite(const rt::Ref<platform::Xml>& node, 
                 plain->addChild(animated.get());
                 pivot = animated;
             } else {
-                rt::writeMember(rt::Dynamic(plain), "displayable", drawable, true);
+                plain->set_displayable(drawable.as<display::Displayable>());
             }
         } else {
-            rt::writeMember(rt::Dynamic(plain), "displayable", drawable, true);
+            plain->set_displayable(drawable.as<display::Displayable>());
         }
         sprite = rt::Dynamic(plain);
     }
@@ -225,7 +228,7 @@ void AdvEventHandler::addChildTiles(const rt::Ref<platform::Xml>& node, const rt
                 child = animatedWith(drawable, tracks);
             else {
                 child = rt::make<display::DisplayObject>();
-                rt::writeMember(rt::Dynamic(child), "displayable", drawable, true);
+                child->set_displayable(drawable.as<display::Displayable>());
             }
             formatShown(c, path, rt::Dynamic(child), true);
             child->set_x(evalFloat(c, rt::String("x"), vars, locals));
@@ -253,10 +256,9 @@ rt::Dynamic AdvEventHandler::showParticles(const rt::Ref<platform::Xml>& node, c
     const rt::String id = evalString(node, rt::String("particles"), vars, locals);
     const rt::Dynamic info = id.isNull() || id.empty() ? rt::Dynamic() : rt::Dynamic(particles::ParticleInfo::get(id));
     if (info.isNull()) return rt::Dynamic();
-    const rt::Dynamic sprite = nodes::makeInstance(kParticleSystem, {info});
-    auto* shown = sprite.as<display::DisplayObject>();
-    if (!shown) return rt::Dynamic();
-    placeShown(*shown, x, y, sx, sy);
+    auto system = rt::make<particles::ParticleSystem>(info.asRef<particles::ParticleInfo>());
+    const rt::Dynamic sprite(system);
+    placeShown(*system, x, y, sx, sy);
     formatShown(node, path, sprite, true);
     showSprite(sprite, node);
     return sprite;
@@ -267,30 +269,24 @@ rt::Dynamic AdvEventHandler::showTooltip(const rt::Ref<platform::Xml>& node, con
     const platform::Xml& e = *rt::checkNotNull(node.get());
     double px = x;
     double py = y;
-    if (!nodes::textIs(e, "absolute", "true")) {
-        if (auto* region = container.as<ui::Container>()) {
-            px *= region->getWidth();
-            py *= region->getHeight();
-        }
+    const rt::Ref<ui::Container> region(container.as<ui::Container>());
+    if (region && !nodes::textIs(e, "absolute", "true")) {
+        px *= region->getWidth();
+        py *= region->getHeight();
     }
     const int32_t color = has(e, "color") ? evalColor(node, rt::String("color"), vars, locals) : 0xFFFFFF;
-    const rt::Dynamic align(text::CharacterPlacer::parse(evalString(node, rt::String("align"), vars, locals)));
-    const rt::Dynamic message = ui::XMLWindow::parseText(layoutPath(node, path), vars, locals);
+    const int32_t align = text::CharacterPlacer::parse(evalString(node, rt::String("align"), vars, locals));
+    const rt::Ref<common::mutable_::Mutable> text =
+        ui::XMLWindow::parseText(layoutPath(node, path), vars, locals).asRef<common::mutable_::Mutable>();
     const bool formatted = nodes::textIs(e, "formatted", "true");
     rt::Dynamic sprite;
     if (nodes::textIs(e, "tooltip", "popup")) {
         auto frames = [&](const char* name) { return has(e, name) ? shownNumber(node, name) : 20.0; };
-        sprite = nodes::makeInstance(
-            nodes::kPopup,
-            {container, rt::Dynamic(px), rt::Dynamic(py), rt::Dynamic(shownNumber(node, "dy")), message,
-             rt::Dynamic(color), rt::Dynamic(frames("fadeIn")), rt::Dynamic(frames("hold")),
-             rt::Dynamic(frames("fadeOut")), rt::Dynamic(), rt::Dynamic(formatted), rt::Dynamic(false), align});
+        sprite = rt::Dynamic(rt::make<ui::Popup>(region, px, py, shownNumber(node, "dy"), text, color, frames("fadeIn"),
+                                                 frames("hold"), frames("fadeOut"), nullptr, formatted, false, align));
     } else {
-        sprite = nodes::makeInstance(
-            nodes::kTooltip, {container, rt::Dynamic(px), rt::Dynamic(py), message, rt::Dynamic(color), rt::Dynamic(),
-                              rt::Dynamic(formatted), rt::Dynamic(false), align});
+        sprite = rt::Dynamic(rt::make<ui::Tooltip>(region, px, py, text, color, nullptr, formatted, false, align));
     }
-    if (sprite.isNull()) return rt::Dynamic();
     formatShown(node, path, sprite, false);
     return sprite;
 }
@@ -304,7 +300,7 @@ rt::Dynamic AdvEventHandler::showText(const rt::Ref<platform::Xml>& node, const 
         if (auto* child = text.as<display::DisplayObject>()) sprite->addChild(child);
     } else {
         const rt::Dynamic text = ui::XMLWindow::makeTextDisplayable(layout, vars, locals);
-        rt::writeMember(rt::Dynamic(sprite), "displayable", text, true);
+        sprite->set_displayable(text.as<display::Displayable>());
     }
     sprite->set_x(x);
     sprite->set_y(y);

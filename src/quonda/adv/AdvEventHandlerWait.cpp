@@ -10,9 +10,10 @@
 #include "quonda/eventscript/IXml.h"
 #include "quonda/eventscript/XmlPath.h"
 #include "quonda/lerp/LerpSpriteBase.h"
+#include "quonda/transition/FadeOut.h"
+#include "quonda/ui/Container.h"
 #include "runtime/ArrayObj.h"
 #include "runtime/Builtin.h"
-#include "runtime/ClassRegistry.h"
 #include "runtime/Reflect.h"
 
 namespace quonda::adv {
@@ -32,13 +33,14 @@ bool AdvEventHandler::handleTransition(const rt::Ref<platform::Xml>& element, co
     // By name: a data entry is whatever its kind's loader made.
     const rt::Dynamic xml = entry.isNull() ? rt::Dynamic() : rt::readMember(entry, "xml", false);
     rt::Ref<IXml> view = xml.asRef<IXml>();
-    if (view && rt::ClassRegistry::find(nodes::kFadeOut)) {
+    if (view) {
         const rt::String type = view->get(rt::String("type"));
         if (!type.isNull() && type.view() == "fade") {
             const double frames = evalFramesI(view.get(), vars, locals);
             rt::Ref<platform::Xml> holder = view->getXmlForAttr(rt::String("color"));
             const int32_t color = holder ? evalColor(holder, rt::String("color"), vars, locals) : 0;
-            nodes::makeInstance(nodes::kFadeOut, {getContainer(), onDone, rt::Dynamic(frames), rt::Dynamic(color)});
+            rt::make<transition::FadeOut>(rt::Ref<ui::Container>(getContainer().as<ui::Container>()), onDone, frames,
+                                          color);
             return true;
         }
     }

@@ -5,9 +5,14 @@
 #include "quonda/adv/AdvEventHandler.h"
 #include "quonda/adv/EventNodeSupport.h"
 #include "quonda/common/Lang.h"
+#include "quonda/common/Pair.h"
 #include "quonda/data/ModHandler.h"
 #include "quonda/eventscript/IXml.h"
 #include "quonda/eventscript/XmlPath.h"
+#include "quonda/ui/Container.h"
+#include "quonda/ui/CountWindow.h"
+#include "quonda/ui/Prompt.h"
+#include "quonda/ui/Window.h"
 #include "quonda/ui/XMLWindow.h"
 #include "runtime/ArrayObj.h"
 #include "runtime/Builtin.h"
@@ -23,7 +28,11 @@ namespace quonda::adv {
 namespace {
 
 const rt::String kEnterChild("enterChild");
-constexpr std::string_view kPair = "com.brellwick.quonda.common.Pair";
+
+// The region a window of this handler opens in, or null.
+rt::Ref<ui::Container> windowRegion(const rt::Dynamic& container) {
+    return rt::Ref<ui::Container>(container.as<ui::Container>());
+}
 
 rt::Dynamic skinNamed(const rt::String& name) {
     return ModHandler::getWindowUI(name.isNull() ? rt::String("default") : name);
@@ -85,15 +94,13 @@ bool AdvEventHandler::showWindow(const rt::Ref<platform::Xml>& node) {
     if (!var.isNull() && vars) vars->set(var, window);
     showSprite(window, node);
     if (modal && !nodes::textIs(e, "wait", "false")) {
-        rt::writeMember(window, "onClose",
-                        nodes::held({rt::Dynamic(this), resume()},
-                                    [](rt::Args, const std::vector<rt::Dynamic>& h) {
-                                        auto* self = h[0].as<AdvEventHandler>();
-                                        if (self->vars) self->vars->remove(kEnterChild);
-                                        rt::call(h[1], {});
-                                        return rt::Dynamic();
-                                    }),
-                        false);
+        rt::checkNotNull(window.as<ui::Window>())->onClose =
+            nodes::held({rt::Dynamic(this), resume()}, [](rt::Args, const std::vector<rt::Dynamic>& h) {
+                auto* self = h[0].as<AdvEventHandler>();
+                if (self->vars) self->vars->remove(kEnterChild);
+                rt::call(h[1], {});
+                return rt::Dynamic();
+            });
         return true;
     }
     if (vars) vars->remove(kEnterChild);
@@ -110,9 +117,9 @@ rt::Dynamic AdvEventHandler::createTypedWindow(const rt::String& type, const rt:
             const std::vector<rt::Dynamic> list = children->items;
             for (const rt::Dynamic& item : list) {
                 rt::Ref<platform::Xml> c = item.asRef<platform::Xml>();
-                costs->items.push_back(
-                    nodes::makeInstance(kPair, {rt::Dynamic(evalString(c, rt::String("tile"), vars, locals)),
-                                                rt::Dynamic(evalInt(c, rt::String("count"), vars, locals))}));
+                costs->items.emplace_back(
+                    rt::make<common::Pair>(rt::Dynamic(evalString(c, rt::String("tile"), vars, locals)),
+                                           rt::Dynamic(evalInt(c, rt::String("count"), vars, locals))));
             }
         }
         setLocal(rt::String("count"), rt::Dynamic(0));
@@ -126,9 +133,8 @@ rt::Dynamic AdvEventHandler::createTypedWindow(const rt::String& type, const rt:
                 return rt::Dynamic();
             },
             1);
-        return nodes::makeInstance(nodes::kCountWindow,
-                                   {container, ui, title, rt::Dynamic(evalInt(xml, rt::String("max"), vars, locals)),
-                                    result, rt::Dynamic(costs)});
+        return rt::Dynamic(rt::make<ui::CountWindow>(windowRegion(container), ui, title,
+                                                     evalInt(xml, rt::String("max"), vars, locals), result, costs));
     }
     if (type.view() == "prompt") {
         const double halign = e.exists(rt::String("halign")) ? evalFloat(xml, rt::String("halign"), vars, locals) : 0.5;
@@ -158,9 +164,8 @@ rt::Dynamic AdvEventHandler::createTypedWindow(const rt::String& type, const rt:
             yes = enter;
         }
         // No close button; cancelling answers no; the no button starts focused.
-        return nodes::makeInstance(nodes::kPrompt,
-                                   {container, message, yes, no, rt::Dynamic(false), no, rt::Dynamic(halign),
-                                    rt::Dynamic(valign), rt::Dynamic(true), rt::Dynamic(), rt::Dynamic()});
+        return rt::Dynamic(rt::make<ui::Prompt>(windowRegion(container), message, yes, no, false, no, halign, valign, true,
+                                                rt::Dynamic(), rt::Dynamic()));
     }
     return rt::Dynamic();
 }

@@ -120,6 +120,7 @@ rt::Dynamic AdvXMLWindow::makeInput(const rt::Dynamic& c, const rt::Ref<IXml>& x
     field->set_x(EventHandler::evalFloatI(xml.get(), rt::String("x"), v, l));
     field->set_y(EventHandler::evalFloatI(xml.get(), rt::String("y"), v, l));
     XMLWindow::applyFormat(rt::Dynamic(xml), rt::Dynamic(field), v, l, false);
+    // By name: the layout's param attribute names the field, and params may be a script's record.
     if (has("param") && !params.isNull())
         rt::writeMember(params, xml->get(rt::String("param")).view(), rt::Dynamic(field), true);
     if (rt::Ref<IXml> action = parts::firstChild(xml, "onAction"))

@@ -36,20 +36,6 @@ rt::Dynamic makeInstance(std::string_view className, std::initializer_list<rt::D
     return rt::createInstance(c, rt::Args(list.data(), list.size()));
 }
 
-// By name: the class and member come from the XML event, which a mod writes.
-rt::Dynamic callStatic(std::string_view className, std::string_view member, std::initializer_list<rt::Dynamic> args) {
-    const rt::ClassInfo* c = rt::ClassRegistry::find(className);
-    if (!c || !c->findStatic(member)) return rt::Dynamic();
-    std::vector<rt::Dynamic> list(args);
-    return rt::callMethod(c->classValue(), member, rt::Args(list.data(), list.size()));
-}
-
-bool isInstance(const rt::Dynamic& value, std::string_view className) {
-    const rt::ClassInfo* c = rt::ClassRegistry::find(className);
-    const rt::RefObj* o = value.isObject() ? value.asObject() : nullptr;
-    return c && o && o->classInfo() && o->classInfo()->isSubclassOf(c);
-}
-
 rt::String text(const platform::Xml& element, const char* name) {
     const rt::Dynamic v = element.get(rt::String(name));
     return v.isString() ? v.asString() : rt::String();
@@ -61,7 +47,7 @@ bool has(const platform::Xml& element, const char* name) {
 
 rt::Dynamic call(const rt::Dynamic& object, std::string_view method, std::initializer_list<rt::Dynamic> args) {
     std::vector<rt::Dynamic> list(args);
-    // By name: the method comes from the XML event, which a mod writes.
+    // By name: the object may be a script's own; each caller says where it comes from.
     return rt::callMethod(object, method, rt::Args(list.data(), list.size()));
 }
 

@@ -1,6 +1,7 @@
 #include "quonda/adv/FullContainer.h"
 
 #include "quonda/app/Application.h"
+#include "quonda/controls/AdaptiveControls.h"
 #include "quonda/controls/ControlsHandler.h"
 #include "quonda/display/DisplayObject.h"
 #include "quonda/display/DisplayObjectContainer.h"
@@ -52,8 +53,7 @@ rt::Dynamic FullContainer::getControls() {
     const rt::Ref<controls::ControlsHandler> hub = controls::ControlsHandler::instance();
     // Before the controls exist (an error while the data loads) the window has none.
     if (!hub) return rt::Dynamic();
-    // By name: a game's script hub may replace get_adaptive.
-    return rt::callMethod(rt::Dynamic(hub), "get_adaptive", {});
+    return rt::Dynamic(hub->get_adaptive());
 }
 
 void FullContainer::closeWindows(const rt::Dynamic& callback, bool) {

@@ -1,83 +1,62 @@
 // How suspending nodes hand out their resume and how the chain goes on: one-shot resumes,
-// resumes that arrive while their node runs, sounds waiting for their channel, menu counts,
-// waits of no length, chains started inside chains, and the nodes that only call a service.
+// resumes that arrive while their node runs, sounds waiting for their channel to finish, menu
+// counts, waits of no length, chains started inside chains, and the achievement and music nodes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "AdvNodeFixture.h"
 #include "quonda/achievement/Achievements.h"
+#include "platform/Audio1.h"
+#include "platform/AudioChannel.h"
+#include "quonda/common/Assets.h"
+#include "quonda/common/Storage.h"
 #include "quonda/event/ObjectEvent.h"
-#include "runtime/ClassBuilder.h"
-#include "runtime/ClassRegistry.h"
+#include "quonda/sound/FadeMusic.h"
+#include "quonda/sound/Music.h"
+#include "quonda/sound/Register.h"
+#include "quonda/sound/Sound.h"
+#include "quonda/sound/SoundManager.h"
 #include "runtime/Function.h"
+#include "support/AssetFolder.h"
 
 namespace advtest {
 namespace {
 
-// A playing sound as the node sees it: only whether it has finished.
-class FakeChannel : public rt::RefObj {
-    RT_CLASS(FakeChannel)
-public:
-    bool finished = false;
-};
-
-// The sound and music services the nodes reach by name, and what the achievements heard.
-// play answers at once: null for the id "nosuch", else a new channel. The classes stay
-// registered for the later tests of the program, where windows play their sounds without a
-// callback.
+// What the achievements heard.
 struct Services {
     static inline std::vector<std::string> calls;
-    static inline std::vector<rt::Ref<FakeChannel>> channels;
 };
 
-class FakeSound : public rt::RefObj {
-    RT_CLASS(FakeSound)
-public:
-    static void play(const rt::Dynamic& id, bool loop, double volume, const rt::Dynamic& callback) {
-        Services::calls.push_back("play " + rt::toText(id).str() + (loop ? " loop " : " ") + rt::toText(volume).str());
-        rt::Dynamic channel;
-        if (rt::toText(id).str() != "nosuch") {
-            Services::channels.push_back(rt::make<FakeChannel>());
-            channel = rt::Dynamic(Services::channels.back());
-        }
-        if (!callback.isNull()) rt::call(callback, {channel});
-    }
-};
-
-class FakeMusic : public rt::RefObj {
-    RT_CLASS(FakeMusic)
-public:
-    static void set(const rt::Dynamic& id, double frames, const rt::Dynamic& loop) {
-        Services::calls.push_back("music " + rt::toText(id).str() + " " + rt::toText(frames).str() + " " +
-                                  rt::toText(loop).str());
-    }
-};
-
-}  // namespace
-}  // namespace advtest
-
-void advtest::FakeChannel::reflect(rt::ClassBuilder<FakeChannel>& c) {
-    c.name("test.FakeChannel").noCtor().field("finished", &FakeChannel::finished);
+std::string toneBytes() {
+    std::ifstream in(SOUND_TONE, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
-void advtest::FakeSound::reflect(rt::ClassBuilder<FakeSound>& c) {
-    c.name("com.brellwick.quonda.sound.Sound").noCtor().staticMethod("play", &FakeSound::play);
-}
-void advtest::FakeMusic::reflect(rt::ClassBuilder<FakeMusic>& c) {
-    c.name("com.brellwick.quonda.sound.FadeMusic").noCtor().staticMethod("set", &FakeMusic::set, {rt::Dynamic()});
-}
-
-namespace advtest {
-namespace {
 
 class ResumeTest : public AdvNodeTest {
 protected:
     void SetUp() override {
         AdvNodeTest::SetUp();
-        rt::registerClass<FakeChannel>();
-        rt::registerClass<FakeSound>();
-        rt::registerClass<FakeMusic>();
+        quonda::sound::registerClasses();
+        // Sounds "bell" and "hum" (half a second of tone each) and musics "tune" and "calm";
+        // nothing reaches a device: the test mixes the output itself.
+        platform::Audio1::setDeviceEnabled(false);
+        platform::Audio1::stopAll();
+        quonda::common::Assets::reset();
+        quonda::common::Assets::soundCache = rt::Dynamic(rt::make<rt::StringMap>());
+        resetSound();
+        quonda::sound::SoundManager::init(rt::Dynamic(rt::make<quonda::common::Storage>()));
+        const std::string tone = toneBytes();
+        for (const char* name : {"bell", "hum", "m/x", "m/y"}) folder.write(std::string("data/") + name + ".ogg", tone);
+        for (const char* id : {"bell", "hum"})
+            quonda::sound::Sound::load(element(std::string("<sound id='") + id + "' path='" + id + "'/>"),
+                                       rt::String("data/"));
+        for (const char* music : {"<music id='tune' path='m/x'/>", "<music id='calm' path='m/y'/>"})
+            quonda::sound::Music::load(rt::make<quonda::XmlPath>(element(music), rt::String("data/")));
         // The real store of achievements, without a settings file; each gain is heard.
         saved = quonda::achievement::Achievements::instance();
         auto store = rt::make<quonda::achievement::Achievements>();
@@ -91,10 +70,33 @@ protected:
     }
     void TearDown() override {
         Services::calls.clear();
-        Services::channels.clear();
         quonda::achievement::Achievements::instance() = saved;
+        testsupport::pumpLoads();
+        platform::Audio1::stopAll();
+        resetSound();
         AdvNodeTest::TearDown();
     }
+    static void resetSound() {
+        quonda::sound::SoundManager::reset();
+        quonda::sound::Sound::reset();
+        quonda::sound::Music::reset();
+        quonda::sound::Music::current = rt::Dynamic();
+        if (auto* f = quonda::sound::FadeMusic::running()) f->stop();
+        quonda::sound::FadeMusic::instance = rt::Dynamic();
+    }
+    // Seconds of output mixed, as the audio thread would.
+    static void mix(double seconds) {
+        std::vector<float> out(4096 * 2);
+        for (auto frames = static_cast<int64_t>(seconds * 44100); frames > 0; frames -= 4096)
+            platform::Audio1::mix(out.data(), static_cast<int32_t>(std::min<int64_t>(frames, 4096)));
+    }
+    // The music switch under way: its target, and whether that target loops.
+    static std::string fading() {
+        const quonda::sound::FadeMusic* f = quonda::sound::FadeMusic::running();
+        if (!f) return "none";
+        return (f->music ? rt::toText(f->music->id).str() : "silence") + (f->loops ? " loop" : " once");
+    }
+    testsupport::AssetFolder folder{"advsound"};
     rt::Ref<quonda::achievement::Achievements> saved;
     int warnings() const {
         int n = 0;
@@ -108,32 +110,31 @@ protected:
 
 TEST_F(ResumeTest, ASoundWaitsForItsChannelToFinishAndKeepsItUnderItsName) {
     run("<e><sound id='\"bell\"' volume='0.5' name='ch'/><script>note('after')</script></e>");
-    EXPECT_EQ(Services::calls, std::vector<std::string>{"play bell 0.5"});
-    ASSERT_EQ(Services::channels.size(), 1u);
-    EXPECT_EQ(vars->get("ch").asObject(), Services::channels[0].get());
+    ASSERT_TRUE(testsupport::pumpLoads());
+    auto* channel = vars->get("ch").as<platform::AudioChannel>();
+    ASSERT_NE(channel, nullptr);
+    EXPECT_NEAR(channel->get_volume(), quonda::sound::SoundManager::getSFXVolume(0.5), 1e-6);
     frames("enterFrame", 5);
-    EXPECT_TRUE(log.empty());
-    Services::channels[0]->finished = true;
+    EXPECT_TRUE(log.empty());  // still playing
+    mix(1);
+    ASSERT_TRUE(channel->get_finished());
     frames("enterFrame", 1);
     EXPECT_EQ(log, (std::vector<std::string>{"after", "done"}));
 }
 
 TEST_F(ResumeTest, AnUnknownSoundOrALoopGoesOnAtOnce) {
-    struct Case {
-        const char* sound;
-        const char* call;
-    };
-    for (const Case& c : {Case{"<sound id='nosuch' name='ch'/>", "play nosuch 1"},
-                          Case{"<sound id='hum' loop='true' name='ch'/>", "play hum loop 1"}}) {
-        SCOPED_TRACE(c.sound);
-        log.clear();
-        Services::calls.clear();
-        run(std::string("<e>") + c.sound + "<script>note('after')</script></e>");
-        EXPECT_EQ(Services::calls, std::vector<std::string>{c.call});
-        EXPECT_EQ(log, (std::vector<std::string>{"after", "done"}));
-        EXPECT_TRUE(vars->exists(rt::String("ch")));
-    }
-    EXPECT_FALSE(Services::channels.back()->finished);  // the loop plays on
+    run("<e><sound id='nosuch' name='ch'/><script>note('after')</script></e>");
+    EXPECT_EQ(log, (std::vector<std::string>{"after", "done"}));
+    EXPECT_TRUE(vars->exists(rt::String("ch")));
+    EXPECT_TRUE(vars->get("ch").isNull());
+    log.clear();
+    run("<e><sound id='hum' loop='true' name='ch'/><script>note('after')</script></e>");
+    ASSERT_TRUE(testsupport::pumpLoads());  // once it plays
+    EXPECT_EQ(log, (std::vector<std::string>{"after", "done"}));
+    auto* channel = vars->get("ch").as<platform::AudioChannel>();
+    ASSERT_NE(channel, nullptr);
+    mix(1);
+    EXPECT_FALSE(channel->get_finished());  // the loop plays on
 }
 
 TEST_F(ResumeTest, ANodeResumedWhileItRunsLetsTheRunnerGoOnWithoutNesting) {
@@ -165,10 +166,11 @@ TEST_F(ResumeTest, AResumeRunsTheChainOnceAndWarnsAtASecondCall) {
 }
 
 TEST_F(ResumeTest, TenThousandImmediateResumesRunInOneLoop) {
-    run("<e><repeat count='10000'><sound id='nosuch'/></repeat></e>");
+    vars->set("played", rt::Dynamic(0));
+    run("<e><repeat count='10000'><sound id='nosuch'/><script>played = played + 1</script></repeat></e>");
     EXPECT_EQ(log, std::vector<std::string>{"done"});
     for (const std::string& t : traces) EXPECT_EQ(t.find("Stack overflow"), std::string::npos) << t;
-    EXPECT_EQ(Services::calls.size(), 10000u);
+    EXPECT_EQ(rt::toInt(vars->get("played")), 10000);
 }
 
 TEST_F(ResumeTest, AMenuCountIsKeptWithinItsOptions) {
@@ -191,16 +193,16 @@ TEST_F(ResumeTest, AModalWaitOfNoLengthHoldsOneFrameAndSecondsCountSixty) {
     for (const char* wait : {"<wait/>", "<wait frames='0'/>"}) {
         SCOPED_TRACE(wait);
         log.clear();
-        run(std::string("<e>") + wait + "<script>note('after')</script></e>");
+        run(std::string("<e>") + wait + "<script>note('after')</script></e>", onStage());
         EXPECT_TRUE(log.empty());
-        frames("enterFrame", 1);
+        playFrames(1);
         EXPECT_EQ(log, (std::vector<std::string>{"after", "done"}));
     }
     log.clear();
-    run("<e><wait seconds='1'/><script>note('after')</script></e>");
-    frames("enterFrame", 59);
+    run("<e><wait seconds='1'/><script>note('after')</script></e>", onStage());
+    playFrames(59);
     EXPECT_TRUE(log.empty());
-    frames("enterFrame", 1);
+    playFrames(1);
     EXPECT_EQ(log, (std::vector<std::string>{"after", "done"}));
 }
 
@@ -223,10 +225,20 @@ TEST_F(ResumeTest, ChainsStartedInsideChainsStopPastTwoHundred) {
 TEST_F(ResumeTest, AchievementAndMusicNodesCallTheirServices) {
     vars->set("which", rt::Dynamic(rt::String("tune")));
     run("<e><achievement id='first'/><achievement eval='\"sec\" + \"ond\"'/><achievement eval='null'/>"
-        "<music id='which' frames='30'/><music id='calm' loop='false'/><music seconds='1'/></e>");
-    EXPECT_EQ(Services::calls, (std::vector<std::string>{"gain first", "gain second", "gain null", "music tune 30 true",
-                                                          "music calm 0 false", "music null 60 null"}));
-    EXPECT_EQ(log, std::vector<std::string>{"done"});
+        "<music id='which' frames='30'/></e>");
+    EXPECT_EQ(Services::calls, (std::vector<std::string>{"gain first", "gain second", "gain null"}));
+    EXPECT_EQ(fading(), "tune loop");
+    EXPECT_DOUBLE_EQ(quonda::sound::FadeMusic::running()->maxFrames, 30);
+    // Without frames the music switches at once; without an id it fades to silence.
+    run("<e><music id='calm' loop='false'/></e>");
+    EXPECT_EQ(fading(), "none");
+    EXPECT_EQ(rt::toText(quonda::sound::Music::getCurrentId()).str(), "calm");
+    run("<e><music seconds='1'/></e>");
+    EXPECT_EQ(fading(), "silence loop");
+    EXPECT_DOUBLE_EQ(quonda::sound::FadeMusic::running()->maxFrames, 60);
+    run("<e><music id='tune' frames='5' loop='false'/></e>");
+    EXPECT_EQ(fading(), "tune once");
+    EXPECT_EQ(log, (std::vector<std::string>{"done", "done", "done", "done"}));
 }
 
 TEST_F(ResumeTest, AChainThroughADialogueAMenuAndAWindowLeavesNothingBehind) {

@@ -88,12 +88,14 @@ TEST_F(AdvEventHandlerTest, DelayedWorkOfAnOldLocalStateNeverRuns) {
 }
 
 TEST_F(AdvEventHandlerTest, WaitsHoldTheChainForTheirDuration) {
+    // The modal wait is a transition step on the stage, which counts the frames.
     run("<e><wait frames='-1'/><script>note('a')</script><wait frames='3'/><script>note('b')</script>"
-        "<wait modal='false' frames='3'/><script>note('c')</script></e>");
+        "<wait modal='false' frames='3'/><script>note('c')</script></e>",
+        onStage());
     EXPECT_EQ(log, (std::vector<std::string>{"a"}));
-    frames("enterFrame", 3);
+    playFrames(3);
     EXPECT_EQ(log, (std::vector<std::string>{"a", "b"}));
-    frames("enterFrame", 3);
+    playFrames(3);
     EXPECT_EQ(log, (std::vector<std::string>{"a", "b", "c", "done"}));
 }
 
