@@ -97,7 +97,7 @@ void Object::requestItems(const rt::Dynamic& items, const rt::Dynamic& results) 
     forEachIncoming(
         results,
         [&](const rt::Dynamic& loose, const rt::Dynamic& node, const rt::Dynamic&) {
-            // By name: the loose item comes from a belt search a script may replace, and the
+            // By name: the loose item's record may be one a script put in the list, and the
             // wanted stacks (their count too) are the requesting script's.
             const rt::Dynamic stack = requestField(loose, "item");
             // Every matching stack counts the same loose item.
@@ -125,7 +125,7 @@ void Object::requestItemFunc(const rt::Dynamic& f, const rt::Dynamic& results) {
         results,
         [&](const rt::Dynamic& loose, const rt::Dynamic& node, const rt::Dynamic&) {
             // A loose item is claimed whole.
-            // By name: the loose item comes from a belt search a script may replace.
+            // By name: the loose item's record may be one a script put in the list.
             const rt::Dynamic n =
                 rt::callFunction(rt::Dynamic(), f, std::vector<rt::Dynamic>{requestField(loose, "item")});
             if (!n.isNull() && rt::toNumber(n) > 0) rt::writeMember(loose, "path", node, false);
