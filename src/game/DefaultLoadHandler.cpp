@@ -11,11 +11,12 @@
 #include "runtime/Builtin.h"
 #include "runtime/CapturingFunction.h"
 #include "runtime/ClassBuilder.h"
-#include "runtime/ClassRegistry.h"
 #include "runtime/Function.h"
 #include "runtime/Reflect.h"
 #include "runtime/ScriptException.h"
 #include "runtime/Values.h"
+#include "ui/SelectControllers.h"
+#include "ui/SelectPlayer.h"
 #include "world/area/Area.h"
 #include "world/info/BaseObjectInfo.h"
 #include "world/state/Campaign.h"
@@ -164,15 +165,14 @@ void DefaultLoadHandler::setPlayers(const rt::Dynamic& container, const rt::Ref<
     for (const rt::Dynamic& screen : std::vector<rt::Dynamic>(containers->items)) setPlayer(state, next, screen);
 }
 
-rt::Dynamic DefaultLoadHandler::makeWindow(const char* className, std::initializer_list<rt::Dynamic> args) {
-    const rt::ClassInfo* cls = rt::ClassRegistry::find(className);
-    if (!cls) {
-        Main::say(std::string("The window ") + className + " is not available; the load is cancelled", "makeWindow",
-                  __LINE__);
-        return rt::Dynamic();
-    }
-    return rt::createInstance(cls, rt::Args(args.begin(), args.size()));
+rt::Dynamic DefaultLoadHandler::makeSelectPlayer(const rt::Dynamic& screen, const rt::Ref<world::GameState>& state,
+                                                 const rt::Dynamic& onComplete, const rt::Dynamic& onCancel,
+                                                 int32_t index) {
+    return rt::Dynamic(
+        rt::make<ui::SelectPlayer>(screen.asRef<quonda::ui::Container>(), state, onComplete, onCancel, index));
 }
+
+DefaultLoadHandler::PlayerWindowMaker DefaultLoadHandler::playerWindowMaker = &DefaultLoadHandler::makeSelectPlayer;
 
 void DefaultLoadHandler::openJoinWindow(const rt::Dynamic& container, const rt::Ref<world::GameState>& state,
                                         const rt::Dynamic& next) {
@@ -186,13 +186,8 @@ void DefaultLoadHandler::openJoinWindow(const rt::Dynamic& container, const rt::
             return rt::Dynamic();
         },
         1);
-    const rt::Dynamic window =
-        makeWindow("ui.SelectControllers",
-                   {container, rt::Dynamic(containers), join, rt::bindMethod(this, &DefaultLoadHandler::cancelLoad)});
-    if (window.isNull()) {
-        cancelLoad();
-        return;
-    }
+    const rt::Dynamic window(rt::make<ui::SelectControllers>(container.asRef<quonda::ui::Container>(), containers, join,
+                                                             rt::bindMethod(this, &DefaultLoadHandler::cancelLoad)));
     select = window;
     addToLayer(container, window);
 }
@@ -215,12 +210,7 @@ void DefaultLoadHandler::setPlayer(const rt::Ref<world::GameState>& state, const
         },
         -1);
     const rt::Dynamic window =
-        makeWindow("ui.SelectPlayer", {screen, rt::Dynamic(state), chosen,
-                                       rt::bindMethod(this, &DefaultLoadHandler::cancelLoad), rt::Dynamic(index)});
-    if (window.isNull()) {
-        cancelLoad();
-        return;
-    }
+        playerWindowMaker(screen, state, chosen, rt::bindMethod(this, &DefaultLoadHandler::cancelLoad), index);
     players->items.push_back(window);
     addToLayer(screen, window);
 }

@@ -47,12 +47,19 @@ public:
     // Physics shapes that count against a player's place: all but a vehicle's.
     static bool notVehicle(const rt::Dynamic& shape);
 
+    // Makes the character-choice window of one screen (screen, state, onComplete, onCancel,
+    // slot index): the game's ui::SelectPlayer, unless a test puts its own window in its place.
+    using PlayerWindowMaker = rt::Dynamic (*)(const rt::Dynamic& screen, const rt::Ref<world::GameState>& state,
+                                              const rt::Dynamic& onComplete, const rt::Dynamic& onCancel,
+                                              int32_t index);
+    static PlayerWindowMaker playerWindowMaker;
+    static rt::Dynamic makeSelectPlayer(const rt::Dynamic& screen, const rt::Ref<world::GameState>& state,
+                                        const rt::Dynamic& onComplete, const rt::Dynamic& onCancel, int32_t index);
+
 private:
     // The campaign's player character definition, or null (the lookup logs a missing id).
     static rt::Dynamic playerDefinition(const rt::Ref<world::GameState>& state);
     void openJoinWindow(const rt::Dynamic& container, const rt::Ref<world::GameState>& state, const rt::Dynamic& next);
-    // A window of a class the interface layer registers, or null when it is not there yet.
-    rt::Dynamic makeWindow(const char* className, std::initializer_list<rt::Dynamic> args);
 };
 
 }  // namespace game

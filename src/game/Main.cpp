@@ -140,6 +140,9 @@ void Main::installGameHost() {
     hooks.setState = &setState;
     hooks.exportFile = &exportFile;
     hooks.saveGame = [](const rt::String& slot) { return rt::checkNotNull(getInstance().get())->saveGame(slot); };
+    hooks.titleScreen = [] {
+        if (rt::Ref<Main> root = getInstance()) root->titleScreen();
+    };
     ui::GameHost::install(hooks);
 }
 

@@ -17,14 +17,15 @@
 #include "quonda/voxels/world/TexturedObject.h"
 #include "runtime/AnonObj.h"
 #include "runtime/Builtin.h"
-#include "runtime/ClassInfo.h"
-#include "runtime/ClassRegistry.h"
 #include "runtime/Reflect.h"
 #include "runtime/StringMap.h"
 #include "runtime/TypedArray.h"
 #include "runtime/Values.h"
+#include "world/area/Area.h"
 #include "world/objects/BaseObject.h"
 #include "world/objects/StaticPos.h"
+#include "world/sound/WorldSound.h"
+#include "world/sound/WorldSoundLoop.h"
 
 namespace game {
 
@@ -138,10 +139,9 @@ rt::Dynamic Main::playSoundAt(const rt::Dynamic& area, const rt::Dynamic& source
         if (v.isNumber()) factor = v.asNumber();
     }
     // A one-shot or looping sound of the world at that place.
-    const rt::ClassInfo* kind = rt::ClassRegistry::find(loop ? "world.WorldSoundLoop" : "world.WorldSound");
-    if (!kind) return rt::Dynamic();
-    const rt::Dynamic args[] = {area, position, rt::Dynamic(file), rt::Dynamic(factor * volume), rt::Dynamic(scale)};
-    return rt::createInstance(kind, rt::Args(args, 5));
+    const rt::Ref<world::Area> shownIn = area.asRef<world::Area>();
+    if (loop) return rt::Dynamic(rt::make<world::WorldSoundLoop>(shownIn, position, file, factor * volume, scale));
+    return rt::Dynamic(rt::make<world::WorldSound>(shownIn, position, file, factor * volume, scale));
 }
 
 rt::Dynamic Main::getTmpVec3(double x, double y, double z) {

@@ -118,6 +118,7 @@ Main::Main(rt::Dynamic font, rt::Dynamic keyboard) : AdvApp(font, keyboard) {
     if (!game_screens) game_screens = rt::make<rt::ArrayObj>();
     backgroundDepth = rt::Dynamic(1.0);
     quonda::ui::KeyRenderer::WIDTH = 48;
+    // By name: Main.getElement is MyXMLWindow's own script binding, as a script reads it.
     const rt::Dynamic windowElements = staticMethodValue(ui::MyXMLWindow::staticClassInfo(), "getElement");
     if (!windowElements.isNull()) getElement = windowElements;
     // The store client of this build never runs, so it has no frame pump, big-screen mode

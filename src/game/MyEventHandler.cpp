@@ -14,10 +14,10 @@
 #include "quonda/adv/AdvApp.h"
 #include "quonda/adv/ChainResume.h"
 #include "quonda/adv/DarkenFade.h"
-#include "quonda/adv/EventNodeSupport.h"
 #include "quonda/eventscript/XmlPath.h"
 #include "quonda/transition/Block.h"
 #include "quonda/ui/Container.h"
+#include "quonda/ui/Window.h"
 #include "runtime/ArrayObj.h"
 #include "runtime/Builtin.h"
 #include "runtime/CapturingFunction.h"
@@ -28,6 +28,7 @@
 #include "runtime/Values.h"
 #include "script/Locals.h"
 #include "ui/GameScreen.h"
+#include "ui/MyXMLWindow.h"
 #include "ui/PauseWindow.h"
 #include "world/info/BaseInfo.h"
 #include "world/objects/Object.h"
@@ -38,8 +39,6 @@ namespace game {
 
 namespace {
 
-
-constexpr const char* kNodeControlsHandler = "com.brellwick.quonda.controls.ControlsHandler";
 constexpr int32_t kDarkenFrames = 30;
 
 rt::Ref<quonda::adv::AdvApp> nodeApp() {
@@ -113,12 +112,8 @@ rt::Dynamic MyEventHandler::createXmlWindow(const rt::Dynamic& container_, const
                                             const rt::Ref<quonda::IXml>& xml, const rt::Dynamic& params, bool animate,
                                             const rt::Ref<rt::StringMap>& vars_, const rt::Ref<script::Locals>& locals_,
                                             bool modal) {
-    // The game's window class, once it takes the layout window's values.
-    const rt::Dynamic window = quonda::adv::nodes::makeInstance(
-        "ui.MyXMLWindow", {container_, ui, rt::Dynamic(xml), params, rt::Dynamic(animate), rt::Dynamic(vars_),
-                           rt::Dynamic(locals_), rt::Dynamic(modal)});
-    if (!window.isNull()) return window;
-    return AdvEventHandler::createXmlWindow(container_, ui, xml, params, animate, vars_, locals_, modal);
+    return rt::Dynamic(rt::make<ui::MyXMLWindow>(container_.asRef<quonda::ui::Container>(), ui, xml, params, animate,
+                                                 vars_, locals_, modal));
 }
 
 rt::Dynamic MyEventHandler::createTypedWindow(const rt::String& type, const rt::Ref<platform::Xml>& node, bool modal) {
@@ -196,7 +191,7 @@ bool MyEventHandler::dialogueNode(const rt::Ref<platform::Xml>& element) {
     const rt::Dynamic dialogue = showDialogue(element, modal, -1);
     if (dialogue.isNull()) return false;
     if (modal) return true;
-    rt::writeMember(dialogue, "onClose", resume(), true);
+    rt::checkNotNull(dialogue.as<quonda::ui::Window>())->onClose = resume();
     if (!screen->gui.isNull())
         // By name: gui is a field a script may replace with its own HUD.
         rt::callMethod(screen->gui, "addWindow", rt::Args(&dialogue, 1));

@@ -13,6 +13,7 @@ public:
     // Whether the object, native or scripted, has a member of that name.
     static bool has(const rt::Dynamic& object, std::string_view name);
     // The method's result without arguments, or null when the object has no such member.
+    // By name: for the objects above, which a script may make of its own.
     static rt::Dynamic callIfThere(const rt::Dynamic& object, std::string_view method);
 };
 

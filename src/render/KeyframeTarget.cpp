@@ -3,7 +3,6 @@
 #include "quonda/renderer/Color.h"
 #include "quonda/renderer/Mat4base.h"
 #include "render/KeyframedObject.h"
-#include "runtime/Reflect.h"
 #include "runtime/ScriptException.h"
 #include "runtime/Values.h"
 
@@ -49,13 +48,17 @@ Mat4base& KeyframeTarget::toolBase(KeyframedObject& object) {
 }
 
 void KeyframeTarget::updateTool(const rt::Dynamic& object) {
-    call(object, worldObject(object).keyframedToolLinked() ? "updateViewTransform" : "updateTransform");
+    KeyframedObject& o = worldObject(object);
+    if (o.keyframedToolLinked())
+        o.keyframedUpdateViewTransform();
+    else
+        o.keyframedUpdateTransform();
 }
 
-// By name: a script's subclass of the world object may replace its updates.
 void KeyframeTarget::Model::update(const rt::Dynamic& object) {
-    call(object, "updateViewTransform");
-    call(object, "updateTransform");
+    KeyframedObject& o = worldObject(object);
+    o.keyframedUpdateViewTransform();
+    o.keyframedUpdateTransform();
 }
 
 double KeyframeTarget::element(const Mat4base& m, int i) {
@@ -65,11 +68,6 @@ double KeyframeTarget::element(const Mat4base& m, int i) {
 double KeyframeTarget::scaleFactor(const Mat4base& m, const Mat4base& base, int i) {
     const double b = element(base, i);
     return b == 0 ? 1.0 : element(m, i) / b;
-}
-
-// By name: a world object's method, which a script's subclass may replace.
-void KeyframeTarget::call(const rt::Dynamic& object, std::string_view method) {
-    rt::callMethod(object, method, rt::Args());
 }
 
 }  // namespace render

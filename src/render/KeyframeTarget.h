@@ -1,6 +1,5 @@
 #pragma once
 
-#include <string_view>
 
 #include "runtime/Dynamic.h"
 
@@ -14,8 +13,7 @@ namespace render {
 class KeyframedObject;
 
 // The world object a model or tool keyframe animates, through what it shows of itself to
-// the renderer (KeyframedObject: the world sits above this layer); its updates are called
-// by name, since a script's subclass may replace them.
+// the renderer (KeyframedObject: the world sits above this layer).
 class KeyframeTarget {
 public:
     // The object, which must be a world object: none raises "Null Object Reference", any
@@ -40,7 +38,6 @@ public:
     // Element i of m over element i of base: how far m scales that axis against base. A base
     // element of 0 gives no meaningful factor, so it reads as 1 (the size kept).
     static double scaleFactor(const quonda::renderer::Mat4base& m, const quonda::renderer::Mat4base& base, int i);
-    static void call(const rt::Dynamic& object, std::string_view method);
 
     // The two matrices a move or scale keyframe animates (MatrixMoveKeyframe,
     // MatrixScaleKeyframe): the drawn model's, measured against the definition's model

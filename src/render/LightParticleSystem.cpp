@@ -14,8 +14,8 @@
 #include "render/DeferredRenderer.h"
 #include "render/IndirectRenderer.h"
 #include "render/RenderedArea.h"
+#include "render/RenderedObject.h"
 #include "runtime/ClassBuilder.h"
-#include "runtime/ClassRegistry.h"
 #include "runtime/Reflect.h"
 #include "runtime/ScriptException.h"
 #include "runtime/Tracer.h"
@@ -66,10 +66,7 @@ int32_t LightParticleSystem::parseType(const rt::String& text) {
 }
 
 void LightParticleSystem::set_object(const rt::Dynamic& value) {
-    static const rt::ClassInfo* const worldObject = rt::ClassRegistry::find("world.Object");
-    const rt::RefObj* o = value.asObject();
-    const bool isObject = o && worldObject && o->classInfo() && o->classInfo()->isSubclassOf(worldObject);
-    object = isObject ? value : rt::Dynamic();
+    object = RenderedObject::of(value) ? value : rt::Dynamic();
 }
 
 // `object` is read and written through accessors, so the collector learns of it here.

@@ -6,7 +6,6 @@
 #include "render/KeyframeTarget.h"
 #include "render/KeyframedObject.h"
 #include "runtime/ClassBuilder.h"
-#include "runtime/Reflect.h"
 
 namespace render {
 
@@ -53,8 +52,7 @@ void ModelTintKeyframe::apply(const rt::Dynamic& object) {
     c.g = g;
     c.b = b;
     c.a = a;
-    // By name: a script's subclass of the world object may replace its updates.
-    KeyframeTarget::call(object, "__updateTint");
+    o.keyframedUpdateTint();
 }
 
 void ModelTintKeyframe::save(platform::Xml* element) {

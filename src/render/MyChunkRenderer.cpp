@@ -30,6 +30,7 @@
 #include "render/MainShader.h"
 #include "render/RenderedArea.h"
 #include "render/RenderedGround.h"
+#include "render/RenderedObject.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/Function.h"
 #include "runtime/Reflect.h"
@@ -91,8 +92,8 @@ const rt::String& visibleKey(int32_t n) {
 
 // The viewer's Bool under "visibleN": 1 true, 0 false, -1 absent.
 int viewerFlag(const rt::Dynamic& who, int32_t n) {
-    // By name: the viewer is a world object, above the renderer.
-    auto* storage = rt::readMember(who, "storage", false).as<quonda::common::Storage>();
+    RenderedObject* viewer = RenderedObject::of(who);
+    quonda::common::Storage* storage = viewer ? viewer->renderedStorage() : nullptr;
     if (!storage) return -1;
     const rt::Ref<quonda::common::Data> entry = storage->get(visibleKey(n));
     if (!entry || entry->type_ != quonda::common::Data::BOOLEAN) return -1;

@@ -53,7 +53,8 @@ public:
     // Nearest normalised corner depth of the last box __inView tested.
     static double min_z;
     static rt::Ref<rt::ArrayObj> points;
-    // The world object of the player whose screen is drawing, null outside a player view.
+    // The world object of the player whose screen is drawing (ui::GameScreen sets it around
+    // its area render; scripts read it as GameScreen.__self), null outside a player view.
     static rt::Dynamic viewer;
 
     MyChunkRenderer(const rt::Dynamic& area = rt::Dynamic(), const rt::Ref<MainShader>& shaders = nullptr);

@@ -58,4 +58,8 @@ bool GameHost::saveGame(const rt::String& slot) {
     return hooks().saveGame ? hooks().saveGame(slot) : false;
 }
 
+void GameHost::titleScreen() {
+    if (hooks().titleScreen) hooks().titleScreen();
+}
+
 }  // namespace ui

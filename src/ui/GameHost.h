@@ -17,10 +17,11 @@ class GameState;
 namespace ui {
 
 // What the screens and windows need of the game root, which sits above them: its icons and
-// logo, reading, loading and storing saves, making a player, starting a loaded game and the
-// export of a slot (what render and world need of it too is in render::GameRoot). The root fills it once its class is
-// registered; until then each operation answers null (or false) and does nothing, so the
-// screens run (and are tested) without a root.
+// logo, reading, loading and storing saves, making a player, starting a loaded game, the
+// export of a slot and the way back to the title screen (what render and world need of it
+// too is in render::GameRoot). The root fills it once its class is registered; until then
+// each operation answers null (or false) and does nothing, so the screens run (and are
+// tested) without a root.
 class GameHost {
 public:
     GameHost() = delete;
@@ -39,6 +40,7 @@ public:
         void (*setState)(const rt::Ref<world::GameState>& state, const rt::Ref<rt::ArrayObj>& controls) = nullptr;
         rt::String (*exportFile)(int32_t slot) = nullptr;
         bool (*saveGame)(const rt::String& slot) = nullptr;
+        void (*titleScreen)() = nullptr;
     };
 
     static void install(const Hooks& hooks);
@@ -65,6 +67,8 @@ public:
     static rt::String exportFile(int32_t slot);
     // Stores the running game under the slot; true when it was stored (false without a root).
     static bool saveGame(const rt::String& slot);
+    // Leaves the game for the title screen (nothing without a root).
+    static void titleScreen();
 
 private:
     static Hooks& hooks();

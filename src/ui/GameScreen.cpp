@@ -19,6 +19,7 @@
 #include "render/FrameOutput.h"
 #include "render/GameRoot.h"
 #include "render/MainShader.h"
+#include "render/MyChunkRenderer.h"
 #include "runtime/CapturingFunction.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/Function.h"
@@ -37,8 +38,6 @@
 #include "world/state/QuestInfo.h"
 
 namespace ui {
-
-rt::Dynamic& GameScreen::drawnSelf = *new rt::Dynamic();
 
 namespace {
 
@@ -299,13 +298,14 @@ void GameScreen::drawScreen(platform::Framebuffer* g, quonda::renderer::BlendMod
     bool sawWater = false;
     auto* view = viewLayer();
     if (g && view) {
-        drawnSelf = object;
+        // The chunk renderer's viewer: what the visibility modes 4 and up compare against.
+        render::MyChunkRenderer::viewer = object;
         quonda::renderer::ColorMatrix* colour = view->getWorldColor();
         auto* hud = gui.as<GUI>();
         const rt::Dynamic selection = hud ? rt::Dynamic(hud->selection) : rt::Dynamic();
         sawWater = areaView->render(rt::Dynamic(render::FrameOutput::of(g)), camera.get(),
                                                              colour, selection, rt::Dynamic(bounds));
-        drawnSelf = rt::Dynamic();
+        render::MyChunkRenderer::viewer = rt::Dynamic();
     }
     drawLayers();
     checkWater(sawWater);
@@ -365,7 +365,7 @@ void GameScreen::reflect(rt::ClassBuilder<GameScreen>& c) {
         .parent<CameraScreen>()
         .ctor<rt::Dynamic, rt::Dynamic, rt::Dynamic, int32_t>()
         .constant("NO_PLAYER", rt::Dynamic(NO_PLAYER))
-        .staticFieldReadOnly("__self", &GameScreen::drawnSelf)
+        .staticFieldReadOnly("__self", &render::MyChunkRenderer::viewer)
         .field("playerIndex", &GameScreen::playerIndex)
         .fieldReadOnly("area", &GameScreen::area)
         .fieldReadOnly("object", &GameScreen::object)

@@ -16,8 +16,6 @@ class GameScreen : public CameraScreen {
 public:
     // The screen of a game without local players has this index.
     static constexpr int32_t NO_PLAYER = 127;
-    // The object of the screen whose 3D frame is being drawn; null outside that call.
-    static rt::Dynamic& drawnSelf;
 
     int32_t playerIndex = 0;
     // The shown world area (the area renderer's), kept in step with __area.

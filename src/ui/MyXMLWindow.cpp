@@ -365,22 +365,25 @@ void MyXMLWindow::addInventory(const rt::Dynamic& container, quonda::IXml& xml, 
     auto handler =
         rt::make<InventoryHandler>(container, details, inventory, inventories, rt::Dynamic(enabled), transfer, select);
     auto renderer = rt::make<ItemRenderer>(container, slotSkin, handler, decoration, vars, rt::Dynamic(locals));
+    // Placed once made: the layout's x and y are worked out after the list's own values.
+    const auto placed = [&](const auto& shown) {
+        shown->set_x(EventHandler::evalFloatI(&xml, rt::String("x"), vars, locals));
+        shown->set_y(EventHandler::evalFloatI(&xml, rt::String("y"), vars, locals));
+        return rt::Dynamic(shown);
+    };
     rt::Dynamic list;
     if (factoryLiteralIs(xml, "scroll", "true")) {
         const rt::Dynamic bar = quonda::ModHandler::getScrollUI(factoryLiteralOr(xml, "ui", "default"));
         const double width = EventHandler::evalFloatI(&xml, rt::String("scrollWidth"), vars, locals);
-        list = rt::Dynamic(rt::make<quonda::ui::scroll::ScrollList>(
+        list = placed(rt::make<quonda::ui::scroll::ScrollList>(
             rt::Ref<quonda::ui::Container>(container.as<quonda::ui::Container>()), clickables_, renderer, rows, cols,
             quonda::display::InterfaceRef<quonda::ui::scroll::ScrollUI>(quonda::ui::scroll::ScrollUI::of(bar)), width));
     } else {
         const double gapX = EventHandler::evalFloatI(&xml, rt::String("paddingX"), vars, locals);
         const double gapY = EventHandler::evalFloatI(
             &xml, rt::String(xml.exists(rt::String("paddingY")) ? "paddingY" : "padding"), vars, locals);
-        list = rt::Dynamic(rt::make<quonda::ui::FakeList>(rt::Dynamic(renderer), rows, cols, elements, gapX, gapY));
+        list = placed(rt::make<quonda::ui::FakeList>(rt::Dynamic(renderer), rows, cols, elements, gapX, gapY));
     }
-    rt::checkNotNull(list.asObject());
-    rt::writeMember(list, "x", rt::Dynamic(EventHandler::evalFloatI(&xml, rt::String("x"), vars, locals)), true);
-    rt::writeMember(list, "y", rt::Dynamic(EventHandler::evalFloatI(&xml, rt::String("y"), vars, locals)), true);
 
     if (rt::Ref<quonda::IXml> init = windowChild(xml, "init")) {
         const rt::String windowKey("window"), listKey("list");
@@ -396,15 +399,19 @@ void MyXMLWindow::addInventory(const rt::Dynamic& container, quonda::IXml& xml, 
         vars->set(windowKey, oldWindow);
         vars->set(listKey, oldList);
     }
-    for (int32_t r = 0; r < rows; ++r) {
-        for (int32_t c = 0; c < cols; ++c) {
-            const int64_t x = int64_t(stX) + c, y = int64_t(stY) + r;
-            const bool inGrid = x >= 0 && y >= 0 && x < width && y < height;
-            const rt::Dynamic arg = inGrid ? rt::Dynamic(inventory->getItem(int32_t(x), int32_t(y))) : rt::Dynamic();
-            // By name: the list is made by the layout's XML and may be a script's own.
-            rt::callMethod(list, "addItem", rt::Args(&arg, 1));
+    const auto fill = [&](auto& shown) {
+        for (int32_t r = 0; r < rows; ++r) {
+            for (int32_t c = 0; c < cols; ++c) {
+                const int64_t x = int64_t(stX) + c, y = int64_t(stY) + r;
+                const bool inGrid = x >= 0 && y >= 0 && x < width && y < height;
+                shown.addItem(inGrid ? rt::Dynamic(inventory->getItem(int32_t(x), int32_t(y))) : rt::Dynamic());
+            }
         }
-    }
+    };
+    if (auto* scroll = list.as<quonda::ui::scroll::ScrollList>())
+        fill(*scroll);
+    else
+        fill(*list.as<quonda::ui::FakeList>());
     elements->items.push_back(list);
 }
 

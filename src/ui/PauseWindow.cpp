@@ -277,9 +277,7 @@ void PauseWindow::titleScreen() {
 void PauseWindow::toTitleScreen() {
     quonda::adv::DarkenFade::screen(rt::makeFunction(
                                         [](rt::Args) {
-                                            if (rt::Ref<quonda::Application> app = quonda::Application::getInstance())
-                                                // By name: the game root defines titleScreen, above this layer.
-                                                rt::callMethod(rt::Dynamic(app), "titleScreen", {});
+                                            GameHost::titleScreen();
                                             return rt::Dynamic();
                                         },
                                         0),

@@ -5,12 +5,10 @@
 #include "quonda/common/Utils.h"
 #include "quonda/common/mutable/Mutable.h"
 #include "runtime/ClassBuilder.h"
-#include "runtime/ClassInfo.h"
-#include "runtime/ClassRegistry.h"
 #include "runtime/Convert.h"
-#include "runtime/Reflect.h"
 #include "runtime/ScriptException.h"
 #include "runtime/Values.h"
+#include "ui/Resource.h"
 
 namespace ui {
 
@@ -18,12 +16,11 @@ using quonda::lerp::keyframe::Keyframe;
 
 namespace {
 
-const rt::Dynamic& display(const rt::Dynamic& object) {
+Resource& display(const rt::Dynamic& object) {
     if (object.isNull()) rt::nullObjectReference();
-    const rt::ClassInfo* resource = rt::ClassRegistry::find(ResourceKeyframe::DISPLAY_CLASS);
-    const rt::ClassInfo* own = object.isObject() ? object.asObject()->classInfo() : nullptr;
-    if (!resource || !own || !own->isSubclassOf(resource)) rt::invalidCast();
-    return object;
+    auto* shown = object.as<Resource>();
+    if (!shown) rt::invalidCast();
+    return *shown;
 }
 
 // The number a blend lands on: halves go up; beyond the range of whole numbers the checked
@@ -41,8 +38,7 @@ void ResourceKeyframe::set(Keyframe* other) {
 }
 
 void ResourceKeyframe::setFromObject(const rt::Dynamic& object) {
-    // By name: the display may be a script's own, current and text its properties.
-    value = rt::argToInt(rt::readMember(display(object), "current", true));
+    value = display(object).current;
 }
 
 rt::Ref<Keyframe> ResourceKeyframe::copy(double f) {
@@ -57,14 +53,12 @@ rt::Ref<Keyframe> ResourceKeyframe::interp(Keyframe* to, double t) {
 }
 
 void ResourceKeyframe::apply(const rt::Dynamic& object) {
-    const rt::Dynamic& d = display(object);
-    // By name: the display may be a script's own, current and text its properties.
-    if (rt::argToInt(rt::readMember(d, "current", true)) == value) return;
-    // Held: the accessors below may run scripts that replace the display's text.
-    const rt::Ref<quonda::common::mutable_::Mutable> text =
-        rt::readMember(d, "text", true).asRef<quonda::common::mutable_::Mutable>();
+    Resource& shown = display(object);
+    if (shown.current == value) return;
+    // Held: the text's listeners may run scripts that replace the display's text.
+    const rt::Ref<quonda::common::mutable_::Mutable> text = shown.text;
     rt::checkNotNull(text.get());
-    rt::writeMember(d, "current", rt::Dynamic::fromInt(value), true);
+    shown.current = value;
     text->set(rt::Dynamic(quonda::common::Utils::addCommas(value)));
 }
 

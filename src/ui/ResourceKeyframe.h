@@ -6,17 +6,14 @@
 
 namespace ui {
 
-// Counts the number a resource display shows: applied, it puts its whole number on show
-// (with thousands separators) when the display shows another one. The display is reached
-// through its members `current` (the number on show, -1 for none) and `text` (the observable
-// text) by name; an object that is not a resource display raises "Invalid Cast", none
-// "Null Object Reference". Nothing of it is saved to animation files.
+// Counts the number a resource display (ui::Resource) shows: applied, it puts its whole
+// number on show (with thousands separators) when the display shows another one, through the
+// display's `current` (the number on show, -1 for none) and `text` (the observable text); an
+// object that is not a resource display raises "Invalid Cast", none "Null Object Reference".
+// Nothing of it is saved to animation files.
 class ResourceKeyframe : public quonda::lerp::keyframe::Keyframe {
     RT_CLASS(ResourceKeyframe)
 public:
-    // The registered class of the resource display.
-    static constexpr const char* DISPLAY_CLASS = "ui.Resource";
-
     int32_t value = 0;
 
     explicit ResourceKeyframe(int32_t value = 0);

@@ -17,8 +17,7 @@ namespace {
 // The input hub's shared adaptive front, or null before the hub exists.
 rt::Dynamic adaptiveControls() {
     const rt::Ref<quonda::controls::ControlsHandler> hub = quonda::controls::ControlsHandler::instance();
-    // By name: a game's script hub may replace get_adaptive.
-    return hub ? rt::callMethod(rt::Dynamic(hub), "get_adaptive", {}) : rt::Dynamic();
+    return hub ? rt::Dynamic(hub->get_adaptive()) : rt::Dynamic();
 }
 
 }  // namespace

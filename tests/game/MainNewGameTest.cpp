@@ -60,7 +60,7 @@ public:
 };
 
 void TestChoiceWindow::reflect(rt::ClassBuilder<TestChoiceWindow>& c) {
-    c.name("ui.SelectPlayer")
+    c.name("game.loadtest.TestChoiceWindow")
         .parent<quonda::display::DisplayObjectContainer>()
         .ctor<rt::Dynamic, rt::Dynamic, rt::Dynamic, rt::Dynamic, int32_t>()
         .field("screen", &TestChoiceWindow::screen);
@@ -74,8 +74,14 @@ protected:
         LoadTest::SetUp();
         rt::registerClass<TestChoiceWindow>();
         TestChoiceWindow::open.clear();
+        DefaultLoadHandler::playerWindowMaker = [](const rt::Dynamic& screen, const rt::Ref<world::GameState>& state,
+                                                   const rt::Dynamic& onComplete, const rt::Dynamic& onCancel,
+                                                   int32_t index) {
+            return rt::Dynamic(rt::make<TestChoiceWindow>(screen, rt::Dynamic(state), onComplete, onCancel, index));
+        };
     }
     void TearDown() override {
+        DefaultLoadHandler::playerWindowMaker = &DefaultLoadHandler::makeSelectPlayer;
         TestChoiceWindow::open.clear();
         LoadTest::TearDown();
     }

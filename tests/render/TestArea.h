@@ -17,6 +17,7 @@
 #include "quonda/voxels/world/GridChunkList.h"
 #include "render/AreaRenderer.h"
 #include "render/RenderedArea.h"
+#include "render/RenderedObject.h"
 #include "render/RenderedSelection.h"
 #include "runtime/ArrayObj.h"
 #include "runtime/ClassBuilder.h"
@@ -145,10 +146,11 @@ inline void TestArea::reflect(rt::ClassBuilder<TestArea>& c) {
 }
 
 // A player object as the visibility modes see it: its storage.
-class TestViewer : public rt::RefObj {
+class TestViewer : public rt::RefObj, public render::RenderedObject {
     RT_CLASS(TestViewer)
 public:
     rt::Ref<quonda::common::Storage> storage = rt::make<quonda::common::Storage>();
+    quonda::common::Storage* renderedStorage() override { return storage.get(); }
 };
 inline void TestViewer::reflect(rt::ClassBuilder<TestViewer>& c) {
     c.name("render.testing.TestViewer").noCtor().field("storage", &TestViewer::storage);

@@ -22,7 +22,9 @@
 #include "runtime/ScriptException.h"
 #include "tests/game/GameRootFixture.h"
 #include "ui/CameraScreen.h"
+#include "ui/GameHost.h"
 #include "ui/GameScreen.h"
+#include "ui/MenuScreen.h"
 #include "ui/MenuWindow.h"
 #include "ui/PauseWindow.h"
 #include "ui/SaveList.h"
@@ -244,6 +246,21 @@ TEST_F(PauseLoadTest, ByNameTheLoadStepsRefuseWhatIsNotAScreenOrAGame) {
     platform::System::run(2);
     EXPECT_EQ(game::Main::state.asObject(), state.get());
     EXPECT_TRUE(onLayer<quonda::transition::Block>(3).empty());
+}
+
+// Quitting darkens the window, then the root shows the title; without a root's hooks the
+// fade still ends and nothing else happens.
+TEST_F(PauseLoadTest, QuittingShowsTheTitleOnceTheWindowIsDark) {
+    for (const bool withRoot : {false, true}) {
+        SCOPED_TRACE(withRoot ? "with the root's hooks" : "without them");
+        if (!withRoot) ui::GameHost::install({});
+        ui::PauseWindow::toTitleScreen();
+        platform::System::run(40);
+        game::Main::installGameHost();
+        auto* shown = game::Main::screen.as<ui::MenuScreen>();
+        EXPECT_EQ(shown != nullptr && shown->isTitle, withRoot);
+        EXPECT_EQ(game::Main::state.isNull(), withRoot);
+    }
 }
 
 TEST_F(PauseLoadTest, TenSecondsAfterTheLastSaveLoadingAsksFirst) {

@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <string_view>
+#include <vector>
 
 #include "platform/Image.h"
 #include "platform/System.h"
@@ -28,6 +31,7 @@
 #include "render/AreaRenderer.h"
 #include "render/DeferredRenderer.h"
 #include "render/MainShader.h"
+#include "render/MyChunkRenderer.h"
 #include "runtime/ArrayObj.h"
 #include "runtime/ClassInfo.h"
 #include "runtime/ClassRegistry.h"
@@ -226,6 +230,32 @@ TEST_F(ScreensTest, SplitScreenFillsTwoColumnsRowByRow) {
         }
     }
     rt::make<ui::SplitScreen>(rt::make<rt::ArrayObj>())->resize(1280, 720);  // nothing to lay out
+}
+
+// Each player's screen draws its area with its own object as the chunk renderer's viewer
+// (the one the visibility modes 4 and up compare against), and none is left set after.
+TEST_F(ScreensTest, EachScreenDrawsItsAreaWithItsPlayerAsTheViewer) {
+    static std::vector<rt::Dynamic> viewers;
+    viewers.clear();
+    root->startGame(rt::Dynamic(game(2, 2)), controls(2));
+    auto* split = game::Main::screen.as<ui::SplitScreen>();
+    ASSERT_NE(split, nullptr);
+    ASSERT_EQ(split->screens->length(), 2);
+    render::AreaRenderer::passDone = [](const char* pass) {
+        if (std::string_view(pass) == "sky") viewers.push_back(render::MyChunkRenderer::viewer);
+    };
+    platform::System::run(1);
+    render::AreaRenderer::passDone = nullptr;
+    ASSERT_EQ(viewers.size(), 2u);
+    for (size_t i = 0; i < viewers.size(); ++i) {
+        const rt::Dynamic object = split->screens->items[i].as<ui::GameScreen>()->object;
+        ASSERT_FALSE(object.isNull());
+        EXPECT_TRUE(std::any_of(viewers.begin(), viewers.end(),
+                                [&](const rt::Dynamic& v) { return v.asObject() == object.asObject(); }))
+            << "screen " << i;
+    }
+    EXPECT_TRUE(render::MyChunkRenderer::viewer.isNull());
+    viewers.clear();
 }
 
 TEST_F(ScreensTest, LoadingScreenLetterboxesItsFrame) {

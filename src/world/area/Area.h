@@ -493,9 +493,11 @@ public:
     // ---- belt searches (AreaBelts.cpp) -----------------------------------------------------------
     // Upstream from the start tiles along powered belts that run towards them; one record
     // per object on every reached tile and per loose item on those belts. At most 1000 nodes.
-    rt::Ref<rt::ArrayObj> followIncomingBelts(const rt::Ref<rt::ArrayObj>& starts, const rt::Ref<rt::ArrayObj>& results,
-                                              const rt::Dynamic& itemFilter, const rt::Dynamic& objectFilter,
-                                              const rt::Ref<BaseObject>& exclude);
+    // Virtual for a test's area, which answers from a table.
+    virtual rt::Ref<rt::ArrayObj> followIncomingBelts(const rt::Ref<rt::ArrayObj>& starts,
+                                                      const rt::Ref<rt::ArrayObj>& results,
+                                                      const rt::Dynamic& itemFilter, const rt::Dynamic& objectFilter,
+                                                      const rt::Ref<BaseObject>& exclude);
     // Downstream from one tile; splitters spread the search in all four directions.
     rt::Ref<rt::ArrayObj> followOutgoingBelts(int32_t x, int32_t y, int32_t z, const rt::Ref<rt::ArrayObj>& results,
                                               const rt::Dynamic& itemFilter, const rt::Dynamic& objectFilter);

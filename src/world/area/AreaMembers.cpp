@@ -208,13 +208,7 @@ bool Area::relocateItem(Bounds3D_Float* box, const rt::Ref<ItemParticle>& item, 
     if ((found && !found->items.empty()) || aabbCallback->hasWorldBlock) return false;
     if (move && p->body) {
         rt::Ref<physics::Vec3> at = p->body->getPosition();
-        if (rt::hasReadableMember(rt::Dynamic(item), "setPosition"))
-            // By name: the item is a script's object; any may answer setPosition.
-            rt::call(rt::readMember(rt::Dynamic(item), "setPosition", true),
-                     {rt::Dynamic(rt::Ref<Area>(this)), rt::Dynamic(at->x + dx), rt::Dynamic(at->y + dy),
-                      rt::Dynamic(at->z + dz)});
-        else
-            p->body->setPosition(at->x + dx, at->y + dy, at->z + dz);
+        p->setPosition(rt::Ref<Area>(this), at->x + dx, at->y + dy, at->z + dz);
     }
     return true;
 }

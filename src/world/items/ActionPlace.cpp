@@ -109,6 +109,8 @@ bool Action::placeSelection(const rt::Dynamic& screen, BaseObject* object, Area*
     });
 
     // Held through the ray: a block filter's script may replace the screen's camera.
+    // By name: the screen is whatever our items' tool scripts hand Action (their container),
+    // which may be a script's own object with a camera.
     const rt::Dynamic cameraHeld = memberOrNull(screen, "camera");
     auto* camera = cameraHeld.as<quonda::renderer::Camera>();
     a.raytraceCamera(true, blocks, rt::checkNotNull(camera), f.r + reach + extendReach(screen));

@@ -67,6 +67,8 @@ double Action::raytrace(const rt::Dynamic& screen, Area* area, double reach, quo
         distance = area->raytraceObject(true, filter, from, length, flags, incWater);
     } else {
         // Held through the ray: a filter's script may replace the screen's camera.
+        // By name: the screen is whatever our items' tool scripts hand Action (their container),
+        // which may be a script's own object with a camera.
         const rt::Dynamic cameraHeld = memberOrNull(screen, "camera");
         auto* camera = cameraHeld.as<quonda::renderer::Camera>();
         distance = area->raytraceCamera(true, filter, rt::checkNotNull(camera), length, flags, incWater);

@@ -100,23 +100,6 @@ const std::vector<rt::Dynamic>& itemsOr(const rt::Ref<rt::ArrayObj>& list) {
     return list ? list->items : none;
 }
 
-// Whether the area's class answers a name (its membership operations come with the area).
-bool areaHas(const Area* a, std::string_view name) {
-    return a && a->classInfo() && a->classInfo()->findMember(name);
-}
-
-// The area takes the object out; an area without its own remove does the least of it here.
-void areaRemove(const rt::Ref<Area>& a, BaseObject* o, bool moving) {
-    if (areaHas(a.get(), "remove")) {
-        // By name: a script's subclass of the area may bring its own remove.
-        quonda::common::callByName(rt::Dynamic(a), "remove",
-                                   {rt::Dynamic(rt::Ref<BaseObject>(o)), rt::Dynamic(moving)});
-        return;
-    }
-    if (o->body && a->world && o->body->getWorld() == a->world.get()) a->world->removeRigidBody(o->body.get());
-    o->removeFromArea(a, moving);
-}
-
 void removeFirst(rt::ArrayObj* list, const rt::Dynamic& v) {
     if (!list) return;
     auto it = std::find_if(list->items.begin(), list->items.end(),
@@ -285,7 +268,7 @@ void BaseObject::init() {
 
 void BaseObject::addToArea(const rt::Ref<Area>& a) {
     if (!a || a == area) return;
-    if (area) areaRemove(area, this, true);
+    if (const rt::Ref<Area> old = area) old->remove(rt::Ref<BaseObject>(this), true);
     area = a;
     addedToArea(a);
     dispatchEvent(rt::make<quonda::event::Event>(rt::String(ADDED)).get());
@@ -310,7 +293,7 @@ void BaseObject::removedFromArea(const rt::Ref<Area>& a, bool) {
 }
 
 void BaseObject::remove() {
-    if (area) areaRemove(area, this, false);
+    if (const rt::Ref<Area> from = area) from->remove(rt::Ref<BaseObject>(this), false);
 }
 
 rt::ArrayObj* BaseObject::areaList(const Area* a, AreaList list) {
@@ -334,10 +317,7 @@ void BaseObject::setVisible() {
     Area* a = area.get();
     if (!a) return;
     // The area's hooks are scripts that may change the list: the masks of this moment are added.
-    // By name: a script's subclass of the area may override addMask.
-    if (areaHas(a, "addMask"))
-        for (const rt::Dynamic& m : std::vector<rt::Dynamic>(itemsOr(masks)))
-            quonda::common::callByName(rt::Dynamic(area), "addMask", {m});
+    for (const rt::Dynamic& m : std::vector<rt::Dynamic>(itemsOr(masks))) a->addMask(m);
     for (const rt::Dynamic& d : itemsOr(models)) {
         auto* m = d.as<Model>();
         if (!m) continue;
@@ -354,10 +334,7 @@ void BaseObject::setVisible() {
 
 void BaseObject::setInvisible(const rt::Ref<Area>& a) {
     if (!a) return;
-    // By name: a script's subclass of the area may override removeMask.
-    if (areaHas(a.get(), "removeMask"))
-        for (const rt::Dynamic& m : std::vector<rt::Dynamic>(itemsOr(masks)))
-            quonda::common::callByName(rt::Dynamic(a), "removeMask", {m});
+    for (const rt::Dynamic& m : std::vector<rt::Dynamic>(itemsOr(masks))) a->removeMask(m);
     for (const rt::Dynamic& d : itemsOr(models)) {
         auto* m = d.as<Model>();
         if (!m) continue;

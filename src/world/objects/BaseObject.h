@@ -143,6 +143,9 @@ public:
     quonda::renderer::Mat4base* keyframedToolBase() override;
     bool keyframedToolLinked() override;
     quonda::renderer::Color* keyframedTint() override { return tint_.get(); }
+    void keyframedUpdateTransform() override { updateTransform(); }
+    void keyframedUpdateViewTransform() override { updateViewTransform(); }
+    void keyframedUpdateTint() override { updateTint(); }
     // The transform as 16 column-major numbers, in the shared __cache.
     static quonda::renderer::ElementArray* transformToArray(const physics::Transform* t);
 

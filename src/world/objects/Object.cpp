@@ -397,7 +397,8 @@ void Object::showChildren() {
     if (childrenShown) return;
     childrenShown = true;
     if (lights)
-        // A copy: a light's hook may be a script that changes the list.
+        // A copy: a light's hook may be a script that changes the list. By name: lights is a
+        // field a script may fill with light objects of its own, each with its addToArea.
         for (const rt::Dynamic& l : std::vector<rt::Dynamic>(lights->items))
             quonda::common::callByName(l, "addToArea", {rt::Dynamic(area)});
     if (particles)
@@ -413,6 +414,7 @@ void Object::showChildren() {
 void Object::hideChildren(const rt::Ref<Area>& a) {
     childrenShown = false;
     if (lights)
+        // By name: lights is a field a script may fill with light objects of its own.
         for (const rt::Dynamic& l : std::vector<rt::Dynamic>(lights->items))
             quonda::common::callByName(l, "removedFromArea", {rt::Dynamic(a)});
     if (particles) {

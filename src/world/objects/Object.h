@@ -9,6 +9,7 @@
 #include "platform/Xml.h"
 #include "quonda/common/Speakable.h"
 #include "quonda/common/Storage.h"
+#include "render/RenderedObject.h"
 #include "runtime/StringMap.h"
 #include "script/Locals.h"
 #include "world/objects/BaseObject.h"
@@ -38,7 +39,7 @@ class ObjectInfo;
 // systems it carries (shown only while visible, alive and powered as the definition asks),
 // walking, jumping and turning. Each update it follows its body, runs its frame script and
 // moves what it carries; it speaks in dialogues and pulls items up the belts into it.
-class Object : public BaseObject, public quonda::ui::Speakable {
+class Object : public BaseObject, public quonda::ui::Speakable, public render::RenderedObject {
     RT_CLASS(Object)
 public:
     static constexpr const char* BODY_MOVED = "body_moved";
@@ -95,6 +96,7 @@ public:
     void updateHealthBar(const rt::Dynamic& event);
 
     // ---- models, storage and items ----
+    quonda::common::Storage* renderedStorage() override { return storage.get(); }
     void update_model(int32_t slot, const rt::Dynamic& event);
     void setModel(int32_t slot, const rt::String& id);
     void setRenderable(int32_t slot, const rt::Ref<quonda::voxels::world::TexturedObject>& data);

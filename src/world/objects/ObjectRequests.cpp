@@ -60,12 +60,13 @@ rt::Dynamic Object::followIncomingBelts(const rt::Dynamic& results, const rt::Dy
     // By name: params is the definition's anonymous object, which data and scripts fill.
     const rt::Dynamic edges = info ? rt::readMember(info->params, "getEdgeTiles", false) : rt::Dynamic();
     if (!rt::isFunctionValue(edges) || !area) return list;
+    // Held: the edge script may take this object out of its area.
+    const rt::Ref<Area> searched = area;
     const rt::Dynamic self{rt::Ref<Object>(this)};
     const rt::Dynamic tiles = rt::callFunction(rt::Dynamic(), edges, std::vector<rt::Dynamic>{self});
     if (tiles.isNull()) return list;
-    // By name: a script may replace the area's followIncomingBelts.
-    return rt::callMethod(rt::Dynamic(area), "followIncomingBelts",
-                          std::vector<rt::Dynamic>{tiles, list, itemFilter, objectFilter, self});
+    return rt::Dynamic(searched->followIncomingBelts(tiles.asRef<rt::ArrayObj>(), list.asRef<rt::ArrayObj>(), itemFilter,
+                                                     objectFilter, rt::Ref<BaseObject>(this)));
 }
 
 // One search of this object's incoming belts into the shared list; each record it added
@@ -80,8 +81,8 @@ void Object::forEachIncoming(const rt::Dynamic& results, const RecordVisitor& on
     for (int32_t i = first; i < end; ++i) {
         const rt::Dynamic record = records->get(i);
         rt::checkNotNull(record.asObject());
-        // By name: the record comes from the area's followIncomingBelts, which a script may
-        // replace, so its item, node and object are whatever that search put there.
+        // By name: the list is the caller's, which a script may hand in with records of its
+        // own beside those the area's search put there.
         const rt::Dynamic loose = requestField(record, "item");
         const rt::Dynamic node = requestField(record, "node");
         if (!loose.isNull())
@@ -96,7 +97,7 @@ void Object::requestItems(const rt::Dynamic& items, const rt::Dynamic& results) 
     forEachIncoming(
         results,
         [&](const rt::Dynamic& loose, const rt::Dynamic& node, const rt::Dynamic&) {
-            // By name: the loose item comes from a belt search a script may replace, and the
+            // By name: the loose item's record may be one a script put in the list, and the
             // wanted stacks (their count too) are the requesting script's.
             const rt::Dynamic stack = requestField(loose, "item");
             // Every matching stack counts the same loose item.
@@ -124,7 +125,7 @@ void Object::requestItemFunc(const rt::Dynamic& f, const rt::Dynamic& results) {
         results,
         [&](const rt::Dynamic& loose, const rt::Dynamic& node, const rt::Dynamic&) {
             // A loose item is claimed whole.
-            // By name: the loose item comes from a belt search a script may replace.
+            // By name: the loose item's record may be one a script put in the list.
             const rt::Dynamic n =
                 rt::callFunction(rt::Dynamic(), f, std::vector<rt::Dynamic>{requestField(loose, "item")});
             if (!n.isNull() && rt::toNumber(n) > 0) rt::writeMember(loose, "path", node, false);

@@ -4,6 +4,7 @@
 
 #include "ScriptingFixture.h"
 #include "quonda/event/FloatEvent.h"
+#include "quonda/ui/Window.h"
 #include "runtime/AnonObj.h"
 #include "runtime/Reflect.h"
 #include "runtime/ScriptException.h"
@@ -12,7 +13,7 @@
 namespace game::scripting {
 namespace {
 
-// Records how the dialogue node asks for its window and hands back a window object.
+// Records how the dialogue node asks for its window and hands back a bare window.
 class DialogueHandler : public MyEventHandler {
 public:
     using MyEventHandler::MyEventHandler;
@@ -30,7 +31,7 @@ public:
         MyEventHandler::clearReferences();
     }
     std::vector<bool> asked;
-    rt::Dynamic dialogue = rt::Dynamic(rt::make<rt::AnonObj>());
+    rt::Dynamic dialogue = rt::Dynamic(rt::make<quonda::ui::Window>());
 };
 
 class MyEventHandlerTest : public ScriptingTest {
@@ -126,7 +127,7 @@ TEST_F(MyEventHandlerTest, DialoguesWaitAndOffAGameScreenAreModal) {
         }
         if (!c.modal) {
             // Shown on the player's screen; closing it resumes the chain.
-            const rt::Dynamic onClose = rt::readMember(h->dialogue, "onClose", true);
+            const rt::Dynamic onClose = h->dialogue.as<quonda::ui::Window>()->onClose;
             ASSERT_TRUE(rt::isFunctionValue(onClose));
             EXPECT_EQ(log, (Log{"in the HUD"}));
             rt::call(onClose, {});

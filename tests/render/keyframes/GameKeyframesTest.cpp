@@ -17,6 +17,7 @@
 #include "runtime/ClassRegistry.h"
 #include "ui/GameScreen.h"
 #include "ui/LookToKeyframe.h"
+#include "ui/Resource.h"
 #include "ui/ResourceKeyframe.h"
 #include "ui/ShakeKeyframe.h"
 #include "world/objects/EyeRotateKeyframe.h"
@@ -27,20 +28,6 @@
 #include "world/objects/RotateKeyframe.h"
 
 namespace world::testing {
-
-// What a resource display offers the counting keyframe: the number on show and its text.
-class ResourceStandIn : public rt::RefObj {
-    RT_CLASS(ResourceStandIn)
-public:
-    int32_t current = -1;
-    rt::Ref<quonda::common::mutable_::Mutable> text = rt::make<quonda::common::mutable_::Mutable>();
-};
-inline void ResourceStandIn::reflect(rt::ClassBuilder<ResourceStandIn>& c) {
-    c.name(ui::ResourceKeyframe::DISPLAY_CLASS)
-        .noCtor()
-        .field("current", &ResourceStandIn::current)
-        .field("text", &ResourceStandIn::text);
-}
 
 namespace {
 
@@ -474,7 +461,6 @@ TEST_F(GameKeyframesTest, LookToTurnsItsCameraBetweenLooks) {
 // A count as a resource display runs it: the start takes the number on show, each blend
 // lands on a whole number (halves up), and applying shows it with separators.
 TEST_F(GameKeyframesTest, ResourceCountShowsRoundedWholeNumbers) {
-    rt::registerClass<ResourceStandIn>();
     struct Case {
         int32_t from, to;
         double t;
@@ -487,7 +473,7 @@ TEST_F(GameKeyframesTest, ResourceCountShowsRoundedWholeNumbers) {
         EXPECT_EQ(static_cast<ui::ResourceKeyframe&>(*k).value, c.shown) << c.from << "->" << c.to << " " << c.t;
         EXPECT_EQ(k->getFrame(), 0);
     }
-    auto shown = rt::make<ResourceStandIn>();
+    auto shown = rt::make<ui::Resource>(nullptr, nullptr, 50, 0xFFFFFF, 1, 16, false);
     const rt::Dynamic d(shown);
     shown->current = 1200;
     auto start = rt::make<ui::ResourceKeyframe>(5);

@@ -21,10 +21,12 @@ public:
     using Area::Area;
     std::map<const rt::RefObj*, std::vector<rt::Dynamic>> found;
     std::vector<const rt::RefObj*> searchedFor;
-    rt::Dynamic followIncomingBelts(const rt::Dynamic&, const rt::Dynamic& list, const rt::Dynamic& itemFilter,
-                                    const rt::Dynamic& objectFilter, const rt::Dynamic& leaveOut) {
+    rt::Ref<rt::ArrayObj> followIncomingBelts(const rt::Ref<rt::ArrayObj>&, const rt::Ref<rt::ArrayObj>& list,
+                                              const rt::Dynamic& itemFilter, const rt::Dynamic& objectFilter,
+                                              const rt::Ref<BaseObject>& exclude) override {
+        const rt::Dynamic leaveOut(exclude);
         searchedFor.push_back(leaveOut.asObject());
-        auto* out = list.as<rt::ArrayObj>();
+        auto* out = list.get();
         for (const rt::Dynamic& record : found[leaveOut.asObject()]) {
             const rt::Dynamic object = rt::readMember(record, "object", false);
             const rt::Dynamic filter = object.isNull() ? itemFilter : objectFilter;
@@ -42,10 +44,7 @@ public:
 }  // namespace world::testing
 
 void world::testing::TableBeltArea::reflect(rt::ClassBuilder<TableBeltArea>& c) {
-    c.name("test.TableBeltArea")
-        .parent<Area>()
-        .noCtor()
-        .method("followIncomingBelts", &TableBeltArea::followIncomingBelts);
+    c.name("test.TableBeltArea").parent<Area>().noCtor();
 }
 
 namespace world::testing {
