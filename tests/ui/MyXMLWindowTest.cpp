@@ -2,10 +2,10 @@
 #include <sstream>
 
 #include "InventoryFixture.h"
-#include "quonda/adv/EventNodeSupport.h"
 #include "quonda/eventscript/EventHandler.h"
 #include "quonda/ui/ButtonFactory.h"
 #include "runtime/ArrayObj.h"
+#include "runtime/ClassRegistry.h"
 #include "runtime/Reflect.h"
 #include "runtime/ScriptException.h"
 #include "script/Cell.h"
@@ -19,6 +19,14 @@
 #include "ui/MyXMLWindow.h"
 
 namespace ui::test {
+
+namespace {
+// A game window made as a script makes one, through its registered name and constructor.
+rt::Dynamic makeWindowByName(std::initializer_list<rt::Dynamic> args) {
+    std::vector<rt::Dynamic> list(args);
+    return rt::createInstance(rt::ClassRegistry::find("ui.MyXMLWindow"), rt::Args(list.data(), list.size()));
+}
+}  // namespace
 
 class MyXMLWindowTest : public InventoryTest {
 protected:
@@ -38,8 +46,8 @@ protected:
     }
     // A game window of the layout, made by name with the engine window's eight values.
     rt::Ref<MyXMLWindow> open(const std::string& layout) {
-        const rt::Dynamic made = quonda::adv::nodes::makeInstance(
-            "ui.MyXMLWindow", {rt::Dynamic(region), rt::Dynamic(), rt::Dynamic(view(layout)), rt::Dynamic(),
+        const rt::Dynamic made = makeWindowByName(
+            {rt::Dynamic(region), rt::Dynamic(), rt::Dynamic(view(layout)), rt::Dynamic(),
                                rt::Dynamic(false), rt::Dynamic(vars), rt::Dynamic(), rt::Dynamic(true)});
         return rt::Ref<MyXMLWindow>(made.as<MyXMLWindow>());
     }
@@ -200,8 +208,8 @@ TEST_F(MyXMLWindowTest, TheShippedChestWindowShowsBothBagsAndMovesAStackAcross) 
     const rt::Dynamic layout(rt::make<quonda::XmlPath>(chestLayout, rt::String("data/core/")));
     // The game's windows see the engine's script globals, "true" among them.
     const rt::Ref<rt::StringMap> globals = quonda::EventHandler::createVariables();
-    const rt::Dynamic made = quonda::adv::nodes::makeInstance(
-        "ui.MyXMLWindow", {rt::Dynamic(region), rt::Dynamic(), layout, rt::Dynamic(), rt::Dynamic(false),
+    const rt::Dynamic made = makeWindowByName(
+        {rt::Dynamic(region), rt::Dynamic(), layout, rt::Dynamic(), rt::Dynamic(false),
                            rt::Dynamic(globals), rt::Dynamic(locals), rt::Dynamic(true)});
     rt::Ref<MyXMLWindow> w(made.as<MyXMLWindow>());
     ASSERT_TRUE(w);

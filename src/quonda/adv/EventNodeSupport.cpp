@@ -5,8 +5,6 @@
 #include "platform/Xml.h"
 #include "runtime/AnonObj.h"
 #include "runtime/ArrayObj.h"
-#include "runtime/ClassInfo.h"
-#include "runtime/ClassRegistry.h"
 #include "runtime/Reflect.h"
 #include "runtime/Values.h"
 
@@ -25,15 +23,6 @@ void HeldFunction::traverse(rt::Tracer& t) {
 
 rt::Dynamic held(std::initializer_list<rt::Dynamic> values, HeldFunction::Body body, int arity) {
     return rt::Dynamic(rt::make<HeldFunction>(std::vector<rt::Dynamic>(values), std::move(body), arity));
-}
-
-rt::Dynamic makeInstance(std::string_view className, std::initializer_list<rt::Dynamic> args) {
-    const rt::ClassInfo* c = rt::ClassRegistry::find(className);
-    // A constructor that takes fewer values is of another form: its arguments would be
-    // taken for different things.
-    if (!c || !c->canConstruct() || c->constructorArity() < static_cast<int>(args.size())) return rt::Dynamic();
-    std::vector<rt::Dynamic> list(args);
-    return rt::createInstance(c, rt::Args(list.data(), list.size()));
 }
 
 rt::String text(const platform::Xml& element, const char* name) {

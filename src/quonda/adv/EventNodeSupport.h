@@ -38,9 +38,6 @@ private:
 
 rt::Dynamic held(std::initializer_list<rt::Dynamic> values, HeldFunction::Body body, int arity = 0);
 
-// A new instance of the class registered under the name; null while it is not registered
-// or while its constructor does not take these arguments.
-rt::Dynamic makeInstance(std::string_view className, std::initializer_list<rt::Dynamic> args);
 // The literal text of an attribute, or null.
 rt::String text(const platform::Xml& element, const char* name);
 // Whether the element has the attribute.
