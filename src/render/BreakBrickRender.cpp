@@ -14,7 +14,6 @@
 #include "quonda/voxels/world/Material.h"
 #include "quonda/voxels/world/Materials.h"
 #include "render/BreakBrick.h"
-#include "render/ByName.h"
 #include "render/OverlayDrawing.h"
 #include "render/RenderedArea.h"
 #include "runtime/ArrayBase.h"

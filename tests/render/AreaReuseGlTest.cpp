@@ -116,9 +116,9 @@ public:
         heightmap->unlock();
         waterHeightmap->unlock();  // no water: all 0
     }
-    platform::Image* getMask() { return mask.get(); }
-    platform::Image* getHeightmap() { return heightmap.get(); }
-    platform::Image* getWaterHeightmap() { return waterHeightmap.get(); }
+    rt::Ref<platform::Image> renderedMap(Maps which) override {
+        return which == Maps::Mask ? mask : which == Maps::Heights ? heightmap : waterHeightmap;
+    }
     rt::ArrayObj* renderedPointLights() override { return point_lights.get(); }
     rt::ArrayObj* renderedSpotLights() override { return spot_lights.get(); }
     rt::ArrayObj* renderedLights(Lights which, bool) override {
@@ -130,10 +130,7 @@ inline void GridArea::reflect(rt::ClassBuilder<GridArea>& c) {
         .parent<TestArea>()
         .noCtor()
         .field("point_lights", &GridArea::point_lights)
-        .field("spot_lights", &GridArea::spot_lights)
-        .method("getMask", &GridArea::getMask)
-        .method("getHeightmap", &GridArea::getHeightmap)
-        .method("getWaterHeightmap", &GridArea::getWaterHeightmap);
+        .field("spot_lights", &GridArea::spot_lights);
 }
 
 namespace {
