@@ -40,6 +40,7 @@
 #include "world/state/GameFlags.h"
 #include "world/state/GameState.h"
 #include "world/items/Inventory.h"
+#include "world/items/Item.h"
 #include "world/items/ItemParticle.h"
 #include "world/lights/Mask.h"
 #include "world/info/ModelInfo.h"
@@ -844,9 +845,9 @@ bool BaseObject::isPlayer() {
 }
 
 bool BaseObject::dropItem(const rt::Dynamic& item, double speed) {
-    // An item's definition is a property: its stored value alone is always null.
-    // By name: an item may be a script's own, whose info is a property.
-    if (item.isNull() || rt::readMember(item, "info", true).isNull() || !area) return false;
+    // The area drops item stacks only: anything else a script hands in is not thrown.
+    const auto* stack = item.as<Item>();
+    if (!stack || !stack->info_ || !area) return false;
     AreaItems* items = area->items.get();
     if (!items) return false;
     Point& dir = *getViewDir();
