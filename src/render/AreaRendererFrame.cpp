@@ -505,10 +505,10 @@ void AreaRenderer::renderOverlays(Camera* camera, double cutoff) {
 
 namespace {
 
+// The ground's water surface is one of its meshes: anything else is no surface to draw.
 bool waterDrawable(const rt::Dynamic& mesh) {
-    if (auto* r = mesh.as<quonda::renderer::IRenderable>()) return r->canRender();
-    // By name: a script's ground may hand out a mesh of its own, which the water pass draws by name.
-    return rt::toBool(rt::callMethod(mesh, "canRender", rt::Args()));
+    auto* r = mesh.as<quonda::renderer::IRenderable>();
+    return r && r->canRender();
 }
 
 }  // namespace
