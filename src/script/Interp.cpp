@@ -280,7 +280,8 @@ void Interp::stopOutsideLoop(const rt::Dynamic& marker) {
 rt::Dynamic Interp::resolve(Name name) {
     if (Locals::Entry* e = locals->find(name)) {
         if (e->cell) return e->cell->r;
-        // By name: a captured variable's cell may be a script's object with r.
+        // By name: a locals map is script-writable: an entry a script set to its own record is
+        // read and written through its r, as a cell is.
         if (!e->value.isNull()) return rt::readMember(e->value, "r", true);
     }
     return resolveVariable(name);

@@ -388,7 +388,8 @@ rt::Dynamic Interp::assign(const Node* target, const Node* value) {
         if (e && e->cell)
             e->cell->r = v;
         else if (e && !e->value.isNull())
-            // By name: a captured variable's cell may be a script's object with r.
+            // By name: a locals map is script-writable: an entry a script set to its own record is
+            // read and written through its r, as a cell is.
             rt::writeMember(rt::Dynamic(e->value), "r", v, true);
         else
             variables->set(target->name->text, v);
@@ -446,7 +447,8 @@ rt::Dynamic Interp::evalAssignOp(const Node* target, const Node* value, BinopId 
         if (cell)
             cell->r = v;
         else if (!holder.isNull())
-            // By name: a captured variable's cell may be a script's object with r.
+            // By name: a locals map is script-writable: an entry a script set to its own record is
+            // read and written through its r, as a cell is.
             rt::writeMember(holder, "r", v, true);
         else
             variables->set(target->name->text, v);
@@ -509,7 +511,8 @@ rt::Dynamic Interp::increment(const Node* e, bool prefix, int32_t delta) {
         if (Cell* cell = Cell::of(holder))
             old = cell->r;
         else if (!holder.isNull())
-            // By name: a captured variable's cell may be a script's object with r.
+            // By name: a locals map is script-writable: an entry a script set to its own record is
+            // read and written through its r, as a cell is.
             old = rt::readMember(holder, "r", true);
         else
             old = variables->get(e->name->text);

@@ -129,10 +129,8 @@ int32_t AdvApp::xmlInfo(const rt::Ref<IXml>& xml, const rt::Dynamic& thisValue, 
             auto path = rt::make<XmlPath>(element, rt::argToString(rt::argOr(a, 1)));
             const rt::Dynamic d = rt::call(getElement, {rt::Dynamic(path), held[0], held[1]});
             if (auto* object = d.as<display::DisplayObject>()) {
-                // By name: getElement is a script's to replace, and what it makes may be of a
-                // class that gives x and y accessors of its own (the game's Screen does).
-                rt::writeMember(d, "x", rt::Dynamic(rt::toNumber(rt::readMember(d, "x", true)) + x), true);
-                rt::writeMember(d, "y", rt::Dynamic(rt::toNumber(rt::readMember(d, "y", true)) + y), true);
+                object->set_x(object->get_x() + x);
+                object->set_y(object->get_y() + y);
                 if (auto* parent = held[2].as<display::DisplayObjectContainer>()) parent->addChild(object);
             }
             return rt::Dynamic(false);

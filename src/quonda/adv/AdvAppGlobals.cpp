@@ -109,7 +109,8 @@ rt::Dynamic forward(ClassOf classOf, const char* member, int arity) {
             if (!c || !c->findStatic(member)) return rt::Dynamic();
             const rt::Dynamic args[] = {arg(a, 0), arity > 1 ? arg(a, 1) : rt::Dynamic(),
                                         arity > 2 ? arg(a, 2) : rt::Dynamic(), arity > 3 ? arg(a, 3) : rt::Dynamic()};
-            // By name: the static is named by the script that calls it.
+            // By name: the global converts and defaults its arguments exactly as the class's reflected
+            // static does, rules only its binding holds (no script can assign a static method).
             return rt::callMethod(c->classValue(), member, rt::Args(args, 4));
         },
         arity);

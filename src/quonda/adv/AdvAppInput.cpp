@@ -144,24 +144,21 @@ void AdvApp::lose_focus() {
 void AdvApp::showFocusPopup(const rt::Dynamic& text) {
     const rt::Ref<common::mutable_::Mutable> message = text.asRef<common::mutable_::Mutable>();
     if (!focus_popup) focus_popup = rt::make<lerp::LerpSprite>();
-    const rt::Dynamic popup(focus_popup);
-    // By name: focus_popup is a field a script may assign, and the class of what it holds may
-    // give x, y, alpha, scaleX and scaleY accessors of its own (the game's Screen gives x its own).
-    rt::writeMember(popup, "x", rt::Dynamic(_width * 0.5), true);
-    rt::writeMember(popup, "y", rt::Dynamic(_height * 0.5), true);
-    if (!rt::readMember(popup, "parent", true).isNull()) {
+    display::DisplayObjectContainer& popup = *focus_popup;
+    popup.set_x(_width * 0.5);
+    popup.set_y(_height * 0.5);
+    if (popup.parent) {
         // Still on screen, perhaps fading out: it stays, fully shown.
         fadeFocusPopup(1.0);
         return;
     }
-    if (rt::hasReadableMember(popup, "alpha")) rt::writeMember(popup, "alpha", rt::Dynamic(0.0), true);
+    popup.set_alpha(0.0);
     // Drawn afresh: the language may have changed since it was last shown.
-    focus_popup->set_displayable(nullptr);
-    focus_popup->removeAll();
+    popup.set_displayable(nullptr);
+    popup.removeAll();
     if (message) ui::Tooltip::draw(nullptr, focus_popup, message);
-    // By name: what the script-assignable focus_popup holds, as above.
-    rt::writeMember(popup, "scaleX", rt::Dynamic(static_cast<double>(FOCUS_SCALE)), true);
-    rt::writeMember(popup, "scaleY", rt::Dynamic(static_cast<double>(FOCUS_SCALE)), true);
+    popup.set_scaleX(static_cast<double>(FOCUS_SCALE));
+    popup.set_scaleY(static_cast<double>(FOCUS_SCALE));
     rt::checkNotNull(root.get())->addChild(focus_popup.get());
     fadeFocusPopup(1.0);
 }
@@ -170,10 +167,7 @@ void AdvApp::fadeFocusPopup(double target) {
     // A new fade ends any fade under way, so a popup shown again while it fades out stays.
     const int32_t fade = ++focusFade_;
     const rt::Dynamic popup(focus_popup);
-    // By name: focus_popup is a field a script may assign; its class may give alpha
-    // accessors of its own, as above.
-    const double from =
-        rt::hasReadableMember(popup, "alpha") ? rt::toNumber(rt::readMember(popup, "alpha", true)) : 1.0;
+    const double from = focus_popup ? focus_popup->get_alpha() : 1.0;
     // Counted down by the frame amounts, as delayed calls are, so whole frames end it exactly.
     auto left = std::make_shared<double>(kFocusFadeFrames);
     addFrameListener(rt::CapturingFunction::make(
@@ -183,11 +177,10 @@ void AdvApp::fadeFocusPopup(double target) {
             if (!app || app->focusFade_ != fade) return rt::Dynamic(false);
             *left -= rt::toNumber(rt::argOr(a, 0));
             const double done = *left <= 0 ? 1.0 : 1.0 - *left / kFocusFadeFrames;
-            // By name: the popup of the script-assignable focus_popup, as above.
-            if (rt::hasReadableMember(held[1], "alpha"))
-                rt::writeMember(held[1], "alpha", rt::Dynamic(from + (target - from) * done), true);
+            auto* shown = held[1].as<display::DisplayObjectContainer>();
+            if (shown) shown->set_alpha(from + (target - from) * done);
             if (done < 1.0) return rt::Dynamic(true);
-            if (target <= 0) rt::callMethod(held[1], "remove", {});
+            if (target <= 0) rt::checkNotNull(shown)->remove();
             return rt::Dynamic(false);
         },
         1));

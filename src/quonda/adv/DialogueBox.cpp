@@ -114,7 +114,8 @@ void DialogueBox::beginSpeak() {
     if (auto* s = speaker.as<Speakable>())
         s->beginSpeak();
     else if (!speaker.isNull())
-        // By name: a speaker not Speakable is a script's own object.
+        // By name: the constructor keeps what the dialogue's speaker expression gave, which may be
+        // a script's own record with beginSpeak and endSpeak.
         rt::callMethod(speaker, "beginSpeak", {});
 }
 
@@ -123,7 +124,8 @@ void DialogueBox::endSpeak(bool closed) {
     if (auto* s = speaker.as<Speakable>())
         s->endSpeak(closed);
     else if (!speaker.isNull())
-        // By name: a speaker not Speakable is a script's own object.
+        // By name: the constructor keeps what the dialogue's speaker expression gave, which may be
+        // a script's own record with beginSpeak and endSpeak.
         rt::callMethod(speaker, "endSpeak", rt::Args(&flag, 1));
 }
 

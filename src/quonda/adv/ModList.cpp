@@ -70,7 +70,8 @@ std::string wording(const rt::Dynamic& t) {
 }
 
 // A member of a mod description, read by name (so a description of any kind serves).
-// By name: a mod description may be of any kind, a script's too.
+// By name: ModHandler.mods is an array scripts may fill, and the list's script methods take
+// any value: a mod description may be a script's own record.
 rt::Dynamic modField(const rt::Dynamic& mod, const char* name) {
     return rt::readMember(mod, name, true);
 }
@@ -301,7 +302,8 @@ void ModList::onHover(const rt::Dynamic& item, const rt::Dynamic&) {
 bool ModList::isEnabled(const rt::Dynamic& mod) {
     const rt::String path = modPath(mod);
     if (path.isNull()) return false;
-    // By name: a mod description may be of any kind, a script's too.
+    // By name: ModHandler.mods is an array scripts may fill, and the list's script methods take
+    // any value: a mod description may be a script's own record.
     auto* store = modField(mod, "settings").as<common::Storage>();
     if (!store) return true;
     const rt::Dynamic v = store->get(path)->getBool();
@@ -311,6 +313,7 @@ bool ModList::isEnabled(const rt::Dynamic& mod) {
 void ModList::setEnabled(const rt::Dynamic& mod, bool value) {
     const rt::String path = modPath(mod);
     if (path.isNull()) return;
+    // By name: a mod description, as in isEnabled.
     auto* store = modField(mod, "settings").as<common::Storage>();
     if (!store) return;
     rt::Ref<common::Data> entry = store->get(path);
@@ -323,7 +326,8 @@ void ModList::setEnabled(const rt::Dynamic& mod, bool value) {
 }
 
 void ModList::enable(const rt::Dynamic& mod) {
-    // By name: a mod description may be of any kind, a script's too.
+    // By name: ModHandler.mods is an array scripts may fill, and the list's script methods take
+    // any value: a mod description may be a script's own record.
     const rt::Dynamic warning = modField(mod, "disableWarning");
     if (!modPath(mod).isNull() && isEnabled(mod) && !warning.isNull()) {
         // Both come from the mod and are shown as markup: escaped, they read as written.
@@ -344,7 +348,8 @@ void ModList::onSelect(const rt::Dynamic& item, const rt::Dynamic&) {
     std::vector<rt::Dynamic> labels, actions;
     labels.emplace_back(on ? "disable" : "enable");
     actions.push_back(action(this, mod, [](ModList& l, const rt::Dynamic& m) { l.enable(m); }));
-    // By name: a mod description may be of any kind, a script's too.
+    // By name: ModHandler.mods is an array scripts may fill, and the list's script methods take
+    // any value: a mod description may be a script's own record.
     if (on && !modField(mod, "website").isNull()) {
         labels.emplace_back("visit_website");
         actions.push_back(action(this, mod, [](ModList& l, const rt::Dynamic& m) { l.visitWebsite(m); }));
@@ -369,7 +374,8 @@ void ModList::onSelect(const rt::Dynamic& item, const rt::Dynamic&) {
 }
 
 void ModList::visitWebsite(const rt::Dynamic& mod) {
-    // By name: a mod description may be of any kind, a script's too.
+    // By name: ModHandler.mods is an array scripts may fill, and the list's script methods take
+    // any value: a mod description may be a script's own record.
     const rt::Dynamic site = modField(mod, "website");
     if (site.isNull()) return;
     rt::Ref<AdvApp> app = AdvApp::getInstance();
@@ -423,7 +429,8 @@ void ModList::doUpload(const rt::String& preview, const rt::Dynamic& mod, const 
         self->onStoreResponse(mod, rt::String(kind), result, rt::String(std::to_string(number)));
     };
     if (id.isNull()) {
-        // By name: a mod description may be of any kind, a script's too.
+        // By name: ModHandler.mods is an array scripts may fill, and the list's script methods take
+        // any value: a mod description may be a script's own record.
         item.title = rt::toText(modField(mod, "name")).str();
         item.description = rt::toText(modField(mod, "description")).str();
         Workshop::current()->createItem(item, respond);

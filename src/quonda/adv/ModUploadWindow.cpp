@@ -96,7 +96,8 @@ std::unordered_set<std::string> stringsOf(const rt::Ref<rt::ArrayObj>& list) {
 }
 
 rt::String settingsKey(const rt::Dynamic& info) {
-    // By name: a mod description may be of any kind, a script's too.
+    // By name: the constructor is script-visible and takes any value as the mod description,
+    // a script's own record among them.
     return rt::String("tags:" + rt::toText(rt::readMember(info, "path", true)).str());
 }
 
@@ -118,7 +119,8 @@ ModUploadWindow::ModUploadWindow(rt::Ref<Container> container_, rt::Dynamic info
               rt::checkNotNull(info_.asObject());
               const double W = formWidth(), PAD = Prompt::PAD;
               // The title is markup and the name the mod's own: escaped, it reads as written.
-              // By name: a mod description may be of any kind, a script's too.
+              // By name: the constructor is script-visible and takes any value as the mod description,
+              // a script's own record among them.
               const std::string name =
                   text::TextFormat::escapeMarkup(rt::toText(rt::readMember(info_, "name", true))).str();
               const std::string title = replaceAll(
@@ -191,7 +193,8 @@ ModUploadWindow::ModUploadWindow(rt::Ref<Container> container_, Layout l, rt::Dy
         auto settings = common::Settings::load(rt::String("settings"));
         const rt::Dynamic stored = settings->get(settingsKey(info))->getArray();
         rt::Ref<rt::ArrayObj> selection = stored.asRef<rt::ArrayObj>();
-        // By name: a mod description may be of any kind, a script's too.
+        // By name: the constructor is script-visible and takes any value as the mod description,
+        // a script's own record among them.
         if (!selection) selection = rt::readMember(info, "tags", true).asRef<rt::ArrayObj>();
         const std::unordered_set<std::string> chosen = stringsOf(selection);
         tags = rt::makeArray();
@@ -255,7 +258,8 @@ void ModUploadWindow::_confirm(const rt::Dynamic&) {
 
 void ModUploadWindow::confirm() {
     rt::Ref<ModUploadWindow> keep(this);
-    // By name: a mod description may be of any kind, a script's too.
+    // By name: the constructor is script-visible and takes any value as the mod description,
+    // a script's own record among them.
     rt::Dynamic chosen = rt::readMember(info, "tags", true);
     if (tags) {
         auto list = rt::makeArray();

@@ -10,7 +10,8 @@ namespace quonda::common {
 CompoundIterator::CompoundIterator(rt::Dynamic iterators_) : iterators(std::move(iterators_)) {}
 
 rt::Ref<CompoundIterator> CompoundIterator::make(const rt::Dynamic& source) {
-    // By name: a source may be a script's own object with iterator().
+    // By name: make is a script static, handed any iterable (an array, a map, or a script's
+    // own record with iterator).
     return rt::make<CompoundIterator>(callByName(source, "iterator", {}));
 }
 

@@ -12,7 +12,8 @@ CompoundIterator2::CompoundIterator2(rt::Dynamic iterators_) : iterators(std::mo
 }
 
 rt::Ref<CompoundIterator2> CompoundIterator2::make(const rt::Dynamic& source) {
-    // By name: a source may be a script's own object with iterator().
+    // By name: make is a script static, handed any iterable (an array, a map, or a script's
+    // own record with iterator).
     return rt::make<CompoundIterator2>(callByName(source, "iterator", {}));
 }
 

@@ -105,12 +105,12 @@ void AdaptiveControls::onConnect(const rt::Ref<Controls>& c) {
 }
 
 void AdaptiveControls::connect(const rt::Dynamic& e) {
-    // By name: a script may send any event object with an object.
+    // By name: the listener is script-visible: a script may call it with its own event record with an object.
     onConnect(rt::readMember(e, "object", true).asRef<Controls>());
 }
 
 void AdaptiveControls::disconnect(const rt::Dynamic& e) {
-    // By name: a script may send any event object with an object.
+    // By name: the listener is script-visible: a script may call it with its own event record with an object.
     const rt::Dynamic object = rt::readMember(e, "object", true);
     if (object.isNull()) rt::nullObjectReference();
     auto* c = object.as<Controls>();
@@ -125,7 +125,8 @@ void AdaptiveControls::disconnect(const rt::Dynamic& e) {
 }
 
 void AdaptiveControls::onInput(const rt::Dynamic& e) {
-    // By name: a script may send any event object with a source and an object.
+    // By name: the listener is script-visible: a script may call it with its own event record
+    // with a source and an object.
     const rt::Ref<IControls> source = rt::readMember(e, "source", true).asRef<IControls>();
     if (!source || !setCurrent(source)) return;
     auto tap = rt::make<event::ObjectEvent>(rt::String("tap"), rt::readMember(e, "object", true));
@@ -134,7 +135,8 @@ void AdaptiveControls::onInput(const rt::Dynamic& e) {
 }
 
 void AdaptiveControls::forwardEvent(const rt::Dynamic& e) {
-    // By name: a script may send any event object with a type and an object.
+    // By name: the listener is script-visible: a script may call it with its own event record
+    // with a type and an object.
     auto copy =
         rt::make<event::ObjectEvent>(rt::toText(rt::readMember(e, "type", true)), rt::readMember(e, "object", true));
     dispatchEvent(copy.get());

@@ -163,7 +163,7 @@ void Controls::incPriority(int32_t amount) {
 }
 
 void Controls::enter_frame(const rt::Dynamic& e) {
-    // By name: a script may send any event object with a value.
+    // By name: the listener is script-visible: a script may call it with its own event record with a value.
     const double amount = rt::argToNumber(rt::readMember(e, "value", true));
     for (int32_t i = 0; i < actionCount(); ++i) {
         const rt::Dynamic name = elementAt(keyNames, i);

@@ -19,7 +19,7 @@ namespace quonda::controls {
 namespace {
 
 int32_t keyCodeOf(const rt::Dynamic& e) {
-    // By name: a script may send any event object with a keyCode.
+    // By name: the listener is script-visible: a script may call it with its own event record with a keyCode.
     return rt::argToInt(rt::readMember(e, "keyCode", true));
 }
 
@@ -92,13 +92,13 @@ void KeyboardControls::onKeyUp(const rt::Dynamic& e) {
 }
 
 void KeyboardControls::onMouseDown(const rt::Dynamic& e) {
-    // By name: a script may send any event object with an id.
+    // By name: the listener is script-visible: a script may call it with its own event record with an id.
     const int32_t button = getMouseButton(rt::argToInt(rt::readMember(e, "id", true)));
     if (Application::hasFocus && button >= 0) handleDown(rt::Dynamic(rt::make<MouseKey>(button)));
 }
 
 void KeyboardControls::onMouseUp(const rt::Dynamic& e) {
-    // By name: a script may send any event object with an id.
+    // By name: the listener is script-visible: a script may call it with its own event record with an id.
     const int32_t button = getMouseButton(rt::argToInt(rt::readMember(e, "id", true)));
     if (Application::hasFocus && button >= 0) handleUp(rt::Dynamic(rt::make<MouseKey>(button)));
 }

@@ -91,10 +91,6 @@ int storedChoice(const rt::Ref<common::Settings>& settings, const rt::String& pa
     return rt::toBool(d->getBool()) ? 1 : 0;
 }
 
-bool isDisplayObject(const rt::Dynamic& v) {
-    return v.as<display::DisplayObject>() != nullptr;
-}
-
 }  // namespace
 
 ModInfo::ModInfo(rt::Ref<common::Settings> settings_)
@@ -275,12 +271,12 @@ int32_t ModInfo::addInfo(const rt::Dynamic&, const rt::Dynamic& container, int32
             if (build.isNull()) return rt::Dynamic(true);
             auto view = rt::make<XmlPath>(rt::argOr(a, 0).asRef<platform::Xml>(), rt::argToString(rt::argOr(a, 1)));
             const rt::Dynamic made = rt::call(build, {rt::Dynamic(view), rt::Dynamic(variables), rt::Dynamic(locals)});
-            if (isDisplayObject(made)) {
-                // By name: x and y are properties a script's display subclass may override.
-                rt::writeMember(made, "x", rt::dynamicAdd(rt::readMember(made, "x", true), rt::Dynamic(x)), true);
-                rt::writeMember(made, "y", rt::dynamicAdd(rt::readMember(made, "y", true), rt::Dynamic(y)), true);
+            if (auto* object = made.as<display::DisplayObject>()) {
+                object->set_x(object->get_x() + x);
+                object->set_y(object->get_y() + y);
                 const rt::Dynamic child[] = {made};
-                // By name: the container may be a script's own display object.
+                // By name: addInfo is script-visible, and a script calling it may hand in its own
+                // container object with addChild (Details hands in itself).
                 rt::callMethod(container, "addChild", rt::Args(child));
             }
             return rt::Dynamic(true);

@@ -10,7 +10,6 @@
 #include "quonda/eventscript/Std.h"
 #include "runtime/Builtin.h"
 #include "runtime/ClassInfo.h"
-#include "runtime/ClassRegistry.h"
 #include "runtime/Convert.h"
 #include "runtime/Function.h"
 #include "runtime/Values.h"
@@ -19,13 +18,6 @@
 namespace quonda {
 
 namespace {
-
-// By name: the built-in type names (Int, Float, String, Array, Bool) are bound to whatever
-// class is registered under that very name, null while none is.
-rt::Dynamic classNamed(const char* name) {
-    const rt::ClassInfo* c = rt::ClassRegistry::find(name);
-    return c ? c->classValue() : rt::Dynamic();
-}
 
 rt::Dynamic valueOf(const rt::ClassInfo* c) {
     return c ? c->classValue() : rt::Dynamic();
@@ -60,13 +52,9 @@ rt::Ref<rt::StringMap> EventHandler::createVariables() {
                                },
                                2));
     vars->set("getGlobal", staticFunction([](rt::Args a) { return getGlobal(rt::argToString(rt::argOr(a, 0))); }, 1));
-    // By name: each built-in type name reads the class registered under it, if any.
-    vars->set("Int", classNamed("Int"));
-    vars->set("Float", classNamed("Float"));
-    // By name: each built-in type name reads the class registered under it, if any.
-    vars->set("String", classNamed("String"));
-    vars->set("Array", classNamed("Array"));
-    vars->set("Bool", classNamed("Bool"));
+    // The built-in type names are there, but no class stands for them (neither a script nor
+    // a mod can register one): they read null.
+    for (const char* type : {"Int", "Float", "String", "Array", "Bool"}) vars->set(type, rt::Dynamic());
     if (!additionalVars.isNull()) rt::call(additionalVars, {rt::Dynamic(vars)});
     return vars;
 }

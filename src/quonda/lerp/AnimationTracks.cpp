@@ -27,7 +27,8 @@ bool attrExists(const rt::Dynamic& e, const char* name) {
     if (auto* x = e.as<platform::Xml>()) return x->exists(rt::String(name));
     if (auto* v = e.as<IXml>()) return v->exists(rt::String(name));
     const rt::Dynamic arg(name);
-    // By name: an element not XML is a script's own view.
+    // By name: load is script-visible and takes any value: one not XML is a script's own
+    // record answering exists, get and elementsNamed.
     return rt::toBool(rt::callMethod(e, "exists", rt::Args(&arg, 1)));
 }
 
@@ -35,7 +36,8 @@ rt::Dynamic attrGet(const rt::Dynamic& e, const char* name) {
     if (auto* x = e.as<platform::Xml>()) return x->get(rt::String(name));
     if (auto* v = e.as<IXml>()) return rt::Dynamic(v->get(rt::String(name)));
     const rt::Dynamic arg(name);
-    // By name: an element not XML is a script's own view.
+    // By name: load is script-visible and takes any value: one not XML is a script's own
+    // record answering exists, get and elementsNamed.
     return rt::callMethod(e, "get", rt::Args(&arg, 1));
 }
 
@@ -52,7 +54,8 @@ std::vector<rt::Dynamic> children(const rt::Dynamic& e, const char* name) {
     else if (auto* v = e.as<IXml>())
         found = v->elementsNamed(rt::String(name));
     else
-        // By name: an element not XML is a script's own view.
+        // By name: load is script-visible and takes any value: one not XML is a script's own
+        // record answering exists, get and elementsNamed.
         found = rt::callMethod(e, "elementsNamed", rt::Args(&arg, 1));
     if (auto* a = found.as<rt::ArrayObj>()) return a->items;
     std::vector<rt::Dynamic> out;

@@ -14,13 +14,14 @@ namespace {
 
 // The animation's frame list and running sums of frame lengths; anything else counts as empty.
 const rt::ArrayBase* framesOf(const rt::Dynamic& animation, rt::Dynamic& keep) {
-    // By name: a script may replace the frame list with anything.
+    // By name: the animation is any value a script gives the constructor, show or the
+    // animation field, an anonymous record with its own frame list among them.
     keep = rt::readMember(animation, "frames", false);
     return keep.as<rt::ArrayBase>();
 }
 
 const rt::ArrayBase* cdfOf(const rt::Dynamic& animation, rt::Dynamic& keep) {
-    // By name: a script may replace the running sums with anything.
+    // By name: the animation is any value a script gives, as for its frame list.
     keep = rt::readMember(animation, "cdf", false);
     return keep.as<rt::ArrayBase>();
 }
@@ -33,7 +34,7 @@ rt::Dynamic firstFrame(const rt::Dynamic& animation) {
     return frames && frames->length() > 0 ? frames->get(0) : rt::Dynamic();
 }
 
-// By name: a frame is data's or a script's anonymous object.
+// By name: a frame is a tile Frame from data or any value a script put in the frame list.
 int32_t cellOf(const rt::Dynamic& frame, const char* name) {
     return rt::doubleToInt(numberOr(rt::readMember(frame, name, false), 0));
 }
@@ -57,9 +58,9 @@ void AnimatedParticle::show(rt::Dynamic sheet_, int32_t column_, int32_t row_, r
     frame = 0;
     last = 0;
     const rt::Dynamic first = firstFrame(animation);
-    // By name: a frame is data's or a script's anonymous object.
+    // By name: a frame is a tile Frame from data or any value a script put in the frame list.
     showCell(sheet, column + cellOf(first, "x"), row + cellOf(first, "y"));
-    // By name: the animation and its frames are data's or a script's anonymous objects.
+    // By name: the animation and its frames are data's or any values a script gave, as above.
     const double own = animation.isObject() ? numberOr(rt::readMember(animation, "deltaFrame", false), 0) : 0;
     deltaFrame = own != 0 ? own : fps / 60;
     if (first.isObject()) {
@@ -108,9 +109,9 @@ bool AnimatedParticle::advanceFrames(double dt) {
 void AnimatedParticle::showFrame(const rt::Dynamic& f) {
     offsetX -= frameOffsetX_;
     offsetY -= frameOffsetY_;
-    // By name: a frame is data's or a script's anonymous object.
+    // By name: a frame is a tile Frame from data or any value a script put in the frame list.
     setTile(sheet, rt::wrapAdd(cellOf(f, "x"), column), rt::wrapAdd(cellOf(f, "y"), row));
-    // By name: a frame is data's or a script's anonymous object.
+    // By name: a frame is a tile Frame from data or any value a script put in the frame list.
     frameOffsetX_ = numberOr(rt::readMember(f, "offsetX", false), 0);
     frameOffsetY_ = numberOr(rt::readMember(f, "offsetY", false), 0);
     offsetX += frameOffsetX_;

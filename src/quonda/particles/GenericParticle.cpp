@@ -17,7 +17,8 @@ GenericParticle::GenericParticle(const rt::Dynamic& sheet, int32_t column, int32
 void GenericParticle::showCell(const rt::Dynamic& sheet, int32_t column, int32_t row) {
     setTile(sheet, column, row);
     if (sheet.isObject()) {
-        // By name: the sheet may be a script's own, with any tile size.
+        // By name: the sheet is any value a script gives the constructor or ParticleInfo.sheet,
+        // an anonymous record with its own tile size among them.
         width_ = numberOr(rt::readMember(sheet, "tileWidth", false), 1);
         height_ = numberOr(rt::readMember(sheet, "tileHeight", false), 1);
     }

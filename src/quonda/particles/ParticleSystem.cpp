@@ -15,7 +15,8 @@ namespace {
 
 rt::Ref<ParticleDisplayable> drawableFor(const ParticleInfo& info, rt::Ref<ParticleDisplayable> given) {
     if (given) return given;
-    // By name: the sheet may be a script's own, with or without an image.
+    // By name: ParticleInfo.sheet takes any value a script sets, an anonymous record with or
+    // without an image among them.
     const rt::Dynamic image = info.sheet.isObject() ? rt::readMember(info.sheet, "image", false) : rt::Dynamic();
     return rt::make<ParticleDisplayable>(image, info.color);
 }

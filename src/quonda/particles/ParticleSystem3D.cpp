@@ -65,7 +65,8 @@ ParticleSystem3D::ParticleSystem3D(rt::Ref<ParticleInfo> info_, const rt::String
     bounds = rt::make<common::Bounds3D_Float>();
     if (info_) {
         color = info_->color;
-        // By name: the sheet may be a script's own, with or without an image.
+        // By name: ParticleInfo.sheet takes any value a script sets, an anonymous record with or
+        // without an image among them.
         if (info_->sheet.isObject()) image = rt::readMember(info_->sheet, "image", false);
         if (!image.as<platform::Image>()) image = rt::Dynamic();
     }

@@ -14,7 +14,8 @@ namespace {
 
 // The rectangle at index i of the sheet's rectangles, or null.
 rt::Ref<display::Rectangle2D> rectAt(const rt::Dynamic& sheet, int64_t i) {
-    // By name: the sheet may be a script's own, with its own rects and frames.
+    // By name: the sheet is any value a script gives the constructor or setTile, an
+    // anonymous record with its own rects and frames among them.
     const rt::Dynamic rects = rt::readMember(sheet, "rects", false);
     const auto* list = rects.as<rt::ArrayBase>();
     if (!list || i < 0 || i >= list->length()) return nullptr;
@@ -28,7 +29,8 @@ TileParticle::TileParticle(const rt::Dynamic& sheet, int32_t column, int32_t row
 }
 
 bool TileParticle::hasFrameTable(const rt::Dynamic& sheet) {
-    // By name: the sheet may be a script's own, with its own rects and frames.
+    // By name: the sheet is any value a script gives the constructor or setTile, an
+    // anonymous record with its own rects and frames among them.
     return sheet.isObject() && !rt::readMember(sheet, "frames", false).isNull();
 }
 
@@ -36,7 +38,8 @@ void TileParticle::setTile(const rt::Dynamic& sheet, int32_t column, int32_t row
     if (!sheet.isObject()) return;
     // Cell indices are formed in 64 bits: a row and a row width from data cannot wrap
     // into another cell.
-    // By name: the sheet may be a script's own, with its own rects and frames.
+    // By name: the sheet is any value a script gives the constructor or setTile, an
+    // anonymous record with its own rects and frames among them.
     const auto width = static_cast<int64_t>(numberOr(rt::readMember(sheet, "tiles_width", false), 0));
     const int64_t index = int64_t(row) * width + column;
     const rt::Dynamic frames = rt::readMember(sheet, "frames", false);
@@ -53,7 +56,7 @@ void TileParticle::setTile(const rt::Dynamic& sheet, int32_t column, int32_t row
         offsetX = offsetY = 0;
         return;
     }
-    // By name: a frame is data's or a script's anonymous object.
+    // By name: a frame is a TileFrame from data or any value a script put in the table.
     const double id = numberOr(rt::readMember(frame, "id", false), -1);
     tile_rect = id < 0 ? nullptr : rectAt(sheet, static_cast<int64_t>(id));
     offsetX = numberOr(rt::readMember(frame, "offsetX", false), 0);

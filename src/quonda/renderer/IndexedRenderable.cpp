@@ -24,7 +24,8 @@ class ScriptMeshStream final : public MeshInput, public MeshOutput {
 public:
     explicit ScriptMeshStream(const rt::Dynamic& stream) : stream_(stream) {}
 
-    // By name: the stream is a script's own reader or writer.
+    // By name: read and write are script methods handed any stream a script holds (a
+    // BytesInput, a BytesOutput or its own record); these are its members.
     int32_t readByte() override { return rt::toInt(call("readByte", {})); }
     int32_t readUInt16() override { return rt::toInt(call("readUInt16", {})); }
     int32_t readInt32() override { return rt::toInt(call("readInt32", {})); }
@@ -35,7 +36,7 @@ public:
     void writeFloat(double value) override { call("writeFloat", {rt::Dynamic(value)}); }
 
 private:
-    // By name: the stream is a script's own writer.
+    // By name: the script's stream, as above.
     rt::Dynamic call(const char* name, std::vector<rt::Dynamic> args) {
         return rt::callMethod(stream_, name, rt::Args(args));
     }

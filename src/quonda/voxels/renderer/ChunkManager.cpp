@@ -16,7 +16,8 @@ ChunkManager* ChunkManager::of(const rt::Dynamic& value) {
 world::ChunkList* ChunkManager::listOf(const rt::Dynamic& manager) {
     if (ChunkManager* native = of(manager)) return rt::checkNotNull(native->getList());
     if (manager.isNull()) rt::nullObjectReference();
-    // By name: a manager not of ours is a script's own.
+    // By name: a chunk renderer's manager field and constructor take any value: one not a
+    // ChunkManager is a script's own record.
     return rt::checkNotNull(world::ChunkList::of(rt::callMethod(manager, "getList", rt::Args())));
 }
 
@@ -27,7 +28,8 @@ void ChunkManager::notifyLoaded(const rt::Dynamic& manager, world::Chunk* chunk)
     }
     if (manager.isNull()) rt::nullObjectReference();
     const rt::Dynamic arg(chunk);
-    // By name: a manager not of ours is a script's own.
+    // By name: a chunk renderer's manager field and constructor take any value: one not a
+    // ChunkManager is a script's own record.
     rt::callMethod(manager, "chunkLoaded", rt::Args(&arg, 1));
 }
 

@@ -18,7 +18,8 @@ rt::Dynamic ShadowMapHandler::transformedBounds(const rt::Dynamic& handler, quon
     if (ShadowMapHandler* native = of(handler)) return rt::Dynamic(native->getTransformedBounds(lightTrans, box));
     if (handler.isNull()) rt::nullObjectReference();
     const rt::Dynamic args[] = {rt::Dynamic(lightTrans), rt::Dynamic(box)};
-    // By name: a handler not of ours is a script's own.
+    // By name: PSSMShadowMap.generate is script-visible and takes any handler: one not a
+    // ShadowMapHandler is a script's own record.
     return rt::callMethod(handler, "getTransformedBounds", rt::Args(args, 2));
 }
 
@@ -30,7 +31,8 @@ void ShadowMapHandler::render(const rt::Dynamic& handler, platform::graphics4::G
     }
     if (handler.isNull()) rt::nullObjectReference();
     const rt::Dynamic args[] = {rt::Dynamic(g), rt::Dynamic(matrix)};
-    // By name: a handler not of ours is a script's own.
+    // By name: PSSMShadowMap.generate is script-visible and takes any handler: one not a
+    // ShadowMapHandler is a script's own record.
     rt::callMethod(handler, "renderResult", rt::Args(args, 2));
 }
 

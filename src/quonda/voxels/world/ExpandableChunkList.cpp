@@ -5,6 +5,8 @@
 
 #include "quonda/voxels/world/Chunk.h"
 #include "quonda/voxels/world/TraceLine.h"
+#include "runtime/ArrayIterator.h"
+#include "runtime/ArrayObj.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/Reflect.h"
 #include "runtime/ScriptException.h"
@@ -62,8 +64,10 @@ Chunk* ExpandableChunkList::getChunk(int32_t x, int32_t y, int32_t z) {
 }
 
 rt::Dynamic ExpandableChunkList::iterator() {
-    // By name: the map's iterator is the runtime's built-in, which C++ reaches only so.
-    return rt::callMethod(rt::Dynamic(rt::checkNotNull(chunks.get())), "iterator", rt::Args());
+    // The chunks as they are now, as the map's own iterator gives them.
+    const rt::IntMap& map = *rt::checkNotNull(chunks.get());
+    rt::registerClass<rt::ArrayIterator>();
+    return rt::Dynamic(rt::make<rt::ArrayIterator>(rt::makeArray(map.mapValues()), false));
 }
 
 void ExpandableChunkList::reflect(rt::ClassBuilder<ExpandableChunkList>& c) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -85,6 +86,21 @@ TEST_F(ChunkListTest, ExpandableWidensItsBounds) {
     EXPECT_EQ(boxOf(l->getBounds()), std::tuple(-3, 0, 0, 1, 3, 6));
     EXPECT_EQ(l->getChunk(-3, 2, 5), b.get());
     EXPECT_EQ(l->getChunk(1, 0, 0), nullptr);
+}
+
+TEST_F(ChunkListTest, ExpandableIteratorYieldsEachChunkOnce) {
+    auto l = rt::make<ExpandableChunkList>();
+    auto a = rt::make<Chunk>(rt::Dynamic(l), 0, 0, 0);
+    auto b = rt::make<Chunk>(rt::Dynamic(l), -3, 2, 5);
+    l->setChunk(a.get());
+    l->setChunk(b.get());
+    rt::Dynamic it = l->iterator();
+    std::vector<rt::RefObj*> seen;
+    while (rt::toBool(call(it, "hasNext"))) seen.push_back(call(it, "next").asObject());
+    std::sort(seen.begin(), seen.end());
+    std::vector<rt::RefObj*> want{a.get(), b.get()};
+    std::sort(want.begin(), want.end());
+    EXPECT_EQ(seen, want);
 }
 
 TEST_F(ChunkListTest, ExpandableKeysAndRefusedPositions) {
