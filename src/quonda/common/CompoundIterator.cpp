@@ -4,6 +4,7 @@
 
 #include "quonda/common/ByName.h"
 #include "runtime/ClassBuilder.h"
+#include "runtime/IteratorWalk.h"
 
 namespace quonda::common {
 
@@ -25,13 +26,17 @@ rt::Dynamic CompoundIterator::next() {
 }
 
 rt::Dynamic CompoundIterator::getNext() {
-    // By name: the iteration protocol: an iterator may be a script's own object with hasNext and next.
-    if (!iterator.isNull() && iteratorHasNext(iterator)) return callByName(iterator, "next", {});
-    while (iteratorHasNext(iterators)) {
-        iterator = callByName(iterators, "next", {});
-        if (!iterator.isNull() && iteratorHasNext(iterator)) return callByName(iterator, "next", {});
+    // Both are fields and the outer one a constructor argument: a script may hand in its own
+    // iterators, and its outer one may yield them.
+    for (;;) {
+        if (!iterator.isNull()) {
+            rt::IteratorWalk inner(iterator);
+            if (inner.hasNext()) return inner.next();
+        }
+        rt::IteratorWalk outer(iterators);
+        if (!outer.hasNext()) return {};
+        iterator = outer.next();
     }
-    return {};
 }
 
 void CompoundIterator::reflect(rt::ClassBuilder<CompoundIterator>& c) {

@@ -4,6 +4,7 @@
 
 #include "quonda/common/ByName.h"
 #include "runtime/ClassBuilder.h"
+#include "runtime/IteratorWalk.h"
 
 namespace quonda::common {
 
@@ -28,15 +29,20 @@ rt::Dynamic CompoundIterator2::next() {
 }
 
 rt::Dynamic CompoundIterator2::getNext() {
-    // By name: the iteration protocol: an iterator may be a script's own object with hasNext and next.
-    if (!iterator.isNull() && iteratorHasNext(iterator)) return callByName(iterator, "next", {});
-    while (iteratorHasNext(iterators)) {
+    // Both are fields and the outer one a constructor argument: a script may hand in its own
+    // iterators, and its outer one may yield its own iterables.
+    for (;;) {
+        if (!iterator.isNull()) {
+            rt::IteratorWalk inner(iterator);
+            if (inner.hasNext()) return inner.next();
+        }
+        rt::IteratorWalk outer(iterators);
+        if (!outer.hasNext()) return {};
         // A null iterable is the caller's error; an iterable whose iterator() gives null
         // counts as empty.
-        iterator = callByName(callByName(iterators, "next", {}), "iterator", {});
-        if (!iterator.isNull() && iteratorHasNext(iterator)) return callByName(iterator, "next", {});
+        // By name: arrays answer iterator() as a built-in member, and a script's iterable its own.
+        iterator = callByName(outer.next(), "iterator", {});
     }
-    return {};
 }
 
 void CompoundIterator2::reflect(rt::ClassBuilder<CompoundIterator2>& c) {
