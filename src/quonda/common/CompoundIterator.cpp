@@ -25,7 +25,8 @@ rt::Dynamic CompoundIterator::next() {
     return std::exchange(current, rt::Dynamic());
 }
 
-rt::Dynamic CompoundIterator::getNext() {
+rt::Dynamic joinedNext(rt::Dynamic& iterator, const rt::Dynamic& iterators,
+                       rt::Dynamic (*innerOf)(const rt::Dynamic& item)) {
     // Both are fields and the outer one a constructor argument: a script may hand in its own
     // iterators, and its outer one may yield them.
     for (;;) {
@@ -35,8 +36,12 @@ rt::Dynamic CompoundIterator::getNext() {
         }
         rt::IteratorWalk outer(iterators);
         if (!outer.hasNext()) return {};
-        iterator = outer.next();
+        iterator = innerOf(outer.next());
     }
+}
+
+rt::Dynamic CompoundIterator::getNext() {
+    return joinedNext(iterator, iterators, [](const rt::Dynamic& item) { return item; });
 }
 
 void CompoundIterator::reflect(rt::ClassBuilder<CompoundIterator>& c) {

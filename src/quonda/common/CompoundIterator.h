@@ -25,4 +25,10 @@ public:
     rt::Dynamic getNext();
 };
 
+// The joined sequence's next element: that of the inner iterator `iterator`, else of the
+// next inner iterator that innerOf makes from an item of the outer `iterators` (kept in
+// `iterator`); null when the outer one is done. A null inner iterator counts as empty.
+rt::Dynamic joinedNext(rt::Dynamic& iterator, const rt::Dynamic& iterators,
+                       rt::Dynamic (*innerOf)(const rt::Dynamic& item));
+
 }  // namespace quonda::common

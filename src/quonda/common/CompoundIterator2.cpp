@@ -3,8 +3,8 @@
 #include <utility>
 
 #include "quonda/common/ByName.h"
+#include "quonda/common/CompoundIterator.h"
 #include "runtime/ClassBuilder.h"
-#include "runtime/IteratorWalk.h"
 
 namespace quonda::common {
 
@@ -29,20 +29,12 @@ rt::Dynamic CompoundIterator2::next() {
 }
 
 rt::Dynamic CompoundIterator2::getNext() {
-    // Both are fields and the outer one a constructor argument: a script may hand in its own
-    // iterators, and its outer one may yield its own iterables.
-    for (;;) {
-        if (!iterator.isNull()) {
-            rt::IteratorWalk inner(iterator);
-            if (inner.hasNext()) return inner.next();
-        }
-        rt::IteratorWalk outer(iterators);
-        if (!outer.hasNext()) return {};
-        // A null iterable is the caller's error; an iterable whose iterator() gives null
-        // counts as empty.
+    // A null iterable is the caller's error; an iterable whose iterator() gives null counts
+    // as empty.
+    return joinedNext(iterator, iterators, [](const rt::Dynamic& iterable) {
         // By name: arrays answer iterator() as a built-in member, and a script's iterable its own.
-        iterator = callByName(outer.next(), "iterator", {});
-    }
+        return callByName(iterable, "iterator", {});
+    });
 }
 
 void CompoundIterator2::reflect(rt::ClassBuilder<CompoundIterator2>& c) {
