@@ -27,6 +27,7 @@
 #include "runtime/ScriptException.h"
 #include "runtime/Values.h"
 #include "script/Locals.h"
+#include "ui/GUI.h"
 #include "ui/GameScreen.h"
 #include "ui/MyXMLWindow.h"
 #include "ui/PauseWindow.h"
@@ -192,9 +193,8 @@ bool MyEventHandler::dialogueNode(const rt::Ref<platform::Xml>& element) {
     if (dialogue.isNull()) return false;
     if (modal) return true;
     rt::checkNotNull(dialogue.as<quonda::ui::Window>())->onClose = resume();
-    if (!screen->gui.isNull())
-        // By name: gui is a field a script may replace with its own HUD.
-        rt::callMethod(screen->gui, "addWindow", rt::Args(&dialogue, 1));
+    if (auto* hud = screen->gui.as<ui::GUI>())
+        hud->addWindow(dialogue);
     else
         screen->addDisplay(dialogue, 2);
     return true;

@@ -90,7 +90,7 @@ bool emptyOnSomeAxis(const Bounds3D_Float& b) {
 }
 
 int32_t particleType(const rt::Dynamic& p) {
-    // By name: an area's particle systems may be a script's own objects.
+    // By name: Area.particles is an array scripts may push any object onto.
     const rt::Dynamic t = rt::readMember(p, "type", false);
     return t.isInt() ? t.asInt() : rt::toInt(t);
 }
@@ -150,7 +150,7 @@ void AreaRenderer::gatherParticles(Camera* camera, platform::graphics4::Graphics
     for (int32_t i = 0; i < list->length(); ++i) {
         const rt::Dynamic p = list->items[static_cast<size_t>(i)];
         if (p.isNull()) rt::nullObjectReference();
-        // By name: an area's particle systems may be a script's own objects. Held here: a script's getBounds
+        // By name: Area.particles is an array scripts may push any object onto. Held here: a script's getBounds
         // may hand back a box nothing else keeps.
         const rt::Dynamic box = rt::callMethod(p, "getBounds", rt::Args());
         auto* b = rt::checkNotNull(box.as<Bounds3D_Float>());

@@ -35,7 +35,6 @@
 #include "render/AreaRenderer.h"
 #include "render/Atmosphere.h"
 #include "render/Bloom.h"
-#include "render/ByName.h"
 #include "render/DeferredRenderer.h"
 #include "render/FrameOutput.h"
 #include "render/FramePass.h"
@@ -294,8 +293,8 @@ void AreaRenderer::renderSkyAndTransparent(Frame& f) {
     renderTransparent(camera, g.get(), f.selection, f.cutoff);
     f.waterDrawn = waterDrawn;
     const rt::Dynamic& selection = f.selection;
-    if (!selection.isNull() && boxHasSize(*rt::checkNotNull(
-                                   rt::readMember(selection, "bounds", false).as<quonda::common::Bounds3D_Float>()))) {
+    RenderedSelection* shown = selection.isNull() ? nullptr : RenderedSelection::of(selection);
+    if (!selection.isNull() && boxHasSize(*rt::checkNotNull(shown ? shown->selectedBounds() : nullptr))) {
         if (!select) {
             select =
                 rt::make<Shader>(platform::Shaders::vertex("select.vert"), platform::Shaders::fragment("select.frag"),
@@ -307,7 +306,6 @@ void AreaRenderer::renderSkyAndTransparent(Frame& f) {
         }
         const ShaderRef s = select;
         s->bind(g.get(), BlendMode::ALPHA().get());
-        RenderedSelection* shown = RenderedSelection::of(selection);
         auto* c = rt::checkNotNull(shown ? shown->selectedColor() : nullptr);
         s->uniform4f(g.get(), rt::String("color"), c->r, c->g, c->b, c->a);
         renderSelection(g.get(), s.get(), selection, camera);
@@ -326,12 +324,11 @@ void AreaRenderer::renderLighting(Frame& f) {
     // The shadowed sun reads the composition's inputs over the same pixels: the same passes.
     const bool sunLit = composeLight(g.get(), f.camera, f.atmosphere, f.screenToWorld.get(), f.waterDrawn, marked,
                                      mergePasses ? sunShadows : rt::Dynamic());
-    // By name: an area's mask may be a script's own image; a stand-in area may have none.
-    const rt::Dynamic mask = ByName::callIfThere(area, "getMask");
+    const rt::Ref<Image> mask = RenderedArea::of(area).renderedMap(RenderedArea::Maps::Mask);
     using SunPixels = LightManager::SunPixels;
     const SunPixels pixels = f.waterDrawn ? SunPixels::Marked : (marked ? SunPixels::MarkedDry : SunPixels::Dry);
     const bool sunLeft = f.sunUp && !sunLit;
-    LightManager::renderDirectLighting(g.get(), f.camera, area, &d, mask.as<Image>(), sunLeft, sunShadows,
+    LightManager::renderDirectLighting(g.get(), f.camera, area, &d, mask.get(), sunLeft, sunShadows,
                                        f.screenToWorld.get(), pixels, sunLit);
     Shader::end(g.get());
     if (passDone) passDone("direct lights");
@@ -508,10 +505,10 @@ void AreaRenderer::renderOverlays(Camera* camera, double cutoff) {
 
 namespace {
 
+// The ground's water surface is one of its meshes: anything else is no surface to draw.
 bool waterDrawable(const rt::Dynamic& mesh) {
-    if (auto* r = mesh.as<quonda::renderer::IRenderable>()) return r->canRender();
-    // By name: a script's ground may hand out a mesh of its own, which the water pass draws by name.
-    return rt::toBool(rt::callMethod(mesh, "canRender", rt::Args()));
+    auto* r = mesh.as<quonda::renderer::IRenderable>();
+    return r && r->canRender();
 }
 
 }  // namespace

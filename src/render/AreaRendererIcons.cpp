@@ -146,7 +146,7 @@ void AreaRenderer::renderIcon(Image* target, Camera* camera, rt::ArrayObj* model
         for (const rt::Dynamic& p : std::vector<rt::Dynamic>(particles->items)) {
             const rt::Dynamic args[] = {rt::Dynamic(g), rt::Dynamic(camera),
                                         rt::Dynamic(BlendMode::PREMULTIPLIED_ALPHA())};
-            // By name: an icon's particle systems may be a script's own objects.
+            // By name: the list is the one a script hands renderIcon, of any objects.
             rt::callMethod(p, "render", rt::Args(args, 3));
         }
 

@@ -34,7 +34,8 @@ BreakBrick::BreakBrick(int32_t x, int32_t y, int32_t z, rt::Dynamic area_, rt::D
       animation(std::move(animation_)),
       deltaFrame(fps / 60) {
     // Built once: later changes of the animation's colours do not reach the crack.
-    // By name: the crack animation is data's own record (its colours may be a script's).
+    // By name: the game hands a tile::TileAnimation, but a script may make a BreakBrick
+    // with any record for its animation.
     const rt::Dynamic transform = animation.isNull() ? rt::Dynamic() : rt::readMember(animation, "color", true);
     if (const auto* t = transform.as<quonda::display::ColorTransform>())
         color = rt::Dynamic(t->buildMatrix());
@@ -46,7 +47,7 @@ BreakBrick::BreakBrick(int32_t x, int32_t y, int32_t z, rt::Dynamic area_, rt::D
 
 rt::Dynamic BreakBrick::cdf() const {
     if (animation.isNull() || !rt::hasReadableMember(animation, "cdf")) return rt::Dynamic();
-    // By name: the crack animation is data's own record; a script may give it a cdf.
+    // By name: a script may make a BreakBrick, or set its animation field, with any record.
     return rt::readMember(animation, "cdf", true);
 }
 

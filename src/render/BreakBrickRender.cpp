@@ -14,7 +14,6 @@
 #include "quonda/voxels/world/Material.h"
 #include "quonda/voxels/world/Materials.h"
 #include "render/BreakBrick.h"
-#include "render/ByName.h"
 #include "render/OverlayDrawing.h"
 #include "render/RenderedArea.h"
 #include "runtime/ArrayBase.h"
@@ -147,7 +146,8 @@ bool crackCell(const BreakBrick& b, OverlayDrawing::Cell& cell, std::string_view
         why = "no crack animation";
         return false;
     }
-    // By name: the crack animation and its frames are data's own records.
+    // By name: the animation is any record a script's BreakBrick holds (the game's is a
+    // tile::TileAnimation), its frames any records with x and y.
     const rt::Dynamic list = rt::readMember(b.animation, "frames", true);
     const auto* frames = list.as<rt::ArrayBase>();
     if (!frames || frames->length() == 0) {
@@ -160,7 +160,7 @@ bool crackCell(const BreakBrick& b, OverlayDrawing::Cell& cell, std::string_view
         why = "the crack animation has an empty frame";
         return false;
     }
-    // By name: a frame is data's own record.
+    // By name: a script's animation record may hold any records with x and y as frames.
     return OverlayDrawing::tileCell(b.tile, rt::toInt(rt::readMember(f, "x", true)),
                                     rt::toInt(rt::readMember(f, "y", true)), cell, why);
 }

@@ -19,7 +19,6 @@
 #include "quonda/renderer/shader/Shader.h"
 #include "quonda/renderer/shader/SolidColorShader2D.h"
 #include "quonda/voxels/renderer/Vec3.h"
-#include "render/ByName.h"
 #include "render/InputSignature.h"
 #include "render/LightManager.h"
 #include "render/RenderTargetFlip.h"
@@ -92,10 +91,9 @@ int32_t clampAxis(int32_t v, int32_t extent, int32_t window) {
     return v > top ? top : v;
 }
 
-// An image the area makes on request; null when the area has no such method.
-// By name: a script's area may hand out images of its own making.
-rt::Ref<Image> areaImage(const rt::Dynamic& area, const char* method) {
-    return ByName::callIfThere(area, method).asRef<Image>();
+// An image the area keeps up to date on request; null when it keeps none.
+rt::Ref<Image> areaImage(const rt::Dynamic& area, RenderedArea::Maps which) {
+    return RenderedArea::of(area).renderedMap(which);
 }
 
 }  // namespace
@@ -189,7 +187,7 @@ void IndirectRenderer::sign(Inputs& in) {
     if (!in.atmosphere.isNull()) {
         auto* water = RenderedArea::of(in.area).renderedWaterColor();
         sig.add(water ? water->a : 0.0);
-        sig.add(areaImage(in.area, "getHeightmap").get()).add(areaImage(in.area, "getWaterHeightmap").get());
+        sig.add(areaImage(in.area, RenderedArea::Maps::Heights).get()).add(areaImage(in.area, RenderedArea::Maps::WaterHeights).get());
     }
     const GridLights& l = in.lights;
     sig.add(std::span<const float>(l.steady));
@@ -215,8 +213,8 @@ void IndirectRenderer::seed(Image* grid, const Inputs& in, const std::vector<flo
         auto* water = RenderedArea::of(in.area).renderedWaterColor();
         skylight->uniform2f(g.get(), rt::String("lightDim"), SIZE, DEPTH);
         skylight->uniform4f(g.get(), rt::String("lightOffset"), o.x, o.y, o.z, -128 * (water ? water->a : 0));
-        const rt::Ref<Image> heights = areaImage(in.area, "getHeightmap");
-        const rt::Ref<Image> waterHeights = areaImage(in.area, "getWaterHeightmap");
+        const rt::Ref<Image> heights = areaImage(in.area, RenderedArea::Maps::Heights);
+        const rt::Ref<Image> waterHeights = areaImage(in.area, RenderedArea::Maps::WaterHeights);
         if (heights) skylight->uniformImage(g.get(), rt::String("heightmap"), heights.get(), true, false);
         if (waterHeights)
             skylight->uniformImage(g.get(), rt::String("water_heightmap"), waterHeights.get(), true, false);
@@ -347,7 +345,7 @@ void IndirectRenderer::render(const rt::Dynamic& area, const rt::Dynamic& camera
     const quonda::renderer::Point& o = *offset;
     const GridLights::Window window{int32_t(o.x), int32_t(o.y), int32_t(o.z), SIZE, DEPTH};
     LightManager::gatherGridLights(area, &window, in.lights);
-    in.mask = areaImage(area, "getMask");
+    in.mask = areaImage(area, RenderedArea::Maps::Mask);
     sign(in);
     const bool kept = InputSignature::reuse && v.made != View::Made::Nothing && v.inputs == in.signature &&
                       ++v.age < kMaxAge;

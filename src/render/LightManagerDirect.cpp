@@ -24,7 +24,6 @@
 #include "quonda/voxels/renderer/Vec3.h"
 #include "render/AreaRenderer.h"
 #include "render/Atmosphere.h"
-#include "render/ByName.h"
 #include "render/DeferredRenderer.h"
 #include "render/FramePass.h"
 #include "render/Frustum.h"
@@ -206,7 +205,7 @@ bool spotTexture(const rt::Dynamic& tile, rt::Ref<Image>& image, double crop[4])
     if (sheet.isNull()) return false;
     image = rt::readMember(sheet, "image", false).asRef<Image>();
     if (!image || image->get_width() <= 0 || image->get_height() <= 0) return false;
-    if (!ByName::has(sheet, "getOffset")) return false;
+    if (!rt::hasReadableMember(sheet, "getOffset")) return false;
     // By name: a light's tile and sheet are data's records or a script's own objects.
     const rt::Dynamic cell[] = {rt::readMember(tile, "x", false), rt::readMember(tile, "y", false)};
     const rt::Dynamic at = rt::callMethod(sheet, "getOffset", rt::Args(cell, 2));
@@ -311,9 +310,8 @@ void setSunInputs(const DirectFrame& f, const rt::Dynamic& area, Atmosphere& a,
             }
         }
     } else {
-        // Held: a script's area may hand out a height map nothing else holds.
-        // By name: a script's area may define getHeightmap.
-        const rt::Ref<Image> heightmap(ByName::callIfThere(area, "getHeightmap").as<Image>());
+        // Held: the area may hand out a height map nothing else holds.
+        const rt::Ref<Image> heightmap = RenderedArea::of(area).renderedMap(RenderedArea::Maps::Heights);
         if (heightmap) s->uniformImage(f.g, rt::String("heightmap"), heightmap.get(), true, false);
         s->uniform3f(f.g, rt::String("invArea"), f.sx, f.sy, 1.0 / 255);
     }

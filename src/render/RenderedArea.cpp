@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "platform/Image.h"
 #include "runtime/RefObj.h"
 
 namespace render {
@@ -115,6 +116,10 @@ bool RenderedArea::renderedGroundMipmaps() {
 }
 
 rt::ArrayObj* RenderedArea::renderedGroundImages(GroundImages) {
+    return nullptr;
+}
+
+rt::Ref<platform::Image> RenderedArea::renderedMap(Maps) {
     return nullptr;
 }
 

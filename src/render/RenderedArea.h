@@ -8,6 +8,9 @@ namespace rt {
 class ArrayObj;
 class MapObj;
 }  // namespace rt
+namespace platform {
+class Image;
+}
 namespace physics {
 class Geometry;
 class World;
@@ -70,6 +73,12 @@ public:
     virtual int64_t renderedGroundCount();
     virtual bool renderedGroundMipmaps();
     virtual rt::ArrayObj* renderedGroundImages(GroundImages which);
+
+    // The lighting's images: the light mask and the land and water height maps the area
+    // keeps up to date on request (null when it keeps none). Held: an area may hand out a
+    // map nothing else holds.
+    enum class Maps { Mask, Heights, WaterHeights };
+    virtual rt::Ref<platform::Image> renderedMap(Maps which);
 
     // The physics world and the ground's light geometry.
     virtual physics::World* renderedPhysics();

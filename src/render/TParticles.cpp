@@ -24,7 +24,7 @@ void TParticles::clearPool() {
 
 void TParticles::set(const rt::Dynamic& particles_, double minZ) {
     particles = particles_;
-    // By name: an area's particle systems may be a script's own objects.
+    // By name: Area.particles is an array scripts may push any object onto.
     const rt::Dynamic type = rt::readMember(particles, "type", false);
     min_z = (type.isInt() && type.asInt() == INDICATOR) ? minZ - 2 : minZ;
 }
@@ -32,7 +32,7 @@ void TParticles::set(const rt::Dynamic& particles_, double minZ) {
 void TParticles::render(AreaRenderer* renderer, platform::graphics4::Graphics* g, quonda::renderer::Camera* camera) {
     const rt::Dynamic args[] = {rt::Dynamic(renderer), rt::Dynamic(g), rt::Dynamic(camera),
                                 rt::Dynamic(quonda::renderer::BlendMode::PREMULTIPLIED_ALPHA())};
-    // By name: an area's particle systems may be a script's own objects.
+    // By name: Area.particles is an array scripts may push any object onto.
     rt::callMethod(particles, "renderArea", rt::Args(args, 4));
 }
 

@@ -277,7 +277,8 @@ void GUI::wheel(const rt::Dynamic& e) {
     if ((controls && controls->currentPriority() > 0) || now < lastWheel + 0.1) return;
     lastWheel = now;
     auto* event = e.as<quonda::event::Event>();
-    // By name: wheel events carry their amount in id, which a script's event may too.
+    // By name: scripts may call wheel with any event; TEvent, the controller events and
+    // StorageEvent each have an id of their own.
     const double delta = event ? rt::toNumber(rt::readMember(e, "id", true)) : 0;
     if (delta < 0)
         previousTool(true);

@@ -72,8 +72,7 @@ bool GUI::beginFrameStep(double dt) {
     view.owner = rt::Dynamic(rt::Ref<GUI>(this));
     view.screen = eventScreen();
     view.controls = controls.get();
-    // By name: the screen's camera is a field a script may replace.
-    auto* camera = rt::readMember(rt::Dynamic(container), "camera", true).as<quonda::renderer::Camera>();
+    quonda::renderer::Camera* camera = container->camera.get();
     view.camera = camera ? camera->rotation.get() : nullptr;
     view.move = &point_();
     view.hasCharacter = !container->object.isNull();

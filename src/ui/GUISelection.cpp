@@ -102,8 +102,7 @@ void GUI::updateSelection_() {
     if (hasCharacter && (!action || action->accessStructures != 0)) {
         const double distance = structure_distance + extraReachSel(object.get());
         auto* area = screenArea().as<world::Area>();
-        // By name: the screen's camera is a field a script may replace.
-        auto* camera = rt::readMember(rt::Dynamic(container), "camera", true).as<quonda::renderer::Camera>();
+        quonda::renderer::Camera* camera = container->camera.get();
         if (area && camera) {
             area->raytraceCamera(true, notSelfFilter(), camera, distance, 512);
             rt::Ref<world::BaseObject> hit = area->raytraceCallback ? area->raytraceCallback->object : nullptr;

@@ -17,10 +17,12 @@
 #include "runtime/Reflect.h"
 #include "runtime/ScriptException.h"
 #include "runtime/Values.h"
+#include "ui/GUI.h"
 #include "ui/GameScreen.h"
 #include "world/items/Inventory.h"
 #include "world/items/Item.h"
 #include "world/items/ItemInfo.h"
+#include "world/objects/Object.h"
 
 namespace ui {
 
@@ -33,13 +35,6 @@ bool handlerAllows(int32_t enabled, int32_t bit) {
     return (enabled & bit) != 0;
 }
 
-// The stack on the cursor of a screen's HUD and the player's object, both read by name since
-// the HUD is a script-visible object of its own.
-// By name: the HUD is a script-visible object a script may replace.
-rt::Dynamic handlerHudMember(const rt::Dynamic& gui, const char* name) {
-    return rt::hasReadableMember(gui, name) ? rt::readMember(gui, name, true) : rt::Dynamic();
-}
-
 void handlerInsert(Inventory* inventory, Item* item) {
     rt::checkNotNull(inventory);
     rt::call(inventory->insertItem, {rt::Dynamic(rt::Ref<Item>(item))});
@@ -50,11 +45,12 @@ void handlerInsert(Inventory* inventory, Item* item) {
 InventoryHandler::InventoryHandler(rt::Dynamic container_, rt::Ref<quonda::ui::Details> details_,
                                    rt::Ref<Inventory> self_, rt::Ref<rt::ArrayObj> all_, const rt::Dynamic& enabled_,
                                    rt::Dynamic transfer, rt::Dynamic select) {
-    if (auto* screen = container_.as<GameScreen>(); screen && !screen->gui.isNull()) {
-        // By name: the HUD is a script-visible object a script may replace.
-        object = handlerHudMember(screen->gui, "object");
-        cursor = rt::Ref<Item>(handlerHudMember(screen->gui, "cursorItem").as<Item>());
-    }
+    // The player's object and the stack on the cursor of the screen's HUD.
+    if (auto* screen = container_.as<GameScreen>())
+        if (auto* hud = screen->gui.as<GUI>()) {
+            object = rt::Dynamic(hud->object);
+            cursor = hud->cursorItem;
+        }
     container = std::move(container_);
     details = std::move(details_);
     self = std::move(self_);

@@ -65,17 +65,14 @@ public:
         std::fill(bytes.begin(), bytes.end(), uint8_t(255));
         mask->unlock();
     }
-    platform::Image* getMask() { return mask.get(); }
-    platform::Image* getHeightmap() { return heightmap.get(); }
-    platform::Image* getWaterHeightmap() { return waterHeightmap.get(); }
+    rt::Ref<platform::Image> renderedMap(Maps which) override {
+        return which == Maps::Mask ? mask : which == Maps::Heights ? heightmap : waterHeightmap;
+    }
 };
 inline void SmokeArea::reflect(rt::ClassBuilder<SmokeArea>& c) {
     c.name("render.testing.SmokeArea")
         .parent<TestArea>()
-        .noCtor()
-        .method("getMask", &SmokeArea::getMask)
-        .method("getHeightmap", &SmokeArea::getHeightmap)
-        .method("getWaterHeightmap", &SmokeArea::getWaterHeightmap);
+        .noCtor();
 }
 
 namespace {

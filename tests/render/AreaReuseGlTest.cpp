@@ -57,7 +57,6 @@
 #include "render/TestArea.h"
 #include "render/WaterCover.h"
 #include "render/WaterGround.h"
-#include "render/WaterQuad.h"
 #include "runtime/AnonObj.h"
 #include "support/OffscreenGpu.h"
 
@@ -116,9 +115,9 @@ public:
         heightmap->unlock();
         waterHeightmap->unlock();  // no water: all 0
     }
-    platform::Image* getMask() { return mask.get(); }
-    platform::Image* getHeightmap() { return heightmap.get(); }
-    platform::Image* getWaterHeightmap() { return waterHeightmap.get(); }
+    rt::Ref<platform::Image> renderedMap(Maps which) override {
+        return which == Maps::Mask ? mask : which == Maps::Heights ? heightmap : waterHeightmap;
+    }
     rt::ArrayObj* renderedPointLights() override { return point_lights.get(); }
     rt::ArrayObj* renderedSpotLights() override { return spot_lights.get(); }
     rt::ArrayObj* renderedLights(Lights which, bool) override {
@@ -130,10 +129,7 @@ inline void GridArea::reflect(rt::ClassBuilder<GridArea>& c) {
         .parent<TestArea>()
         .noCtor()
         .field("point_lights", &GridArea::point_lights)
-        .field("spot_lights", &GridArea::spot_lights)
-        .method("getMask", &GridArea::getMask)
-        .method("getHeightmap", &GridArea::getHeightmap)
-        .method("getWaterHeightmap", &GridArea::getWaterHeightmap);
+        .field("spot_lights", &GridArea::spot_lights);
 }
 
 namespace {
@@ -168,7 +164,6 @@ protected:
         render::registerClasses();
         registerTestArea();
         rt::registerClass<GridArea>();
-        rt::registerClass<WaterQuad>();
         rt::registerClass<WaterGround>();
         OffscreenFrameTest::SetUp();
         auto file = std::make_shared<platform::StorageFile>(
@@ -310,27 +305,23 @@ protected:
         expectSame(when + ", block mined, kept");
     }
 
-    // The pond's surface as the ground's own meshes are, drawn directly (which the marks draw
-    // again), in place of the one drawn by name; the caller disposes of it.
-    rt::Ref<quonda::renderer::QuadRenderable> meshPond() {
-        addPond();
+    // A pond on the chunk at the far right of the view, a little above the ground there, its
+    // surface a mesh as the ground's own are (drawn directly, which the marks draw again); the
+    // caller disposes of it.
+    rt::Ref<quonda::renderer::QuadRenderable> addPond() {
+        auto* c = area->chunks[3].get();
         auto mesh = rt::make<quonda::renderer::QuadRenderable>(
             1, quonda::renderer::shader::SolidColorShader2DAlpha::getStructure());
         const float corners[12] = {22, 18, 3.4f, 22, 26, 3.4f, 30, 18, 3.4f, 30, 26, 3.4f};
         auto v = mesh->lock();
         std::copy(corners, corners + 12, v->data.begin());
         mesh->unlock();
-        area->chunks[3]->renderable.as<WaterGround>()->water = rt::Dynamic(mesh);
-        return mesh;
-    }
-    // A pond on the chunk at the far right of the view, a little above the ground there.
-    void addPond() {
-        auto* c = area->chunks[3].get();
         auto r = rt::make<WaterGround>();
         r->chunk = rt::Ref<quonda::voxels::world::Chunk>(c);
-        r->water = rt::Dynamic(rt::make<WaterQuad>(22.0f, 18.0f, 8.0f, 3.4f));
+        r->water = rt::Dynamic(mesh);
         r->waterBounds = rt::make<quonda::common::Bounds3D_Float>(22, 18, 3.4, 8, 8, 0);  // x, y, z, size
         c->renderable = rt::Dynamic(r);
+        return mesh;
     }
 
     int32_t ground = 0;
@@ -528,7 +519,7 @@ TEST_F(AreaReuseGlTest, CoveredWaterMatchesThePlainFrame) {
     setTime(timeWhere(kNoon.sun));
     for (int i = 0; i < 2; ++i) draw(kept.get(), true);
     const Frame dry = draw(kept.get(), true);
-    addPond();
+    const auto mesh = addPond();
     const When times[] = {kNoon, kDusk, kNight};
     for (const When& w : times) {
         setTime(timeWhere(w.sun));
@@ -559,6 +550,7 @@ TEST_F(AreaReuseGlTest, CoveredWaterMatchesThePlainFrame) {
     constexpr int32_t kTile = WaterCover::kTile;
     EXPECT_LT(cover.tileCount(), (kW + kTile - 1) / kTile * ((kH + kTile - 1) / kTile));
     area->chunks[3]->renderable = rt::Dynamic();
+    mesh->dispose();
 }
 
 // The whole of an image read back: its colour as bytes (GL_RGBA, 4 a pixel) or its depth as
@@ -696,17 +688,7 @@ TEST_F(AreaReuseGlTest, MarkedWaterBehindGroundAndBlockersMatchesThePlainFrame) 
     area->water_block = rt::makeArray({rt::Dynamic(box), rt::Dynamic(figure)});
     setTime(timeWhere(kNoon.sun));
     for (int i = 0; i < 2; ++i) draw(kept.get(), true);  // the ground's meshes made
-    addPond();
-    // The pond as the ground's own meshes are, drawn directly, which the marks draw again.
-    auto mesh = rt::make<quonda::renderer::QuadRenderable>(
-        1, quonda::renderer::shader::SolidColorShader2DAlpha::getStructure());
-    {
-        const float corners[12] = {22, 18, 3.4f, 22, 26, 3.4f, 30, 18, 3.4f, 30, 26, 3.4f};
-        auto v = mesh->lock();
-        std::copy(corners, corners + 12, v->data.begin());
-        mesh->unlock();
-    }
-    area->chunks[3]->renderable.as<WaterGround>()->water = rt::Dynamic(mesh);
+    const auto mesh = addPond();
     const When times[] = {kNoon, kDusk, kNight};
     for (const When& w : times) {
         setTime(timeWhere(w.sun));
@@ -772,7 +754,7 @@ TEST_F(AreaReuseGlTest, HiddenWaterIsSkippedAndTheFirstFrameThatShowsItIsRight) 
     const auto belowSurface = look(18, 22, 3.1, 24, 22, 4.5);
     for (int i = 0; i < 2; ++i) draw(overWall.get(), true);  // the ground's meshes made
     const Frame dry = draw(overWall.get(), true);
-    const auto mesh = meshPond();
+    const auto mesh = addPond();
     const auto matchesPlain = [&](quonda::renderer::Camera* cam, bool waterDrawn, const std::string& what) {
         const Frame marked = draw(cam, true, true);
         EXPECT_EQ(view->waterDrawn, waterDrawn) << what;

@@ -279,6 +279,7 @@ public:
     int64_t renderedGroundCount() override;
     bool renderedGroundMipmaps() override;
     rt::ArrayObj* renderedGroundImages(GroundImages which) override;
+    rt::Ref<platform::Image> renderedMap(Maps which) override;
     physics::World* renderedPhysics() override;
     physics::Geometry* renderedGeometry() override;
     rt::ArrayObj* renderedLights(Lights which, bool make) override;

@@ -134,6 +134,15 @@ rt::ArrayObj* Area::renderedGroundImages(GroundImages which) {
     return nullptr;
 }
 
+rt::Ref<platform::Image> Area::renderedMap(Maps which) {
+    switch (which) {
+    case Maps::Mask: return rt::Ref<platform::Image>(getMask());
+    case Maps::Heights: return rt::Ref<platform::Image>(getHeightmap());
+    case Maps::WaterHeights: return rt::Ref<platform::Image>(getWaterHeightmap());
+    }
+    return nullptr;
+}
+
 physics::World* Area::renderedPhysics() {
     return world.get();
 }

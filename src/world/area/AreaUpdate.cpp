@@ -37,7 +37,7 @@ double amountOf(const rt::Dynamic& event) {
 }
 
 double number(const rt::Dynamic& o, const char* name) {
-    // By name: a billboard may be a script's own object.
+    // By name: the area's relative billboards are a list scripts may fill; one that is no Billboard is theirs.
     return rt::toNumber(rt::readMember(o, name, true));
 }
 

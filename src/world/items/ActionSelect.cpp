@@ -44,7 +44,7 @@ int32_t Action::cell(double v) {
     return ToolCells::floorCell(v + 0.5);
 }
 
-// By name: the object is a script's or data's own, with any members.
+// By name: for the callers, whose objects scripts or data hand in (each call says which).
 rt::Dynamic Action::memberOrNull(const rt::Dynamic& o, const char* name) {
     return rt::hasReadableMember(o, name) ? rt::readMember(o, name, true) : rt::Dynamic();
 }

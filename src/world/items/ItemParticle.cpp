@@ -9,6 +9,7 @@
 #include "quonda/common/BytesInput.h"
 #include "quonda/common/BytesOutput.h"
 #include "quonda/renderer/Point.h"
+#include "quonda/tile/AutoTileBitmap.h"
 #include "quonda/tile/Tile.h"
 #include "render/BreakBrick.h"
 #include "runtime/ClassBuilder.h"
@@ -36,12 +37,8 @@ constexpr int32_t kPathEnd = 0x7FFF;
 constexpr int32_t kPathVersion = 10;
 
 // The pixel width of one cell of the icon's sheet.
-double tileWidthOf(const rt::Dynamic& sheet) {
-    if (sheet.isObject() && rt::hasReadableMember(sheet, "tileWidth")) {
-        // By name: the sheet may be a script's own, with or without a tileWidth.
-        const double w = rt::toNumber(rt::readMember(sheet, "tileWidth", true));
-        if (w > 0) return w;
-    }
+double tileWidthOf(const quonda::tile::TileBitmap* sheet) {
+    if (sheet && sheet->tileWidth > 0) return sheet->tileWidth;
     return quonda::tile::Tile::DEFAULT_SIZE;
 }
 
@@ -79,7 +76,7 @@ void ItemParticle::showIcon(quonda::particles::AnimatedParticle& p, const Icon& 
     p.show(rt::Dynamic(icon.sheet), icon.x, icon.y, rt::Dynamic(icon.animation), icon.fps);
     if (icon.color) p.color->set(icon.color->r, icon.color->g, icon.color->b, icon.color->a);
     p.decay = 0;
-    p.scale = icon.scale / tileWidthOf(p.sheet);
+    p.scale = icon.scale / tileWidthOf(icon.sheet.get());
 }
 
 void ItemParticle::makeBodyC() {

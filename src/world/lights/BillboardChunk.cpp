@@ -40,7 +40,7 @@ rt::Dynamic sheetKey(const rt::Dynamic& p) {
 BillboardParticleSystem::BillboardParticleSystem(const rt::Dynamic& sheet, int32_t type_) : LightParticleSystem() {
     boundsDirty = false;
     emptyBounds(rt::scratch(bounds));
-    // By name: the sheet may be a script's own, with or without an image.
+    // By name: a particle's sheet is its "__sheet" field, which scripts may set to any object.
     image = sheet.isObject() && rt::hasReadableMember(sheet, "image") ? rt::readMember(sheet, "image", true)
                                                                       : rt::Dynamic();
     type = type_;

@@ -41,6 +41,7 @@
 #include "world/state/GameFlags.h"
 #include "world/state/GameState.h"
 #include "world/items/Inventory.h"
+#include "world/items/Item.h"
 #include "world/items/ItemParticle.h"
 #include "world/lights/Mask.h"
 #include "world/info/ModelInfo.h"
@@ -108,7 +109,7 @@ void removeFirst(rt::ArrayObj* list, const rt::Dynamic& v) {
     if (it != list->items.end()) list->items.erase(it);
 }
 
-// By name: the object is a script's or data's own, with any members.
+// By name: for the callers below, whose objects scripts or data hand in (each call says which).
 rt::Dynamic field(const rt::Dynamic& o, const char* name) {
     return rt::readMember(o, name, false);
 }
@@ -322,7 +323,7 @@ void BaseObject::setVisible() {
     for (const rt::Dynamic& d : itemsOr(models)) {
         auto* m = d.as<Model>();
         if (!m) continue;
-        // By name: a model's info may be any object, data's or a script's own.
+        // By name: Model.info is a field any script may set; only data's models hold a ModelInfo.
         if (auto* list = areaList(a, listOfType(rt::toInt(field(m->info, "type"))))) list->items.push_back(d);
         if (m->animation)
             if (auto* list = areaList(a, &Area::animated)) list->items.push_back(d);
@@ -339,7 +340,7 @@ void BaseObject::setInvisible(const rt::Ref<Area>& a) {
     for (const rt::Dynamic& d : itemsOr(models)) {
         auto* m = d.as<Model>();
         if (!m) continue;
-        // By name: a model's info may be any object, data's or a script's own.
+        // By name: Model.info is a field any script may set; only data's models hold a ModelInfo.
         removeFirst(areaList(a.get(), listOfType(rt::toInt(field(m->info, "type")))), d);
         removeFirst(areaList(a.get(), &Area::animated), d);
         if (rt::toBool(field(m->info, "waterBlock"))) removeFirst(areaList(a.get(), &Area::water_block), d);
@@ -577,7 +578,7 @@ void BaseObject::updateViewTransform() {
     ElementArray* array = nullptr;
     for (const rt::Dynamic& d : itemsOr(models)) {
         auto* m = d.as<Model>();
-        // By name: a model's info may be any object, data's or a script's own.
+        // By name: Model.info is a field any script may set; only data's models hold a ModelInfo.
         if (!m || !rt::toBool(field(m->info, "linkView"))) continue;
         if (!array) array = transformToArray(getEyeTransform());
         if (!m->transform) m->transform = rt::make<Mat4>();
@@ -593,7 +594,7 @@ void BaseObject::updateTransform() {
     rt::Ref<ElementArray> array;
     for (const rt::Dynamic& d : itemsOr(models)) {
         auto* m = d.as<Model>();
-        // By name: a model's info may be any object, data's or a script's own.
+        // By name: Model.info is a field any script may set; only data's models hold a ModelInfo.
         if (m && !rt::toBool(field(m->info, "linkView"))) array = updateModelTransform(m, array);
     }
     for (const rt::Dynamic& d : itemsOr(masks)) {
@@ -609,7 +610,7 @@ void BaseObject::updateTransform() {
 Mat4* BaseObject::getModelTransform(Model* model) const {
     if (model && model == tool.get() && toolTransform) return toolTransform.get();
     if (model)
-        // By name: a model's info may be any object, data's or a script's own.
+        // By name: Model.info is a field any script may set; only data's models hold a ModelInfo.
         if (auto* own = field(model->info, "transform").as<Mat4>()) return own;
     return modelTransform.get();
 }
@@ -642,7 +643,7 @@ void BaseObject::resetToolTransform() {
 
 void BaseObject::updateToolTransform() {
     if (!tool) return;
-    // By name: a model's info may be any object, data's or a script's own.
+    // By name: Model.info is a field any script may set; only data's models hold a ModelInfo.
     if (rt::toBool(field(tool->info, "linkView")))
         updateViewTransform();
     else
@@ -703,7 +704,7 @@ void BaseObject::updateTint() {
     for (const rt::Dynamic& d : itemsOr(models)) {
         auto* m = d.as<Model>();
         if (!m) continue;
-        // By name: a model's info may be any object, data's or a script's own.
+        // By name: Model.info is a field any script may set; only data's models hold a ModelInfo.
         auto* own = field(m->info, "tint").as<quonda::renderer::Color>();
         if (!m->tint) m->tint = rt::make<quonda::renderer::Color>(1, 1, 1, 1);
         const double r = own ? own->r : 1, g = own ? own->g : 1, b = own ? own->b : 1, a = own ? own->a : 1;
@@ -845,9 +846,9 @@ bool BaseObject::isPlayer() {
 }
 
 bool BaseObject::dropItem(const rt::Dynamic& item, double speed) {
-    // An item's definition is a property: its stored value alone is always null.
-    // By name: an item may be a script's own, whose info is a property.
-    if (item.isNull() || rt::readMember(item, "info", true).isNull() || !area) return false;
+    // The area drops item stacks only: anything else a script hands in is not thrown.
+    const auto* stack = item.as<Item>();
+    if (!stack || !stack->info_ || !area) return false;
     AreaItems* items = area->items.get();
     if (!items) return false;
     Point& dir = *getViewDir();

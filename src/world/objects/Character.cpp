@@ -18,6 +18,7 @@
 #include "world/info/AreaInfo.h"
 #include "world/info/CharacterInfo.h"
 #include "world/state/GameState.h"
+#include "world/items/Inventory.h"
 #include "world/items/Item.h"
 #include "world/items/ItemInfo.h"
 
@@ -67,11 +68,10 @@ Character::Character(rt::Ref<CharacterInfo> info_, rt::Ref<GameState> state_)
     max_oxygen = meterOf(def.oxygen);
     cursorItem = rt::make<Item>(nullptr, 0);
     locals = rt::make<script::Locals>();
-    // A mod character may come without an inventory: then it has no item hooks either.
-    if (!inventory.isNull())
-        // By name: the inventory field may hold a script's own object.
-        quonda::common::callByName(inventory, "addEventListener",
-                                   {rt::Dynamic(rt::String("updated")), rt::bindMethod(this, &Character::change_item)});
+    // A mod character may come without an inventory: then it has no item hooks either. No
+    // script has run yet, so the inventory is still the one the base made from the definition.
+    if (auto* slots = inventory.as<Inventory>())
+        slots->addEventListener(rt::String("updated"), rt::bindMethod(this, &Character::change_item));
 }
 
 Character::~Character() = default;
@@ -128,10 +128,12 @@ bool Character::canBreathe(bool checkObjects) {
         blocks = area->getWaterBlock(x, y, z);
         if (blocks)
             for (const rt::Dynamic& o : blocks->items) {
-                // By name: a water block may be a script's object, its info any definition.
-                const rt::Dynamic def = rt::readMember(o, "info", true);
-                const rt::Dynamic params = def.isNull() ? rt::Dynamic() : rt::readMember(def, "params", true);
-                if (rt::dynamicEquals(rt::readMember(params, "has_oxygen", true), rt::Dynamic(true))) return true;
+                // The area's box query collects world objects only.
+                const auto* block = o.as<BaseObject>();
+                const BaseObjectInfo* def = block ? block->info.get() : nullptr;
+                if (!def) continue;
+                // By name: params is the definition's anonymous object, which data and scripts fill.
+                if (rt::dynamicEquals(rt::readMember(def->params, "has_oxygen", true), rt::Dynamic(true))) return true;
             }
     }
     if (area->info && !area->info->has_oxygen) return false;

@@ -327,7 +327,7 @@ void Object::setRenderable(int32_t slot, const rt::Ref<TexturedObject>& data) {
         if (it != animated->items.end()) animated->items.erase(it);
     }
     model->setRenderable(data);
-    // By name: a model's info may be any object, data's or a script's own.
+    // By name: Model.info is a field any script may set; only data's models hold a ModelInfo.
     const bool linked = rt::toBool(rt::readMember(model->info, "linkView", false));
     quonda::renderer::ElementArray* base = linked ? transformToArray(getEyeTransform()) : getTransform();
     if (!model->transform) model->transform = rt::make<quonda::renderer::Mat4>();

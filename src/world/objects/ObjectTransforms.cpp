@@ -46,7 +46,7 @@ Mat4LookTo* Object::getModelLookTransform() {
 Mat4LookTo* Object::getToolTransform() {
     if (auto* made = toolTransform_.as<Mat4LookTo>()) return made;
     rt::checkNotNull(tool.get());
-    // By name: the tool's info may be any object, data's or a script's own.
+    // By name: Model.info is a field any script may set; only data's models hold a ModelInfo.
     const rt::Dynamic own = rt::readMember(tool->info, "transform", false);
     const quonda::renderer::Mat4* source = own.as<quonda::renderer::Mat4>();
     if (!source && info) source = info->modelTransform.get();

@@ -109,16 +109,10 @@ std::vector<uint8_t> inflateStateTail(std::string_view packed, size_t cap) {
     return out;
 }
 
-// The registry index of a material of the definition with that ramp and overlay: the
-// definition's own getIndex when it has one, else a matching entry already registered.
+// The registry index of a material of the definition with that ramp and overlay: a material
+// definition's own getIndex; for any other, a matching entry already registered.
 int32_t savedMaterialIndex(const rt::Ref<BaseInfo>& def, int32_t ramp, const rt::String& overlay) {
-    const rt::Dynamic d(def);
-    if (rt::hasReadableMember(d, "getIndex")) {
-        // By name: a script's definition may answer getIndex its own way.
-        const rt::Dynamic r =
-            rt::callMethod(d, "getIndex", std::initializer_list<rt::Dynamic>{rt::Dynamic(ramp), rt::Dynamic(overlay)});
-        return r.isInt() ? r.asInt() : -1;
-    }
+    if (auto* material = dynamic_cast<MaterialInfo*>(def.get())) return material->getIndex(ramp, overlay);
     Materials* reg = Materials::get_materials();
     for (int32_t i = 0; reg && i < reg->length(); ++i) {
         Material* m = reg->get(i);

@@ -5,9 +5,10 @@
 #include "ScriptingFixture.h"
 #include "quonda/event/FloatEvent.h"
 #include "quonda/ui/Window.h"
-#include "runtime/AnonObj.h"
 #include "runtime/Reflect.h"
 #include "runtime/ScriptException.h"
+#include "ui/GUI.h"
+#include "world/objects/Object.h"
 #include "world/state/GameState.h"
 
 namespace game::scripting {
@@ -115,9 +116,8 @@ TEST_F(MyEventHandlerTest, DialoguesWaitAndOffAGameScreenAreModal) {
                           Case{"<dialogue pause='true'/>", false, true}, Case{"<dialogue/>", true, false}}) {
         log.clear();
         auto screen = rt::make<HeldScreen>();
-        auto gui = rt::make<rt::AnonObj>();
-        rt::writeMember(rt::Dynamic(gui), "addWindow", logger("in the HUD"), false);
-        screen->gui = rt::Dynamic(gui);
+        auto hud = rt::make<ui::GUI>(rt::make<world::Object>(), rt::Ref<ui::GameScreen>(screen));
+        screen->gui = rt::Dynamic(hud);
         const rt::Dynamic container = c.onScreen ? rt::Dynamic(screen) : rt::Dynamic(rt::String("a region"));
         auto h = dialogueHandler(std::string("<e>") + c.node + "<script>log('after')</script></e>", container);
         h->start();
@@ -126,12 +126,16 @@ TEST_F(MyEventHandlerTest, DialoguesWaitAndOffAGameScreenAreModal) {
             EXPECT_TRUE(log.empty()) << c.node;  // the modal dialogue resumes the chain itself
         }
         if (!c.modal) {
-            // Shown on the player's screen; closing it resumes the chain.
+            // One of the player's HUD windows; closing it resumes the chain.
             const rt::Dynamic onClose = h->dialogue.as<quonda::ui::Window>()->onClose;
             ASSERT_TRUE(rt::isFunctionValue(onClose));
-            EXPECT_EQ(log, (Log{"in the HUD"}));
+            ASSERT_EQ(hud->windows->length(), 1);
+            EXPECT_EQ(hud->windows->items[0].asObject(), h->dialogue.asObject());
+            EXPECT_TRUE(log.empty());
             rt::call(onClose, {});
-            EXPECT_EQ(log, (Log{"in the HUD", "after", "complete"}));
+            EXPECT_EQ(log, (Log{"after", "complete"}));
+        } else {
+            EXPECT_EQ(hud->windows->length(), 0) << c.node;
         }
     }
     // No dialogue made: the chain goes on.

@@ -51,11 +51,16 @@ public:
     rt::Ref<platform::Image> mask, heightmap, waterHeightmap;
 
     LitArea(int32_t x, int32_t y, int32_t z) : GridChunkList(x, y, z) {}
-    platform::Image* getMask() { return mask.get(); }
-    // A script's area may hand out a height map of its own making, which nothing else holds.
+    // An area may hand out a height map of its own making, which nothing else holds.
     bool freshHeightmap = false;
-    rt::Ref<platform::Image> getHeightmap() { return freshHeightmap ? platform::Image::create(2, 2) : heightmap; }
-    platform::Image* getWaterHeightmap() { return waterHeightmap.get(); }
+    rt::Ref<platform::Image> renderedMap(Maps which) override {
+        switch (which) {
+        case Maps::Mask: return mask;
+        case Maps::Heights: return freshHeightmap ? platform::Image::create(2, 2) : heightmap;
+        case Maps::WaterHeights: return waterHeightmap;
+        }
+        return nullptr;
+    }
 
     // The test's info is any record: its image names are read by name.
     rt::Dynamic renderedAtmosphere() override { return atmosphere; }
@@ -115,10 +120,7 @@ inline void LitArea::reflect(rt::ClassBuilder<LitArea>& c) {
         .field("geom", &LitArea::geom)
         .field("atmosphere", &LitArea::atmosphere)
         .field("info", &LitArea::info)
-        .field("waterColor", &LitArea::waterColor)
-        .method("getMask", &LitArea::getMask)
-        .method("getHeightmap", &LitArea::getHeightmap)
-        .method("getWaterHeightmap", &LitArea::getWaterHeightmap);
+        .field("waterColor", &LitArea::waterColor);
 }
 
 class LightingTest : public RenderTest {

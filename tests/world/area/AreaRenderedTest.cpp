@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "physics/Geometry.h"
+#include "platform/Image.h"
 #include "quonda/common/Bounds3D.h"
 #include "quonda/renderer/Color.h"
 #include "quonda/renderer/Point.h"
@@ -79,6 +80,19 @@ TEST_F(AreaRenderedTest, ViewsReadTheFieldsScriptsRead) {
     const rt::Dynamic args[] = {rt::readMember(self, "_water_heightmap", false), rt::Dynamic(3.0), rt::Dynamic(4.0)};
     EXPECT_EQ(shown.renderedWaterHeight(3, 4), rt::toNumber(rt::callMethod(self, "__getHeightmap", rt::Args(args, 3))));
 
+    // The lighting's maps are the ones scripts ask the area for, made on the first request.
+    const std::vector<std::pair<const char*, RenderedArea::Maps>> maps = {
+        {"getMask", RenderedArea::Maps::Mask},
+        {"getHeightmap", RenderedArea::Maps::Heights},
+        {"getWaterHeightmap", RenderedArea::Maps::WaterHeights},
+    };
+    for (const auto& [method, which] : maps) {
+        SCOPED_TRACE(method);
+        const rt::Ref<platform::Image> map = shown.renderedMap(which);
+        EXPECT_EQ(map.get(), rt::callMethod(self, method, rt::Args()).as<platform::Image>());
+    }
+    EXPECT_NE(shown.renderedMap(RenderedArea::Maps::Mask), nullptr);
+
     // Without a definition: no shadow height, no images, no ground.
     EXPECT_EQ(shown.renderedShadowZ(), 0);
     EXPECT_TRUE(shown.renderedWaves().isNull());
@@ -97,6 +111,7 @@ TEST_F(AreaRenderedTest, AnythingElseIsAnEmptyArea) {
         EXPECT_EQ(shown.renderedWaterColor(), nullptr);
         EXPECT_EQ(shown.renderedBounds(), nullptr);
         EXPECT_EQ(shown.renderedWaterHeight(1, 1), -INFINITY);
+        EXPECT_EQ(shown.renderedMap(RenderedArea::Maps::Heights), nullptr);
     }
 }
 

@@ -11,6 +11,9 @@
 #include "quonda/common/Data.h"
 #include "quonda/event/ObjectEvent.h"
 #include "runtime/AnonObj.h"
+#include "world/area/AreaItems.h"
+#include "world/items/Item.h"
+#include "world/items/ItemInfo.h"
 #include "world/items/ItemParticle.h"
 #include "world/lights/Mask.h"
 #include "world/info/ModelInfo.h"
@@ -439,6 +442,24 @@ TEST_F(BaseObjectTest, BareHooksAreInert) {
                     }),
                     false);
     EXPECT_TRUE(o->isPlayer());
+}
+
+// Throwing hands the area a stack of the item class; any other object, however it names an
+// info, is no stack the area can drop, so it is not reported thrown.
+TEST_F(BaseObjectTest, DropItemThrowsItemStacksOnly) {
+    rt::Ref<Object> o = make(objectDef("thrower", box()));
+    auto a = floorArea(cube);
+    put(a, o);
+    auto stone = BaseInfo::create<ItemInfo>(view(R"(<item id="stone"/>)"));
+    BaseInfo::loadInfo(stone);
+    EXPECT_TRUE(o->dropItem(rt::Dynamic(rt::make<Item>(stone, 2)), 1));
+    ASSERT_EQ(a->items->items->length(), 1);
+    auto lookalike = rt::make<rt::AnonObj>();
+    lookalike->set("info", rt::Dynamic(stone));
+    lookalike->set("count", rt::Dynamic(2));
+    EXPECT_FALSE(o->dropItem(rt::Dynamic(lookalike), 1));
+    EXPECT_FALSE(o->dropItem(rt::Dynamic(rt::make<Item>(nullptr, 2)), 1));
+    EXPECT_EQ(a->items->items->length(), 1);
 }
 
 TEST_F(BaseObjectTest, TintMultipliesIntoEveryModel) {
