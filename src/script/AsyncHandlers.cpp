@@ -2,7 +2,7 @@
 
 #include "runtime/ArrayObj.h"
 #include "runtime/ClassBuilder.h"
-#include "runtime/Reflect.h"
+#include "runtime/IteratorWalk.h"
 #include "runtime/Values.h"
 #include "script/TreeValues.h"
 
@@ -151,13 +151,13 @@ rt::Dynamic ForHandler::handleNext() {
     if (!parent) return rt::Dynamic();
     rt::Ref<AsyncInterp> in = parent;
     const size_t back = old < 0 ? 0 : static_cast<size_t>(old);
-    // By name: the language iterates any object with hasNext and next.
-    rt::Dynamic more = rt::callMethod(it, "hasNext", rt::Args());
+    // it is a writable field: each step walks what it holds then.
+    rt::Dynamic more = rt::IteratorWalk(it).hasNextAnswer();
     if (more.isNull() || rt::toInt(more) == 0) {
         in->restore(back);
         return rt::Dynamic();
     }
-    in->locals->declare(n_, rt::callMethod(it, "next", rt::Args()));
+    in->locals->declare(n_, rt::IteratorWalk(it).next());
     return afterPass(*in, back, in->expr(e_));
 }
 

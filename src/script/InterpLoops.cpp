@@ -6,7 +6,9 @@
 #include "runtime/Function.h"
 #include "runtime/IntIterator.h"
 #include "runtime/IntMap.h"
+#include "runtime/IteratorWalk.h"
 #include "runtime/MapObj.h"
+#include "runtime/NativeIterator.h"
 #include "runtime/ObjectMap.h"
 #include "runtime/Reflect.h"
 #include "runtime/ScriptException.h"
@@ -23,19 +25,12 @@ std::string_view escapeIndex(std::string_view name) {
     return name;
 }
 
-// One step of an iterator read by name, with the range operator's own iterator served
-// directly (its members cannot change).
-bool iteratorHasNext(const rt::Dynamic& it) {
-    if (auto* range = it.as<rt::IntIterator>()) return range->hasNext();
-    // By name: the language iterates any object with hasNext and next.
-    rt::Dynamic h = rt::callMethod(it, "hasNext", rt::Args());
+// Whether a loop's iterator has another item: an engine iterator answers by type; the
+// answer of a script's object counts when it is not null and its number is not 0.
+bool iteratorHasNext(rt::IteratorWalk& it) {
+    if (rt::NativeIterator* native = it.native()) return native->hasNext();
+    const rt::Dynamic h = it.hasNextAnswer();
     return !h.isNull() && rt::toInt(h) != 0;
-}
-
-rt::Dynamic iteratorNext(const rt::Dynamic& it) {
-    if (auto* range = it.as<rt::IntIterator>()) return rt::Dynamic(range->next());
-    // By name: the language iterates any object with hasNext and next.
-    return rt::callMethod(it, "next", rt::Args());
 }
 
 // A map literal key's kinds.
@@ -247,10 +242,10 @@ rt::Dynamic Interp::forLoop(Name name, const Node* source, const Node* body) {
     const size_t old = declared.size();
     // Logged before the source runs, which still sees the earlier binding of the name.
     logDeclaration(name);
-    rt::Dynamic it = makeIterator(expr(source));
+    rt::IteratorWalk it(makeIterator(expr(source)));
     rt::Dynamic out;
     while (iteratorHasNext(it)) {
-        declareLocal(name, iteratorNext(it));  // a new cell per pass, for closures
+        declareLocal(name, it.next());  // a new cell per pass, for closures
         if (!loopPass(body, out)) break;
         countStep();
     }
@@ -267,6 +262,7 @@ rt::Dynamic Interp::makeIterator(rt::Dynamic v) {
         v = rt::call(f, rt::Args());
         if (v.isNull()) rt::nullObjectReference();
     }
+    if (rt::NativeIterator::of(v)) return v;  // an engine iterator answers both
     if (rt::readMember(v, "hasNext", true).isNull() || rt::readMember(v, "next", true).isNull())
         error(ErrorDef::invalidIterator(rt::toText(v).str()));
     return v;

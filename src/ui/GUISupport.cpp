@@ -5,7 +5,7 @@
 #include "quonda/display/DisplayObjectContainer.h"
 #include "quonda/eventscript/IXml.h"
 #include "quonda/sound/Sound.h"
-#include "runtime/Reflect.h"
+#include "runtime/NativeIterator.h"
 #include "runtime/StringMap.h"
 #include "runtime/Values.h"
 #include "ui/ItemDisplay.h"
@@ -32,10 +32,7 @@ rt::Ref<quonda::IXml> helpDefinition() {
 
 rt::Dynamic firstIcon(const rt::Ref<quonda::IXml>& xml) {
     if (!xml) return rt::Dynamic();
-    const rt::Dynamic it = xml->elementPathsNamed(rt::String("icon"));
-    // By name: the iterator is the view's; a script's view may return its own.
-    if (it.isNull() || !rt::toBool(rt::callMethod(it, "hasNext", {}))) return rt::Dynamic();
-    return rt::callMethod(it, "next", {});
+    return rt::NativeIterator::first(xml->elementPathsNamed(rt::String("icon")));
 }
 
 void stopChannel(const rt::Dynamic& channel) {

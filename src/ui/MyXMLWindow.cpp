@@ -27,6 +27,7 @@
 #include "runtime/ClassBuilder.h"
 #include "runtime/ClassRegistry.h"
 #include "runtime/Function.h"
+#include "runtime/NativeIterator.h"
 #include "runtime/Reflect.h"
 #include "runtime/ScriptException.h"
 #include "runtime/StringMap.h"
@@ -171,9 +172,9 @@ rt::Dynamic factoryResource(quonda::IXml& view, const rt::Dynamic& xml, const Fa
     const rt::Ref<Mutable> value = factoryMutable(factoryValue(view, "value", vars, locals));
     auto icon = rt::make<quonda::lerp::LerpSprite>(nullptr);
     const rt::Dynamic children = view.elements();
-    // By name: the iterator is the view's; a script's view may return its own.
-    while (rt::toBool(rt::callMethod(children, "hasNext", {}))) {
-        const rt::Dynamic child = rt::callMethod(children, "next", {});
+    rt::NativeIterator& walk = rt::NativeIterator::from(children);
+    while (walk.hasNext()) {
+        const rt::Dynamic child = walk.nextValue();
         const rt::Dynamic made = MyXMLWindow::getElement(child, rt::Dynamic(vars), rt::Dynamic(locals));
         if (auto* shown = made.as<quonda::display::DisplayObject>()) icon->addChild(shown);
     }
@@ -238,10 +239,7 @@ namespace {
 
 // The first child element of the name, as a view with the layout's folder, or null.
 rt::Ref<quonda::IXml> windowChild(quonda::IXml& xml, const char* name) {
-    const rt::Dynamic found = xml.elementPathsNamed(rt::String(name));
-    // By name: the iterator is the view's; a script's view may return its own.
-    if (!rt::toBool(rt::callMethod(found, "hasNext", {}))) return nullptr;
-    return rt::Ref<quonda::IXml>(rt::callMethod(found, "next", {}).as<quonda::IXml>());
+    return rt::Ref<quonda::IXml>(rt::NativeIterator::first(xml.elementPathsNamed(rt::String(name))).as<quonda::IXml>());
 }
 
 // "enabled": the script text of the element that supplies it, a null result counting as

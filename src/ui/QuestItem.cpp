@@ -13,7 +13,7 @@
 #include "runtime/CapturingFunction.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/Function.h"
-#include "runtime/Reflect.h"
+#include "runtime/NativeIterator.h"
 #include "runtime/Tracer.h"
 #include "runtime/Values.h"
 #include "script/Locals.h"
@@ -58,10 +58,8 @@ QuestItem::QuestItem(const rt::Dynamic& container, const rt::Ref<quonda::IXml>& 
         2);
     quonda::EventHandler::handleElements(xml->elements(), build, rt::Dynamic(), vars, locals);
     // The first "onInit" runs at once, the card as its owner.
-    const rt::Dynamic inits = xml->elementPathsNamed(rt::String("onInit"));
-    // By name: the iterator is the view's; a script's view may return its own.
-    if (!inits.isNull() && rt::toBool(rt::callMethod(inits, "hasNext", {}))) {
-        const rt::Dynamic first = rt::callMethod(inits, "next", {});
+    const rt::Dynamic first = rt::NativeIterator::first(xml->elementPathsNamed(rt::String("onInit")));
+    if (!first.isNull()) {
         rt::Ref<quonda::adv::AdvApp> app = quonda::adv::AdvApp::getInstance();
         auto* firstXml = first.as<quonda::IXml>();
         if (app && firstXml) {

@@ -2,7 +2,9 @@
 
 #include <cstdint>
 #include <limits>
+#include <memory>
 #include <stdexcept>
+#include <string>
 
 #include "TestHelpers.h"
 #include "runtime/AnonObj.h"
@@ -14,6 +16,8 @@
 #include "runtime/Function.h"
 #include "runtime/IntIterator.h"
 #include "runtime/IntMap.h"
+#include "runtime/IteratorWalk.h"
+#include "runtime/NativeIterator.h"
 #include "runtime/ObjectMap.h"
 #include "runtime/Register.h"
 #include "runtime/ScriptException.h"
@@ -498,6 +502,63 @@ TEST(IntIteratorTest, CountsUpToMax) {
     EXPECT_EQ(drain(made), "4,5");
     Dynamic top(make<IntIterator>(INT32_MAX - 1, INT32_MAX));
     EXPECT_EQ(drain(top), "2147483646");
+}
+
+// A script's own iterator: an object whose hasNext gives `answer` until next was taken
+// `count` times, then false.
+Dynamic scriptIterator(int32_t count, Dynamic answer = Dynamic(true)) {
+    auto taken = std::make_shared<int32_t>(0);
+    auto o = make<AnonObj>();
+    o->set("hasNext", fn([taken, count, answer](Args) { return *taken < count ? answer : Dynamic(false); }));
+    o->set("next", fn([taken](Args) { return Dynamic((*taken)++ * 10); }));
+    return Dynamic(o);
+}
+
+std::string walkAll(IteratorWalk walk) {
+    std::string out;
+    while (walk.hasNext()) out += (out.empty() ? "" : ",") + text(walk.next());
+    return out;
+}
+
+TEST(IteratorWalkTest, EngineIteratorsByTypeScriptObjectsByName) {
+    registerRuntimeClasses();
+    // The runtime's own iterators are engine iterators, and give what scripts get by name.
+    const Dynamic range(make<IntIterator>(1, 4));
+    const Dynamic elements = callBy(arr({"a", 2}), "iterator");
+    const Dynamic pairs = callBy(arr({"a"}), "keyValueIterator");
+    for (const Dynamic& it : {range, elements, pairs}) EXPECT_NE(NativeIterator::of(it), nullptr);
+    EXPECT_EQ(walkAll(IteratorWalk(range)), "1,2,3");
+    EXPECT_EQ(walkAll(IteratorWalk(elements)), "a,2");
+    EXPECT_EQ(walkAll(IteratorWalk(pairs)), "{ key => 0, value => a }");
+
+    const Dynamic own = scriptIterator(2);
+    EXPECT_EQ(NativeIterator::of(own), nullptr);
+    EXPECT_EQ(IteratorWalk(own).native(), nullptr);
+    EXPECT_EQ(walkAll(IteratorWalk(own)), "0,10");
+
+    // A script's answer is handed on as given; hasNext counts a Bool true only.
+    IteratorWalk numbered(scriptIterator(1, Dynamic(1)));
+    EXPECT_EQ(toInt(numbered.hasNextAnswer()), 1);
+    EXPECT_FALSE(numbered.hasNext());
+    EXPECT_EQ(IteratorWalk(range).hasNextAnswer().kind(), Dynamic::Kind::Bool);
+
+    EXPECT_THROW(IteratorWalk(Dynamic()).hasNext(), ScriptException);
+    EXPECT_THROW(IteratorWalk(Dynamic(make<AnonObj>())).next(), ScriptException);
+}
+
+TEST(IteratorWalkTest, NativeIteratorOfValuesOnlyTheEngineMakes) {
+    registerRuntimeClasses();
+    EXPECT_EQ(text(Dynamic(makeArray(NativeIterator::drain(Dynamic(make<IntIterator>(0, 3)))))), "[0,1,2]");
+    EXPECT_TRUE(NativeIterator::drain(Dynamic()).empty());
+    EXPECT_EQ(toInt(NativeIterator::first(Dynamic(make<IntIterator>(7, 9)))), 7);
+    EXPECT_TRUE(NativeIterator::first(Dynamic(make<IntIterator>(7, 7))).isNull());
+    EXPECT_TRUE(NativeIterator::first(Dynamic()).isNull());
+    // Null is the null-object error; anything else that is no engine iterator an invalid cast.
+    EXPECT_THROW(NativeIterator::from(Dynamic()), ScriptException);
+    for (const Dynamic& v : {scriptIterator(1), arr({1}), Dynamic(3)}) {
+        EXPECT_EQ(NativeIterator::of(v), nullptr);
+        EXPECT_THROW(NativeIterator::from(v), ScriptException);
+    }
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
-// The interpreter on seven programs: recursive calls, a loop of integer and float arithmetic,
+// The interpreter on ten programs: recursive calls, a loop of integer and float arithmetic,
 // member updates on a native object and on an object the script made, calls of a method of
-// an object the script made, and closure creation
-// (capturing two of ten locals, and all ten). `bench_script_interp --program
+// an object the script made, closure creation (capturing two of ten locals, and all ten),
+// and for-in loops over a range, over an array and over an iterator object the script made. `bench_script_interp --program
 // NAME` runs one program once and exits, for whole-process comparisons with the same program
 // written for another interpreter (lua/ holds them); `--program NAME --game-hook` runs it
 // with the read hook the game installs at start-up, as mod scripts run in the game, and
@@ -70,6 +70,15 @@ const Program kPrograms[] = {
      "while (i < 100000) { var a = i; var b = 1; var c = 2; var d = 3; var e = 4; var g = 5; var h = 6; "
      "var j = 7; var k = 8; var l = 9; "
      "var fn = function() { return a + b + c + d + e + g + h + j + k + l; }; made += fn(); i++; } made;"},
+    {"range", "var sum = 0; for (i in 0...10000000) sum = (sum + i * 3) % 1000003; sum;"},
+    {"array",
+     "var a = []; for (i in 0...1000) a.push(i); var sum = 0; var r = 0; "
+     "while (r < 3000) { for (x in a) sum = (sum + x * 3) % 1000003; r++; } sum;"},
+    // The iterator protocol as a script meets it: an object of its own with hasNext and next.
+    {"iterator",
+     "var it = {n: 0}; it.hasNext = function() { return it.n < 1000000; }; "
+     "it.next = function() { it.n += 1; return it.n; }; var sum = 0; "
+     "for (x in it) sum = (sum + x * 3) % 1000003; sum;"},
 };
 
 const Program* findProgram(const char* name) {
@@ -108,6 +117,9 @@ BENCHMARK_CAPTURE(bmProgram, ScriptObjectMethodCall3e6, &kPrograms[5])->Unit(ben
 BENCHMARK_CAPTURE(bmProgram, Closures1e5CapturingAll10Locals, &kPrograms[6])
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
+BENCHMARK_CAPTURE(bmProgram, ForInRange1e7, &kPrograms[7])->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(bmProgram, ForInArray3e6, &kPrograms[8])->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(bmProgram, ForInScriptIterator1e6, &kPrograms[9])->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK_CAPTURE(bmProgramUnderGameHook, GameHookFib30, &kPrograms[0])->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK_CAPTURE(bmProgramUnderGameHook, GameHookWhileArithmetic1e7, &kPrograms[1])
     ->Unit(benchmark::kMillisecond)

@@ -22,6 +22,7 @@
 #include "runtime/Builtin.h"
 #include "runtime/CapturingFunction.h"
 #include "runtime/Function.h"
+#include "runtime/NativeIterator.h"
 #include "runtime/Reflect.h"
 #include "runtime/ScriptException.h"
 #include "runtime/StringMap.h"
@@ -37,15 +38,6 @@ namespace {
 AdvApp& runningAdvApp() {
     rt::Ref<AdvApp> app = AdvApp::getInstance();
     return *rt::checkNotNull(app.get());
-}
-
-// The items an iterator (anything with hasNext and next) yields.
-std::vector<rt::Dynamic> drain(const rt::Dynamic& iterator) {
-    std::vector<rt::Dynamic> items;
-    if (iterator.isNull()) return items;
-    // By name: an iterator may be a script's own object with hasNext and next.
-    while (rt::toBool(rt::callMethod(iterator, "hasNext", {}))) items.push_back(rt::callMethod(iterator, "next", {}));
-    return items;
 }
 
 rt::Dynamic iterate(std::vector<rt::Dynamic> items) {
@@ -64,7 +56,8 @@ rt::Ref<EventHandler> AdvApp::getEvent(const rt::Dynamic& container, const rt::S
     AdvApp& app = runningAdvApp();
     if (!vars) vars = app.updateVars(EventHandler::createVariables());
     const rt::Dynamic target = container.isNull() ? app.getRootContainer() : container;
-    const std::vector<rt::Dynamic> paths = drain(rt::checkNotNull(xml.get())->elementPathsNamed(id));
+    const std::vector<rt::Dynamic> paths =
+        rt::NativeIterator::drain(rt::checkNotNull(xml.get())->elementPathsNamed(id));
     if (paths.empty()) return nullptr;
     std::vector<rt::Dynamic> nodes;
     nodes.reserve(paths.size());

@@ -21,6 +21,7 @@
 #include "runtime/ArrayObj.h"
 #include "runtime/Builtin.h"
 #include "runtime/Function.h"
+#include "runtime/IteratorWalk.h"
 #include "runtime/Reflect.h"
 #include "runtime/ScriptException.h"
 #include "runtime/StringMap.h"
@@ -203,9 +204,10 @@ void AdvEventHandler::addChoiceOptions(const rt::Ref<platform::Xml>& node, const
             // A failing script or a value that is no iterator fails the whole menu.
             const rt::Dynamic values = execute(c, rt::String("values"));
             rt::checkNotNull(values.asObject());
-            // By name: the iterator is what the choice's values script gives, perhaps its own object.
-            while (rt::toBool(nodes::call(values, "hasNext", {}))) {
-                const rt::Dynamic value = nodes::call(values, "next", {});
+            // The iterator is what the choice's values script gives, perhaps its own object.
+            rt::IteratorWalk walk(values);
+            while (rt::toBool(walk.hasNextAnswer())) {
+                const rt::Dynamic value = walk.next();
                 setLocal(kValue, value);
                 addOption(c, value);
             }

@@ -24,7 +24,7 @@
 #include "runtime/Builtin.h"
 #include "runtime/CapturingFunction.h"
 #include "runtime/Function.h"
-#include "runtime/Reflect.h"
+#include "runtime/NativeIterator.h"
 #include "runtime/ScriptException.h"
 #include "runtime/Values.h"
 
@@ -155,9 +155,9 @@ rt::Dynamic AdvXMLWindow::buttonFromXml(const rt::Dynamic& container, const rt::
     } else {
         std::vector<rt::Dynamic> nested;
         const rt::Dynamic children = xml->elementPathsNamed(rt::String("button"));
-        // By name: the iterator is the view's; a script's view may return its own.
-        while (!children.isNull() && rt::toBool(rt::callMethod(children, "hasNext", {}))) {
-            const rt::Dynamic child = rt::callMethod(children, "next", {});
+        rt::NativeIterator* walk = children.isNull() ? nullptr : &rt::NativeIterator::from(children);
+        while (walk && walk->hasNext()) {
+            const rt::Dynamic child = walk->nextValue();
             if (auto* view = child.as<IXml>())
                 nested.push_back(rt::Dynamic(nestedButton(rt::Ref<IXml>(view), vars, locals, factory)));
         }

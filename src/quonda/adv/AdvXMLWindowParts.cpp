@@ -12,7 +12,7 @@
 #include "runtime/Builtin.h"
 #include "runtime/CapturingFunction.h"
 #include "runtime/Function.h"
-#include "runtime/Reflect.h"
+#include "runtime/NativeIterator.h"
 #include "runtime/ScriptException.h"
 #include "runtime/Values.h"
 #include "script/Locals.h"
@@ -21,11 +21,7 @@ namespace quonda::adv::parts {
 
 rt::Ref<IXml> firstChild(const rt::Ref<IXml>& xml, const char* name) {
     if (!xml) return nullptr;
-    const rt::Dynamic it = xml->elementPathsNamed(rt::String(name));
-    // By name: the iterator is the view's; a script's view may return its own.
-    if (it.isNull() || !rt::toBool(rt::callMethod(it, "hasNext", {}))) return nullptr;
-    const rt::Dynamic first = rt::callMethod(it, "next", {});
-    return rt::Ref<IXml>(first.as<IXml>());
+    return rt::Ref<IXml>(rt::NativeIterator::first(xml->elementPathsNamed(rt::String(name))).as<IXml>());
 }
 
 rt::Dynamic scriptRunner(const rt::Dynamic& container, const rt::Ref<IXml>& element,

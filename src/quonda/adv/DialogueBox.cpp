@@ -23,6 +23,7 @@
 #include "runtime/CapturingFunction.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/Function.h"
+#include "runtime/NativeIterator.h"
 #include "runtime/Reflect.h"
 #include "runtime/ScriptException.h"
 #include "runtime/StringMap.h"
@@ -89,21 +90,16 @@ DialogueBox::DialogueBox(rt::Ref<Container> container_, rt::Dynamic ui, rt::Ref<
         },
         0);
     const rt::Dynamic frames = xml ? xml->elementsNamed(rt::String("onFrame")) : rt::Dynamic();
-    // By name: the iterator is the view's; a script's view may return its own.
-    if (!frames.isNull() && rt::toBool(rt::callMethod(frames, "hasNext", {}))) {
-        auto first = rt::callMethod(frames, "next", {}).asRef<platform::Xml>();
-        if (first) {
-            onFrame = EventHandler::parseXml(first, rt::String());
-            scriptLocals = rt::make<script::Locals>();
-            scriptLocals->put(script::Names::intern("this"), rt::Dynamic(rt::make<script::Cell>(rt::Dynamic(this))));
-        }
+    if (auto first = rt::NativeIterator::first(frames).asRef<platform::Xml>()) {
+        onFrame = EventHandler::parseXml(first, rt::String());
+        scriptLocals = rt::make<script::Locals>();
+        scriptLocals->put(script::Names::intern("this"), rt::Dynamic(rt::make<script::Cell>(rt::Dynamic(this))));
     }
 }
 
 void DialogueBox::runEvent(const char* name, const rt::Dynamic& onComplete) {
     const rt::Dynamic found = xml ? xml->elementPathsNamed(rt::String(name)) : rt::Dynamic();
-    // By name: the iterator is the view's; a script's view may return its own.
-    if (found.isNull() || !rt::toBool(rt::callMethod(found, "hasNext", {}))) {
+    if (found.isNull() || !rt::NativeIterator::from(found).hasNext()) {
         if (!onComplete.isNull()) rt::call(onComplete, rt::Args());
         return;
     }

@@ -39,6 +39,7 @@
 #include "runtime/CapturingFunction.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/Function.h"
+#include "runtime/NativeIterator.h"
 #include "runtime/Reflect.h"
 #include "runtime/ScriptException.h"
 #include "runtime/StringMap.h"
@@ -195,9 +196,9 @@ void ModList::addRows() {
 
 void ModList::appendElements(const rt::Ref<IXml>& rowTemplate) {
     const rt::Dynamic paths = rowTemplate->elementPathsNamed(rt::String("append"));
-    // By name: the iterator is the view's; a script's view may return its own.
-    while (rt::toBool(rt::callMethod(paths, "hasNext", {}))) {
-        const rt::Dynamic p = rt::callMethod(paths, "next", {});
+    rt::NativeIterator& walk = rt::NativeIterator::from(paths);
+    while (walk.hasNext()) {
+        const rt::Dynamic p = walk.nextValue();
         auto* view = p.as<XmlPath>();
         if (!view || !view->xml) continue;
         const rt::Dynamic build = rt::CapturingFunction::make(
@@ -256,15 +257,12 @@ void ModList::createListButton(const rt::Dynamic& button, const rt::Ref<IXml>& e
     vars->set(buttonKey, button);
     try {
         const rt::Dynamic inits = element ? element->elementPathsNamed(rt::String("onInit")) : rt::Dynamic();
-        // By name: the iterator is the view's; a script's view may return its own.
-        if (!inits.isNull() && rt::toBool(rt::callMethod(inits, "hasNext", {}))) {
-            const rt::Dynamic first = rt::callMethod(inits, "next", {});
-            if (auto* view = first.as<XmlPath>()) {
-                rt::Ref<AdvApp> app = AdvApp::getInstance();
-                rt::checkNotNull(app.get())
-                    ->createHandler(rt::Dynamic(container), view->elements(), rt::Dynamic(), rt::Dynamic(), vars)
-                    ->start();
-            }
+        const rt::Dynamic first = rt::NativeIterator::first(inits);
+        if (auto* view = first.as<XmlPath>()) {
+            rt::Ref<AdvApp> app = AdvApp::getInstance();
+            rt::checkNotNull(app.get())
+                ->createHandler(rt::Dynamic(container), view->elements(), rt::Dynamic(), rt::Dynamic(), vars)
+                ->start();
         }
     } catch (...) {
         vars->set(itemKey, oldItem);

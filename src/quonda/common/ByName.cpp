@@ -9,10 +9,4 @@ rt::Dynamic callByName(const rt::Dynamic& target, std::string_view name, std::in
     return rt::callMethod(target, name, rt::Args(args.begin(), args.size()));
 }
 
-bool iteratorHasNext(const rt::Dynamic& it) {
-    // By name: an iterator may be a script's own object with hasNext and next.
-    rt::Dynamic r = rt::callMethod(it, "hasNext", rt::Args());
-    return r.isBool() && r.asBool();
-}
-
 }  // namespace quonda::common

@@ -13,7 +13,4 @@ namespace quonda::common {
 // By name: the helper for callers whose target a script may replace.
 rt::Dynamic callByName(const rt::Dynamic& target, std::string_view name, std::initializer_list<rt::Dynamic> args);
 
-// hasNext() of an iterator, true only for a Bool true.
-bool iteratorHasNext(const rt::Dynamic& it);
-
 }  // namespace quonda::common

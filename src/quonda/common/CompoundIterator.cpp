@@ -4,6 +4,7 @@
 
 #include "quonda/common/ByName.h"
 #include "runtime/ClassBuilder.h"
+#include "runtime/IteratorWalk.h"
 
 namespace quonda::common {
 
@@ -25,14 +26,23 @@ rt::Dynamic CompoundIterator::next() {
     return std::exchange(current, rt::Dynamic());
 }
 
-rt::Dynamic CompoundIterator::getNext() {
-    // By name: the iteration protocol: an iterator may be a script's own object with hasNext and next.
-    if (!iterator.isNull() && iteratorHasNext(iterator)) return callByName(iterator, "next", {});
-    while (iteratorHasNext(iterators)) {
-        iterator = callByName(iterators, "next", {});
-        if (!iterator.isNull() && iteratorHasNext(iterator)) return callByName(iterator, "next", {});
+rt::Dynamic joinedNext(rt::Dynamic& iterator, const rt::Dynamic& iterators,
+                       rt::Dynamic (*innerOf)(const rt::Dynamic& item)) {
+    // Both are fields and the outer one a constructor argument: a script may hand in its own
+    // iterators, and its outer one may yield them.
+    for (;;) {
+        if (!iterator.isNull()) {
+            rt::IteratorWalk inner(iterator);
+            if (inner.hasNext()) return inner.next();
+        }
+        rt::IteratorWalk outer(iterators);
+        if (!outer.hasNext()) return {};
+        iterator = innerOf(outer.next());
     }
-    return {};
+}
+
+rt::Dynamic CompoundIterator::getNext() {
+    return joinedNext(iterator, iterators, [](const rt::Dynamic& item) { return item; });
 }
 
 void CompoundIterator::reflect(rt::ClassBuilder<CompoundIterator>& c) {

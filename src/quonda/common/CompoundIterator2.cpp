@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "quonda/common/ByName.h"
+#include "quonda/common/CompoundIterator.h"
 #include "runtime/ClassBuilder.h"
 
 namespace quonda::common {
@@ -29,15 +30,12 @@ rt::Dynamic CompoundIterator2::next() {
 }
 
 rt::Dynamic CompoundIterator2::getNext() {
-    // By name: the iteration protocol: an iterator may be a script's own object with hasNext and next.
-    if (!iterator.isNull() && iteratorHasNext(iterator)) return callByName(iterator, "next", {});
-    while (iteratorHasNext(iterators)) {
-        // A null iterable is the caller's error; an iterable whose iterator() gives null
-        // counts as empty.
-        iterator = callByName(callByName(iterators, "next", {}), "iterator", {});
-        if (!iterator.isNull() && iteratorHasNext(iterator)) return callByName(iterator, "next", {});
-    }
-    return {};
+    // A null iterable is the caller's error; an iterable whose iterator() gives null counts
+    // as empty.
+    return joinedNext(iterator, iterators, [](const rt::Dynamic& iterable) {
+        // By name: arrays answer iterator() as a built-in member, and a script's iterable its own.
+        return callByName(iterable, "iterator", {});
+    });
 }
 
 void CompoundIterator2::reflect(rt::ClassBuilder<CompoundIterator2>& c) {

@@ -2,6 +2,7 @@
 
 #include "runtime/Class.h"
 #include "runtime/Dynamic.h"
+#include "runtime/NativeIterator.h"
 
 namespace rt {
 struct EmptyInit;
@@ -12,7 +13,7 @@ namespace quonda::common {
 // Joins the elements of the iterables that an outer iterator yields into one sequence,
 // always one element ahead (the first is fetched by the constructor). Null elements end
 // the sequence.
-class CompoundIterator2 : public rt::RefObj {
+class CompoundIterator2 : public rt::RefObj, public rt::NativeIterator {
     RT_CLASS(CompoundIterator2)
 public:
     rt::Dynamic iterators;
@@ -24,8 +25,9 @@ public:
 
     static rt::Ref<CompoundIterator2> make(const rt::Dynamic& source);
 
-    bool hasNext();
+    bool hasNext() override;
     rt::Dynamic next();
+    rt::Dynamic nextValue() override { return next(); }
     rt::Dynamic getNext();
 };
 

@@ -4,13 +4,14 @@
 
 #include "runtime/Class.h"
 #include "runtime/Dynamic.h"
+#include "runtime/NativeIterator.h"
 
 namespace quonda::common {
 
 class Dequeue;
 
 // Walks a Dequeue front to back through its get, so each step sees the current contents.
-class DequeueIterator : public rt::RefObj {
+class DequeueIterator : public rt::RefObj, public rt::NativeIterator {
     RT_CLASS(DequeueIterator)
 public:
     rt::Ref<Dequeue> queue;
@@ -18,8 +19,9 @@ public:
 
     explicit DequeueIterator(rt::Ref<Dequeue> queue = {});
 
-    bool hasNext();
+    bool hasNext() override;
     rt::Dynamic next();
+    rt::Dynamic nextValue() override { return next(); }
 };
 
 }  // namespace quonda::common

@@ -3,8 +3,8 @@
 #include <typeinfo>
 #include <utility>
 
-#include "quonda/common/ByName.h"
 #include "runtime/ClassBuilder.h"
+#include "runtime/IteratorWalk.h"
 
 namespace quonda::common {
 
@@ -39,8 +39,8 @@ rt::Dynamic DoubleIterator::getNext() {
             first = std::exchange(inner->first, rt::Dynamic());  // lets the nested one go
             return element;
         }
-        // By name: the iteration protocol: an iterator may be a script's own object with hasNext and next.
-        if (iteratorHasNext(first)) return callByName(first, "next", {});
+        // The two are fields and constructor arguments: a script may hand in its own iterators.
+        if (rt::IteratorWalk walk(first); walk.hasNext()) return walk.next();
         if (second.isNull()) return {};
         first = std::exchange(second, rt::Dynamic());
     }

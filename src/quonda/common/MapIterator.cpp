@@ -2,10 +2,10 @@
 
 #include <utility>
 
-#include "quonda/common/ByName.h"
 #include "quonda/common/Entry.h"
 #include "quonda/common/Values.h"
 #include "runtime/ClassBuilder.h"
+#include "runtime/IteratorWalk.h"
 #include "runtime/ScriptException.h"
 
 namespace quonda::common {
@@ -13,13 +13,12 @@ namespace quonda::common {
 MapIterator::MapIterator(rt::Dynamic iterator_) : iterator(std::move(iterator_)) {}
 
 bool MapIterator::hasNext() {
-    return iteratorHasNext(iterator) || (values && cur < rt::checkNotNull(values->keys.get())->length());
+    return rt::IteratorWalk(iterator).hasNext() || (values && cur < rt::checkNotNull(values->keys.get())->length());
 }
 
 rt::Ref<Entry> MapIterator::next() {
     if (!values || cur >= rt::checkNotNull(values->keys.get())->length()) {
-        // By name: the iteration protocol: an iterator may be a script's own object with hasNext and next.
-        values = callByName(iterator, "next", {}).asRef<Values>();
+        values = rt::IteratorWalk(iterator).next().asRef<Values>();
         cur = 0;
     }
     rt::checkNotNull(values.get());
@@ -28,6 +27,10 @@ rt::Ref<Entry> MapIterator::next() {
                                  rt::checkNotNull(values->values.get())->get(cur));
     ++cur;
     return entry;
+}
+
+rt::Dynamic MapIterator::nextValue() {
+    return rt::Dynamic(next());
 }
 
 void MapIterator::reflect(rt::ClassBuilder<MapIterator>& c) {

@@ -4,6 +4,7 @@
 
 #include "runtime/Class.h"
 #include "runtime/Dynamic.h"
+#include "runtime/NativeIterator.h"
 
 namespace quonda::common {
 
@@ -12,7 +13,7 @@ class Values;
 
 // Walks the pairs of a HashMap bucket by bucket, over the list of buckets taken when the
 // walk began.
-class MapIterator : public rt::RefObj {
+class MapIterator : public rt::RefObj, public rt::NativeIterator {
     RT_CLASS(MapIterator)
 public:
     rt::Dynamic iterator;  // over the buckets
@@ -21,8 +22,9 @@ public:
 
     explicit MapIterator(rt::Dynamic iterator = {});
 
-    bool hasNext();
+    bool hasNext() override;
     rt::Ref<Entry> next();
+    rt::Dynamic nextValue() override;
 };
 
 }  // namespace quonda::common

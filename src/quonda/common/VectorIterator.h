@@ -5,12 +5,13 @@
 #include "runtime/ArrayObj.h"
 #include "runtime/Class.h"
 #include "runtime/Dynamic.h"
+#include "runtime/NativeIterator.h"
 
 namespace quonda::common {
 
 // Walks a vector from its first element to its last; the vector is shared, so changes
 // made during the walk are seen.
-class VectorIterator : public rt::RefObj {
+class VectorIterator : public rt::RefObj, public rt::NativeIterator {
     RT_CLASS(VectorIterator)
 public:
     rt::Ref<rt::ArrayObj> vector;
@@ -18,8 +19,9 @@ public:
 
     explicit VectorIterator(rt::Ref<rt::ArrayObj> vector = {});
 
-    bool hasNext();
+    bool hasNext() override;
     rt::Dynamic next();
+    rt::Dynamic nextValue() override { return next(); }
 };
 
 // Reads and writes of the grids: a linear index outside the vector reads as null and

@@ -23,6 +23,7 @@
 #include "runtime/Builtin.h"
 #include "runtime/EnumValue.h"
 #include "runtime/Function.h"
+#include "runtime/NativeIterator.h"
 #include "runtime/Reflect.h"
 #include "runtime/ScriptException.h"
 #include "runtime/StringMap.h"
@@ -161,10 +162,9 @@ rt::Dynamic attr(const rt::Ref<platform::Xml>& xml, const char* name) {
 std::vector<rt::Ref<platform::Xml>> initElements(const rt::Ref<IXml>& view) {
     std::vector<rt::Ref<platform::Xml>> out;
     const rt::Dynamic it = view->elementsNamed(rt::String("init"));
-    // By name: the iteration protocol; the views' iterators (an array's, a chain of two, an
-    // empty one) share no C++ base, only hasNext and next, as scripts see them.
-    while (rt::toBool(rt::callMethod(it, "hasNext", {}))) {
-        const rt::Dynamic next = rt::callMethod(it, "next", {});
+    rt::NativeIterator& walk = rt::NativeIterator::from(it);
+    while (walk.hasNext()) {
+        const rt::Dynamic next = walk.nextValue();
         if (auto* x = next.as<platform::Xml>())
             out.emplace_back(x);
         else if (auto* v = next.as<IXml>())

@@ -3,18 +3,19 @@
 #include <utility>
 
 #include "platform/Xml.h"
-#include "quonda/common/ByName.h"
 #include "quonda/eventscript/XmlPath.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/Function.h"
+#include "runtime/IteratorWalk.h"
 
 namespace quonda {
 
 ENode::ENode(rt::Dynamic iterator_, rt::String path_, rt::Dynamic onStart_)
     : iterator(std::move(iterator_)), path(std::move(path_)), onStart(std::move(onStart_)) {}
 
+// The iterator is a field and a constructor argument: a script may hand in its own.
 bool ENode::hasNext() {
-    return common::iteratorHasNext(iterator);
+    return rt::IteratorWalk(iterator).hasNext();
 }
 
 rt::Ref<XmlPath> ENode::next() {
@@ -23,9 +24,12 @@ rt::Ref<XmlPath> ENode::next() {
         rt::Dynamic f = std::exchange(onStart, rt::Dynamic());
         rt::call(f, rt::Args());
     }
-    // By name: the iteration protocol: an iterator may be a script's own object with hasNext and next.
-    const rt::Dynamic item = common::callByName(iterator, "next", {});
+    const rt::Dynamic item = rt::IteratorWalk(iterator).next();
     return rt::make<XmlPath>(item.asRef<platform::Xml>(), path);
+}
+
+rt::Dynamic ENode::nextValue() {
+    return rt::Dynamic(next());
 }
 
 void ENode::reflect(rt::ClassBuilder<ENode>& c) {

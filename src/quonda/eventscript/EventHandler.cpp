@@ -5,7 +5,6 @@
 #include "platform/MainThread.h"
 #include "platform/Xml.h"
 #include "quonda/common/Assets.h"
-#include "quonda/common/ByName.h"
 #include "quonda/common/ResourcePath.h"
 #include "quonda/common/mutable/Mutable.h"
 #include "quonda/eventscript/ENode.h"
@@ -17,6 +16,7 @@
 #include "runtime/ClassBuilder.h"
 #include "runtime/Convert.h"
 #include "runtime/Function.h"
+#include "runtime/IteratorWalk.h"
 #include "runtime/ScriptException.h"
 #include "runtime/Values.h"
 #include "script/Cell.h"
@@ -108,9 +108,9 @@ bool EventHandler::walkToWait() {
             if (runNode(queued.asRef<platform::Xml>(), true)) return false;
             continue;
         }
-        if (!cur.isNull() && common::iteratorHasNext(cur)) {
-            // By name: the iteration protocol: an iterator may be a script's own object with hasNext and next.
-            node = common::callByName(cur, "next", {}).asRef<XmlPath>();
+        // cur is a writable field, and enterIteratorPath takes a script's iterator.
+        if (!cur.isNull() && rt::IteratorWalk(cur).hasNext()) {
+            node = rt::IteratorWalk(cur).next().asRef<XmlPath>();
             if (runNode(node ? node->xml : nullptr, true)) return false;
             continue;
         }
@@ -324,9 +324,9 @@ rt::Ref<platform::Xml> EventHandler::peekNode(const rt::Ref<platform::Xml>& elem
 
 rt::Ref<platform::Xml> EventHandler::_getFirst(const rt::Dynamic& names) {
     for (;;) {
-        while (!cur.isNull() && common::iteratorHasNext(cur)) {
-            // By name: the iteration protocol: an iterator may be a script's own object with hasNext and next.
-            node = common::callByName(cur, "next", {}).asRef<XmlPath>();
+        // cur is a writable field, and enterIteratorPath takes a script's iterator.
+        while (!cur.isNull() && rt::IteratorWalk(cur).hasNext()) {
+            node = rt::IteratorWalk(cur).next().asRef<XmlPath>();
             rt::Ref<platform::Xml> e = node ? node->xml : nullptr;
             if (!passesIf(e)) continue;
             rt::Ref<platform::Xml> found = peekNode(e, names);

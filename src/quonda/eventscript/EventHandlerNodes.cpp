@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "platform/Xml.h"
-#include "quonda/common/ByName.h"
 #include "quonda/common/CompoundIterator.h"
 #include "quonda/common/TraceOutput.h"
 #include "quonda/common/mutable/Mutable.h"
@@ -20,6 +19,8 @@
 #include "runtime/Builtin.h"
 #include "runtime/CapturingFunction.h"
 #include "runtime/Function.h"
+#include "runtime/IteratorWalk.h"
+#include "runtime/NativeIterator.h"
 #include "runtime/ScriptException.h"
 #include "runtime/Values.h"
 
@@ -105,10 +106,11 @@ bool EventHandler::handleBreak() {
 
 // ---- choices --------------------------------------------------------------------------------
 
+// choose and getAvailable are script-visible: a script may hand in its own iterator.
 rt::Ref<platform::Xml> EventHandler::choose(const rt::Dynamic& iterator) {
-    while (common::iteratorHasNext(iterator)) {
-        // By name: the iteration protocol: an iterator may be a script's own object with hasNext and next.
-        rt::Ref<platform::Xml> e = common::callByName(iterator, "next", {}).asRef<platform::Xml>();
+    rt::IteratorWalk walk(iterator);
+    while (walk.hasNext()) {
+        rt::Ref<platform::Xml> e = walk.next().asRef<platform::Xml>();
         if (!rt::checkNotNull(e.get())->exists("if") || conditionMet(e)) return e;
     }
     return nullptr;
@@ -121,9 +123,9 @@ bool EventHandler::handleChoose(const rt::Dynamic& iterator) {
 
 rt::Ref<rt::ArrayObj> EventHandler::getAvailable(const rt::Dynamic& iterator) {
     auto out = rt::makeArray();
-    while (common::iteratorHasNext(iterator)) {
-        // By name: the iteration protocol: an iterator may be a script's own object with hasNext and next.
-        rt::Dynamic v = common::callByName(iterator, "next", {});
+    rt::IteratorWalk walk(iterator);
+    while (walk.hasNext()) {
+        rt::Dynamic v = walk.next();
         rt::Ref<platform::Xml> e = v.asRef<platform::Xml>();
         if (!rt::checkNotNull(e.get())->exists("if") || conditionMet(e)) out->items.push_back(std::move(v));
     }
@@ -223,9 +225,9 @@ rt::Dynamic EventHandler::getRun(const rt::Ref<platform::Xml>& element) {
         const rt::String event = parseString_(e.get("event").asString());
         const rt::Dynamic named = view->elementPathsNamed(event);
         auto chain = rt::makeArray();
-        while (common::iteratorHasNext(named)) {
-            // By name: the iteration protocol: an iterator may be a script's own object with hasNext and next.
-            rt::Ref<XmlPath> definition = common::callByName(named, "next", {}).asRef<XmlPath>();
+        rt::NativeIterator& definitions = rt::NativeIterator::from(named);
+        while (definitions.hasNext()) {
+            rt::Ref<XmlPath> definition = definitions.nextValue().asRef<XmlPath>();
             if (definition) chain->items.push_back(definition->elements());
         }
         return rt::Dynamic(rt::make<common::CompoundIterator>(XmlPath::iterate(rt::Dynamic(chain))));

@@ -5,11 +5,11 @@
 #include <vector>
 
 #include "platform/Xml.h"
-#include "quonda/common/ByName.h"
 #include "quonda/common/DoubleIterator.h"
 #include "runtime/ArrayIterator.h"
 #include "runtime/ArrayObj.h"
 #include "runtime/ClassBuilder.h"
+#include "runtime/NativeIterator.h"
 #include "runtime/ScriptException.h"
 #include "runtime/Values.h"
 
@@ -85,9 +85,9 @@ rt::Dynamic XmlDual::attributes() {
     std::vector<rt::Dynamic> names;
     for (const rt::Dynamic* s : {&first, &second}) {
         const rt::Dynamic it = side(*s).attributes();
-        while (common::iteratorHasNext(it)) {
-            // By name: the iteration protocol: an iterator may be a script's own object with hasNext and next.
-            rt::Dynamic n = common::callByName(it, "next", {});
+        rt::NativeIterator& attributes = rt::NativeIterator::from(it);
+        while (attributes.hasNext()) {
+            rt::Dynamic n = attributes.nextValue();
             if (seen.insert(rt::toText(n)).second) names.push_back(std::move(n));
         }
     }

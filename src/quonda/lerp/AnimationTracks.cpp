@@ -10,9 +10,9 @@
 #include "quonda/eventscript/IXml.h"
 #include "quonda/lerp/AnimationTrack.h"
 #include "quonda/lerp/keyframe/Keyframe.h"
-#include "runtime/ArrayIterator.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/ClassRegistry.h"
+#include "runtime/IteratorWalk.h"
 #include "runtime/Reflect.h"
 #include "runtime/ScriptException.h"
 #include "runtime/Values.h"
@@ -60,13 +60,9 @@ std::vector<rt::Dynamic> children(const rt::Dynamic& e, const char* name) {
     if (auto* a = found.as<rt::ArrayObj>()) return a->items;
     std::vector<rt::Dynamic> out;
     if (found.isNull()) return out;
-    if (auto* it = found.as<rt::ArrayIterator>()) {
-        while (it->hasNext()) out.push_back(it->next());
-        return out;
-    }
-    // By name: the iterator is the view's; a script's view may return its own.
-    while (rt::toBool(rt::callMethod(found, "hasNext", rt::Args())))
-        out.push_back(rt::callMethod(found, "next", rt::Args()));
+    // A script's own view may give its own iterator.
+    rt::IteratorWalk walk(found);
+    while (rt::toBool(walk.hasNextAnswer())) out.push_back(walk.next());
     return out;
 }
 

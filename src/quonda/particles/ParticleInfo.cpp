@@ -13,7 +13,7 @@
 #include "quonda/tile/AutoTileBitmap.h"
 #include "quonda/tile/Tile.h"
 #include "runtime/ClassBuilder.h"
-#include "runtime/Reflect.h"
+#include "runtime/NativeIterator.h"
 #include "runtime/ScriptException.h"
 #include "runtime/Values.h"
 #include "script/TreeReader.h"
@@ -28,10 +28,7 @@ namespace {
 // The first child element of that name in the merged view (the element's own before the
 // parent's, or the parent's first when appending), or null.
 rt::Ref<platform::Xml> firstChild(IXml& xml, const char* name) {
-    const rt::Dynamic found = xml.elementPathsNamed(rt::String(name));
-    // By name: the iterator is the view's; a script's view may return its own.
-    if (found.isNull() || !rt::toBool(rt::callMethod(found, "hasNext", {}))) return nullptr;
-    const rt::Dynamic first = rt::callMethod(found, "next", {});
+    const rt::Dynamic first = rt::NativeIterator::first(xml.elementPathsNamed(rt::String(name)));
     if (auto* path = first.as<XmlPath>()) return path->xml;
     return rt::Ref<platform::Xml>(first.as<platform::Xml>());
 }

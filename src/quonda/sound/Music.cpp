@@ -20,7 +20,7 @@
 #include "runtime/ClassBuilder.h"
 #include "runtime/Convert.h"
 #include "runtime/Function.h"
-#include "runtime/Reflect.h"
+#include "runtime/NativeIterator.h"
 #include "runtime/ScriptException.h"
 #include "runtime/StringMap.h"
 #include "runtime/Values.h"
@@ -35,16 +35,8 @@ rt::Dynamic& Music::current = *new rt::Dynamic();
 
 namespace {
 
-std::vector<rt::Dynamic> musicChildren(const rt::Dynamic& iterator) {
-    std::vector<rt::Dynamic> items;
-    if (iterator.isNull()) return items;
-    // By name: the iterator is the view's; a script's view may return its own.
-    while (rt::toBool(rt::callMethod(iterator, "hasNext", {}))) items.push_back(rt::callMethod(iterator, "next", {}));
-    return items;
-}
-
 rt::Ref<platform::Xml> firstNamed(IXml& xml, const char* name) {
-    for (const rt::Dynamic& e : musicChildren(xml.elementsNamed(rt::String(name))))
+    for (const rt::Dynamic& e : rt::NativeIterator::drain(xml.elementsNamed(rt::String(name))))
         if (auto* element = e.as<platform::Xml>()) return rt::Ref<platform::Xml>(element);
     return nullptr;
 }
@@ -66,7 +58,7 @@ Music::Music(rt::Ref<IXml> xml_) : xml(std::move(xml_)) {
     id = x.get(rt::String("id"));
     tracks = rt::makeArray();
     map = rt::make<rt::StringMap>();
-    for (const rt::Dynamic& v : musicChildren(x.elementPathsNamed(rt::String("track")))) {
+    for (const rt::Dynamic& v : rt::NativeIterator::drain(x.elementPathsNamed(rt::String("track")))) {
         auto* view = v.as<XmlPath>();
         if (!view) continue;
         addTrack(Track::fromXML(rt::Ref<Music>(this), rt::Ref<IXml>(view), view->path));
@@ -77,7 +69,7 @@ Music::Music(rt::Ref<IXml> xml_) : xml(std::move(xml_)) {
     vars = AppLink::createVariables();
     vars->set(rt::String("this"), rt::Dynamic(this));
     std::vector<rt::Ref<platform::Xml>> inits;
-    for (const rt::Dynamic& e : musicChildren(x.elementsNamed(rt::String("init"))))
+    for (const rt::Dynamic& e : rt::NativeIterator::drain(x.elementsNamed(rt::String("init"))))
         if (auto* element = e.as<platform::Xml>()) inits.emplace_back(element);
     for (const auto& e : inits) {
         try {

@@ -21,6 +21,7 @@
 #include "runtime/ClassBuilder.h"
 #include "runtime/Convert.h"
 #include "runtime/Function.h"
+#include "runtime/NativeIterator.h"
 #include "runtime/Reflect.h"
 #include "runtime/ScriptException.h"
 #include "runtime/StringMap.h"
@@ -47,14 +48,6 @@ script::ExprPtr trackCondition(const rt::Ref<platform::Xml>& element) {
     } catch (...) {
         return nullptr;
     }
-}
-
-std::vector<rt::Dynamic> drainViews(const rt::Dynamic& iterator) {
-    std::vector<rt::Dynamic> items;
-    if (iterator.isNull()) return items;
-    // By name: the iterator is the view's; a script's view may return its own.
-    while (rt::toBool(rt::callMethod(iterator, "hasNext", {}))) items.push_back(rt::callMethod(iterator, "next", {}));
-    return items;
 }
 
 int32_t intAttr(IXml& xml, const char* name) {
@@ -93,7 +86,7 @@ rt::Ref<Track> Track::fromXML(const rt::Ref<Music>& music, const rt::Ref<IXml>& 
             xml.exists(rt::String("path")) ? rt::Dynamic(xml.get(rt::String("path"))) : rt::Dynamic(id);
         parts->items.emplace_back(rt::make<common::Pair>(rt::Dynamic(resolveTrackPath(folder, name))));
     }
-    for (const rt::Dynamic& v : drainViews(xml.elementPathsNamed(rt::String("subTrack")))) {
+    for (const rt::Dynamic& v : rt::NativeIterator::drain(xml.elementPathsNamed(rt::String("subTrack")))) {
         auto* sub = v.as<XmlPath>();
         if (!sub || !sub->xml) continue;
         platform::Xml& e = *sub->xml;

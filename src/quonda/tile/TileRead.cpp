@@ -8,7 +8,7 @@
 #include "quonda/eventscript/XmlPath.h"
 #include "runtime/ArrayBase.h"
 #include "runtime/Function.h"
-#include "runtime/Reflect.h"
+#include "runtime/IteratorWalk.h"
 #include "runtime/Values.h"
 
 namespace quonda::tile::read {
@@ -35,9 +35,9 @@ std::vector<rt::Dynamic> drain(const rt::Dynamic& iterator) {
         for (int32_t i = 0; i < a->length(); ++i) out.push_back(a->get(i));
         return out;
     }
-    // By name: the iterator is the view's; a script's view may return its own.
-    while (rt::toBool(rt::callMethod(iterator, "hasNext", rt::Args())))
-        out.push_back(rt::callMethod(iterator, "next", rt::Args()));
+    // AutoTileBitmap.loadImages hands in what a script gives: perhaps its own iterator.
+    rt::IteratorWalk walk(iterator);
+    while (rt::toBool(walk.hasNextAnswer())) out.push_back(walk.next());
     return out;
 }
 

@@ -30,7 +30,7 @@
 #include "runtime/ClassBuilder.h"
 #include "runtime/Convert.h"
 #include "runtime/Function.h"
-#include "runtime/Reflect.h"
+#include "runtime/NativeIterator.h"
 #include "runtime/ScriptException.h"
 #include "runtime/StringMap.h"
 #include "runtime/Values.h"
@@ -196,9 +196,9 @@ void XMLWindow::runContent(const rt::Dynamic& target, const rt::Ref<rt::ArrayObj
     const rt::Ref<IXml> layout(rt::checkNotNull(xml.get()));
     runChildren(layout, target, elements);
     const rt::Dynamic appends = layout->elementPathsNamed(rt::String("append"));
-    // By name: the iterator is the view's; a script's view may return its own.
-    while (rt::toBool(rt::callMethod(appends, "hasNext", {}))) {
-        const rt::Dynamic p = rt::callMethod(appends, "next", {});
+    rt::NativeIterator& walk = rt::NativeIterator::from(appends);
+    while (walk.hasNext()) {
+        const rt::Dynamic p = walk.nextValue();
         if (auto* view = p.as<XmlPath>(); view && view->xml) runChildren(rt::Ref<IXml>(view), target, elements);
     }
 }

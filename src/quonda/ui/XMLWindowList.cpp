@@ -28,7 +28,7 @@
 #include "runtime/CapturingFunction.h"
 #include "runtime/Convert.h"
 #include "runtime/Function.h"
-#include "runtime/Reflect.h"
+#include "runtime/NativeIterator.h"
 #include "runtime/ScriptException.h"
 #include "runtime/StringMap.h"
 #include "runtime/Values.h"
@@ -41,10 +41,7 @@ using namespace xmlread;
 namespace {
 
 rt::Ref<XmlPath> xmlFirstChildPath(IXml* v, const char* name) {
-    const rt::Dynamic it = v->elementPathsNamed(S(name));
-    // By name: the iterator is the view's; a script's view may return its own.
-    if (!rt::toBool(rt::callMethod(it, "hasNext", {}))) return nullptr;
-    return rt::callMethod(it, "next", {}).asRef<XmlPath>();
+    return rt::NativeIterator::first(v->elementPathsNamed(S(name))).asRef<XmlPath>();
 }
 
 }  // namespace
@@ -82,9 +79,9 @@ void XMLWindow::addList(const rt::Dynamic& target, const rt::Dynamic& element, c
     }
 
     const rt::Dynamic inits = v->elementPathsNamed(S("init"));
-    // By name: the iterator is the view's; a script's view may return its own.
-    while (rt::toBool(rt::callMethod(inits, "hasNext", {}))) {
-        const rt::Dynamic next = rt::callMethod(inits, "next", {});
+    rt::NativeIterator& walk = rt::NativeIterator::from(inits);
+    while (walk.hasNext()) {
+        const rt::Dynamic next = walk.nextValue();
         auto* init = next.as<IXml>();
         if (!init) continue;
         ScopedVar listVar(vars_, "list", list);

@@ -4,7 +4,7 @@
 
 #include "quonda/eventscript/EventHandler.h"
 #include "runtime/ArrayBase.h"
-#include "runtime/Reflect.h"
+#include "runtime/NativeIterator.h"
 #include "runtime/Values.h"
 
 namespace world {
@@ -12,22 +12,17 @@ namespace world {
 bool XmlRead::hasElement(const rt::Ref<quonda::IXml>& view, const char* name) {
     if (!view) return false;
     const rt::Dynamic it = view->elementsNamed(rt::String(name));
-    // By name: an XML view's iterator may be a script's own object.
-    return !it.isNull() && rt::toBool(rt::callMethod(it, "hasNext", {}));
+    return !it.isNull() && rt::NativeIterator::from(it).hasNext();
 }
 
 std::vector<rt::Dynamic> XmlRead::drain(const rt::Dynamic& iterator) {
-    std::vector<rt::Dynamic> out;
-    if (iterator.isNull()) return out;
     // Arrays come from the reader's own child selections.
     if (auto* a = iterator.as<rt::ArrayBase>()) {
+        std::vector<rt::Dynamic> out;
         for (int32_t i = 0; i < a->length(); ++i) out.push_back(a->get(i));
         return out;
     }
-    // By name: an XML view's iterator may be a script's own object.
-    while (rt::callMethod(iterator, "hasNext", rt::Args()).asBool())
-        out.push_back(rt::callMethod(iterator, "next", rt::Args()));
-    return out;
+    return rt::NativeIterator::drain(iterator);
 }
 
 std::vector<rt::Ref<platform::Xml>> XmlRead::children(quonda::IXml& view, const char* name) {

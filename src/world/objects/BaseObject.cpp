@@ -27,6 +27,7 @@
 #include "quonda/voxels/world/TexturedObject.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/Function.h"
+#include "runtime/NativeIterator.h"
 #include "runtime/Reflect.h"
 #include "runtime/Scratch.h"
 #include "runtime/ScriptException.h"
@@ -1134,9 +1135,8 @@ int32_t BaseObject::addInfo(const rt::Dynamic& container, int32_t width, int32_t
     rt::Dynamic first;
     if (auto* list = paths.as<rt::ArrayBase>()) {
         if (list->length() > 0) first = list->get(0);
-    // By name: an XML view's iterator may be a script's own object.
-    } else if (!paths.isNull() && rt::toBool(rt::callMethod(paths, "hasNext", rt::Args()))) {
-        first = rt::callMethod(paths, "next", rt::Args());
+    } else {
+        first = rt::NativeIterator::first(paths);
     }
     auto* element = first.as<quonda::IXml>();
     if (!element) return 0;

@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <vector>
 
-#include "quonda/common/ByName.h"
 #include "quonda/common/Heap.h"
 #include "quonda/common/Node3D.h"
 #include "quonda/common/Pair.h"
 #include "quonda/common/Random.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/Function.h"
+#include "runtime/NativeIterator.h"
 #include "runtime/Reflect.h"
 #include "runtime/ScriptException.h"
 #include "runtime/Values.h"
@@ -50,9 +50,8 @@ TEST(HeapTest, InsertsAndRemovesInOrder) {
     EXPECT_TRUE(h->getUnordered(4).isNull());
     EXPECT_TRUE(h->getUnordered(-1).isNull());
 
-    rt::Dynamic it = h->iterator();
     std::vector<int32_t> walked;
-    while (quonda::common::iteratorHasNext(it)) walked.push_back(quonda::common::callByName(it, "next", {}).asInt());
+    for (const rt::Dynamic& v : rt::NativeIterator::drain(h->iterator())) walked.push_back(v.asInt());
     EXPECT_EQ(walked, (std::vector<int32_t>{1, 3, 8, 5}));
 
     std::vector<int32_t> out;

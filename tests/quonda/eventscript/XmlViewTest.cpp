@@ -1,22 +1,24 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "Registered.h"
 #include "platform/Xml.h"
-#include "quonda/common/ByName.h"
 #include "quonda/eventscript/ENode.h"
 #include "quonda/eventscript/EmptyXml.h"
 #include "quonda/eventscript/XmlDual.h"
 #include "quonda/eventscript/XmlDualReverse.h"
 #include "quonda/eventscript/XmlPath.h"
+#include "runtime/AnonObj.h"
 #include "runtime/ArrayIterator.h"
 #include "runtime/ArrayObj.h"
 #include "runtime/ClassInfo.h"
 #include "runtime/ClassRegistry.h"
 #include "runtime/Function.h"
+#include "runtime/NativeIterator.h"
 #include "runtime/Reflect.h"
 #include "runtime/Values.h"
 #include "support/ScriptError.h"
@@ -41,8 +43,9 @@ std::string str(const rt::String& s) {
 // Drains an iterator of views as "name@folder", or of bare nodes and strings as their text.
 std::vector<std::string> drain(const rt::Dynamic& it) {
     std::vector<std::string> out;
-    while (common::iteratorHasNext(it)) {
-        rt::Dynamic v = common::callByName(it, "next", {});
+    rt::NativeIterator& walk = rt::NativeIterator::from(it);
+    while (walk.hasNext()) {
+        rt::Dynamic v = walk.nextValue();
         if (auto* p = v.as<XmlPath>())
             out.push_back(p->nodeName().str() + "@" + str(p->path));
         else if (auto* x = v.as<Xml>())
@@ -200,6 +203,17 @@ TEST_F(XmlViewTest, ENodeRunsOnStartOnceAtTheFirstNext) {
     EXPECT_EQ(str(v->getPathForAttr("a")), "f/");
     auto broken = rt::make<ENode>(rt::Dynamic(), rt::String(), rt::Dynamic());
     testsupport::expectScriptError([&] { broken->hasNext(); }, "Null Object Reference");
+
+    // A script's own iterator of nodes serves as well.
+    auto left = std::make_shared<int>(2);
+    auto own = rt::make<rt::AnonObj>();
+    own->set("hasNext", rt::makeFunction([left](rt::Args) { return rt::Dynamic(*left > 0); }));
+    own->set("next", rt::makeFunction([left, r](rt::Args) {
+                 --*left;
+                 return rt::Dynamic(r->firstElement());
+             }));
+    EXPECT_EQ(drain(rt::Dynamic(rt::make<ENode>(rt::Dynamic(own), rt::String("s/"), rt::Dynamic()))),
+              (Names{"a@s/", "a@s/"}));
 }
 
 TEST_F(XmlViewTest, ScriptsReachTheViewsByName) {
