@@ -9,15 +9,6 @@
 
 namespace render {
 
-GameRoot::Hooks& GameRoot::hooks() {
-    static Hooks filled;
-    return filled;
-}
-
-void GameRoot::install(const Hooks& given) {
-    hooks() = given;
-}
-
 bool GameRoot::installed() {
     return hooks().images != nullptr;
 }

@@ -3,6 +3,7 @@
 #include "platform/Image.h"
 #include "runtime/ArrayObj.h"
 #include "runtime/Dynamic.h"
+#include "runtime/HookSlot.h"
 #include "runtime/StringMap.h"
 
 namespace render {
@@ -39,7 +40,7 @@ public:
         rt::Dynamic (*getScreenForPlayer)(const rt::Dynamic& player) = nullptr;
     };
 
-    static void install(const Hooks& hooks);
+    static void install(const Hooks& hooks) { rt::hookSlot<Hooks>() = hooks; }
     // Whether the root has filled the hooks.
     static bool installed();
 
@@ -72,7 +73,7 @@ public:
     static platform::Image* frameImage(const rt::Dynamic& name);
 
 private:
-    static Hooks& hooks();
+    static Hooks& hooks() { return rt::hookSlot<Hooks>(); }
 };
 
 }  // namespace render

@@ -4,15 +4,6 @@
 
 namespace ui {
 
-GameHost::Hooks& GameHost::hooks() {
-    static Hooks filled;
-    return filled;
-}
-
-void GameHost::install(const Hooks& given) {
-    hooks() = given;
-}
-
 bool GameHost::installed() {
     return hooks().loadSlot != nullptr;
 }

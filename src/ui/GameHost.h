@@ -5,6 +5,7 @@
 #include "platform/Image.h"
 #include "runtime/ArrayObj.h"
 #include "runtime/Dynamic.h"
+#include "runtime/HookSlot.h"
 #include "runtime/String.h"
 
 namespace quonda::common {
@@ -43,7 +44,7 @@ public:
         void (*titleScreen)() = nullptr;
     };
 
-    static void install(const Hooks& hooks);
+    static void install(const Hooks& hooks) { rt::hookSlot<Hooks>() = hooks; }
     // Whether the root has filled the hooks.
     static bool installed();
 
@@ -71,7 +72,7 @@ public:
     static void titleScreen();
 
 private:
-    static Hooks& hooks();
+    static Hooks& hooks() { return rt::hookSlot<Hooks>(); }
 };
 
 }  // namespace ui

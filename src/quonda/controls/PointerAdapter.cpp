@@ -2,15 +2,6 @@
 
 namespace quonda::controls {
 
-PointerAdapter::Hooks& PointerAdapter::hooks() {
-    static Hooks filled;
-    return filled;
-}
-
-void PointerAdapter::install(const Hooks& given) {
-    hooks() = given;
-}
-
 event::EventDispatcher* PointerAdapter::current() {
     return hooks().current ? hooks().current() : nullptr;
 }

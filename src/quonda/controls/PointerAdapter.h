@@ -1,5 +1,7 @@
 #pragma once
 
+#include "runtime/HookSlot.h"
+
 namespace quonda::event {
 class EventDispatcher;
 }
@@ -22,14 +24,14 @@ public:
         void (*showCursor)(bool shown) = nullptr;
     };
 
-    static void install(const Hooks& hooks);
+    static void install(const Hooks& hooks) { rt::hookSlot<Hooks>() = hooks; }
 
     static event::EventDispatcher* current();
     static void lock(bool locked);
     static void showCursor(bool shown);
 
 private:
-    static Hooks& hooks();
+    static Hooks& hooks() { return rt::hookSlot<Hooks>(); }
 };
 
 }  // namespace quonda::controls

@@ -2,15 +2,6 @@
 
 namespace quonda {
 
-LoaderHost::Hooks& LoaderHost::hooks() {
-    static Hooks& filled = *new Hooks();
-    return filled;
-}
-
-void LoaderHost::install(const Hooks& given) {
-    hooks() = given;
-}
-
 rt::Dynamic LoaderHost::noWindowSkin() {
     return hooks().noWindowSkin ? *hooks().noWindowSkin : rt::Dynamic();
 }

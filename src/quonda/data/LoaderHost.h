@@ -1,6 +1,7 @@
 #pragma once
 
 #include "runtime/Dynamic.h"
+#include "runtime/HookSlot.h"
 
 namespace quonda {
 
@@ -19,13 +20,13 @@ public:
         const rt::Dynamic* elementBuilder = nullptr;
     };
 
-    static void install(const Hooks& hooks);
+    static void install(const Hooks& hooks) { rt::hookSlot<Hooks>() = hooks; }
 
     static rt::Dynamic noWindowSkin();
     static rt::Dynamic elementBuilder();
 
 private:
-    static Hooks& hooks();
+    static Hooks& hooks() { return rt::hookSlot<Hooks>(); }
 };
 
 }  // namespace quonda

@@ -6,15 +6,6 @@
 
 namespace quonda {
 
-SkinMakers::Hooks& SkinMakers::hooks() {
-    static Hooks& filled = *new Hooks();
-    return filled;
-}
-
-void SkinMakers::install(const Hooks& given) {
-    hooks() = given;
-}
-
 rt::Dynamic SkinMakers::solid(int32_t color, bool incAlpha) {
     return hooks().solid ? hooks().solid(color, incAlpha) : rt::Dynamic();
 }

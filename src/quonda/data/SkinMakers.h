@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "runtime/Dynamic.h"
+#include "runtime/HookSlot.h"
 #include "runtime/Ref.h"
 #include "runtime/String.h"
 
@@ -58,7 +59,7 @@ public:
         rt::Dynamic (*progressSkin)(const rt::Ref<platform::Xml>& element) = nullptr;
     };
 
-    static void install(const Hooks& hooks);
+    static void install(const Hooks& hooks) { rt::hookSlot<Hooks>() = hooks; }
 
     static rt::Dynamic solid(int32_t color, bool incAlpha = false);
     static rt::Dynamic defaultButton(const rt::Dynamic& bg, const rt::Dynamic& hover, double height);
@@ -77,7 +78,7 @@ public:
     static rt::Dynamic progressSkin(const rt::Ref<platform::Xml>& element);
 
 private:
-    static Hooks& hooks();
+    static Hooks& hooks() { return rt::hookSlot<Hooks>(); }
 };
 
 }  // namespace quonda

@@ -5,15 +5,6 @@
 
 namespace quonda {
 
-SoundDefinitions::Hooks& SoundDefinitions::hooks() {
-    static Hooks& filled = *new Hooks();
-    return filled;
-}
-
-void SoundDefinitions::install(const Hooks& given) {
-    hooks() = given;
-}
-
 bool SoundDefinitions::installed() {
     return hooks().getMusic != nullptr;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "runtime/Dynamic.h"
+#include "runtime/HookSlot.h"
 #include "runtime/Ref.h"
 #include "runtime/String.h"
 
@@ -37,7 +38,7 @@ public:
         const rt::ClassInfo* (*musicClass)() = nullptr;
     };
 
-    static void install(const Hooks& hooks);
+    static void install(const Hooks& hooks) { rt::hookSlot<Hooks>() = hooks; }
     static bool installed();
 
     static void reset();
@@ -49,7 +50,7 @@ public:
     static const rt::ClassInfo* musicClass();
 
 private:
-    static Hooks& hooks();
+    static Hooks& hooks() { return rt::hookSlot<Hooks>(); }
 };
 
 }  // namespace quonda

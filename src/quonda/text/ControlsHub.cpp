@@ -2,15 +2,6 @@
 
 namespace quonda::text {
 
-ControlsHub::Hooks& ControlsHub::hooks() {
-    static Hooks filled;
-    return filled;
-}
-
-void ControlsHub::install(const Hooks& given) {
-    hooks() = given;
-}
-
 rt::Ref<common::mutable_::Mutable> ControlsHub::keyboardMapping() {
     return hooks().keyboardMapping ? hooks().keyboardMapping() : nullptr;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "quonda/common/mutable/Mutable.h"
+#include "runtime/HookSlot.h"
 #include "runtime/Ref.h"
 
 namespace quonda::text {
@@ -22,7 +23,7 @@ public:
         void (*releaseAll)() = nullptr;
     };
 
-    static void install(const Hooks& hooks);
+    static void install(const Hooks& hooks) { rt::hookSlot<Hooks>() = hooks; }
 
     static rt::Ref<common::mutable_::Mutable> keyboardMapping();
     static rt::Ref<common::mutable_::Mutable> gamepadMapping();
@@ -30,7 +31,7 @@ public:
     static void releaseAll();
 
 private:
-    static Hooks& hooks();
+    static Hooks& hooks() { return rt::hookSlot<Hooks>(); }
 };
 
 }  // namespace quonda::text

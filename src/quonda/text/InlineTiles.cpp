@@ -2,18 +2,9 @@
 
 namespace quonda::text {
 
-InlineTiles::Hooks& InlineTiles::hooks() {
-    static Hooks filled;
-    return filled;
-}
-
 InlineTiles::Player& InlineTiles::playerHook() {
     static Player filled = nullptr;
     return filled;
-}
-
-void InlineTiles::install(const Hooks& given) {
-    hooks() = given;
 }
 
 void InlineTiles::installPlayer(Player given) {

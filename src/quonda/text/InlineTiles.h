@@ -1,6 +1,7 @@
 #pragma once
 
 #include "runtime/Dynamic.h"
+#include "runtime/HookSlot.h"
 #include "runtime/String.h"
 
 namespace quonda::text {
@@ -24,7 +25,7 @@ public:
     // A StaticPlayAnimation of the tile's animation, centred horizontally at centerX.
     using Player = rt::Dynamic (*)(const rt::Dynamic& tile, const rt::String& anim, double fps, double centerX);
 
-    static void install(const Hooks& hooks);
+    static void install(const Hooks& hooks) { rt::hookSlot<Hooks>() = hooks; }
     static void installPlayer(Player player);
 
     // Null (or 0) for anything without tiles.
@@ -37,7 +38,7 @@ public:
     static rt::Dynamic player(const rt::Dynamic& tile, const rt::String& anim, double fps, double centerX);
 
 private:
-    static Hooks& hooks();
+    static Hooks& hooks() { return rt::hookSlot<Hooks>(); }
     static Player& playerHook();
 };
 

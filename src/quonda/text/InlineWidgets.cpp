@@ -4,15 +4,6 @@
 
 namespace quonda::text {
 
-InlineWidgets::Hooks& InlineWidgets::hooks() {
-    static Hooks filled;
-    return filled;
-}
-
-void InlineWidgets::install(const Hooks& given) {
-    hooks() = given;
-}
-
 rt::Dynamic InlineWidgets::keyCap(const rt::String& action, const rt::Dynamic& controls, bool noArrow) {
     return hooks().keyCap ? hooks().keyCap(action, controls, noArrow) : rt::Dynamic();
 }

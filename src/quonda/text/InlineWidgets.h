@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "runtime/Dynamic.h"
+#include "runtime/HookSlot.h"
 #include "runtime/Ref.h"
 #include "runtime/String.h"
 
@@ -30,7 +31,7 @@ public:
         void (*hueShift)(const rt::Dynamic& target, const rt::Dynamic& hsv) = nullptr;
     };
 
-    static void install(const Hooks& hooks);
+    static void install(const Hooks& hooks) { rt::hookSlot<Hooks>() = hooks; }
 
     // Null while there are no widgets.
     static rt::Dynamic keyCap(const rt::String& action, const rt::Dynamic& controls, bool noArrow);
@@ -40,7 +41,7 @@ public:
     static void hueShift(const rt::Dynamic& target, const rt::Dynamic& hsv);
 
 private:
-    static Hooks& hooks();
+    static Hooks& hooks() { return rt::hookSlot<Hooks>(); }
 };
 
 }  // namespace quonda::text
