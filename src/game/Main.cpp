@@ -19,6 +19,7 @@
 #include "ui/GameHost.h"
 #include "ui/MenuScreen.h"
 #include "ui/PauseWindow.h"
+#include "world/base/WorldHost.h"
 #include "world/info/BaseInfo.h"
 #include "world/info/GroundInfo.h"
 #include "world/items/Item.h"
@@ -117,12 +118,18 @@ void Main::installGameRoot() {
     hooks.update = &update;
     hooks.getPrimitive = &getPrimitive;
     hooks.makeTexturedObject = &makeTexturedObject;
+    render::GameRoot::install(hooks);
+    installWorldHost();
+    installGameHost();
+}
+
+void Main::installWorldHost() {
+    world::WorldHost::Hooks hooks;
     hooks.playSoundAt = &playSoundAt;
     hooks.getGameScreens = &getGameScreens;
     hooks.getScreenForPlayer = &getScreenForPlayer;
     hooks.isShiftDown = &isShiftDown;
-    render::GameRoot::install(hooks);
-    installGameHost();
+    world::WorldHost::install(hooks);
 }
 
 void Main::installGameHost() {

@@ -191,8 +191,11 @@ public:
     // Installs addActionEntries and resetEntries as the data loader's hooks.
     static void installDataHooks();
     // Fills render::GameRoot with the tables and operations the renderer and the world use,
-    // and ui::GameHost (done with the class registration).
+    // then world::WorldHost and ui::GameHost (done with the class registration).
     static void installGameRoot();
+    // Fills world::WorldHost with what the world's objects and areas ask of the root (sounds
+    // at a source, the screens, the Shift key); installGameRoot calls it.
+    static void installWorldHost();
     // Fills ui::GameHost with what the screens and windows ask of the root (icons, the logo,
     // loading and starting games); installGameRoot calls it.
     static void installGameHost();

@@ -55,23 +55,6 @@ rt::Dynamic GameRoot::makeTexturedObject(const rt::Dynamic& model, const rt::Ref
                                       : rt::Dynamic();
 }
 
-rt::Dynamic GameRoot::playSoundAt(const rt::Dynamic& area, const rt::Dynamic& source, const rt::String& id,
-                                  bool loop, double scale, double volume) {
-    return hooks().playSoundAt ? hooks().playSoundAt(area, source, id, loop, scale, volume) : rt::Dynamic();
-}
-
-rt::Ref<rt::ArrayObj> GameRoot::getGameScreens() {
-    return hooks().getGameScreens ? hooks().getGameScreens() : nullptr;
-}
-
-bool GameRoot::isShiftDown(const rt::Dynamic& controls) {
-    return hooks().isShiftDown ? hooks().isShiftDown(controls) : false;
-}
-
-rt::Dynamic GameRoot::getScreenForPlayer(const rt::Dynamic& player) {
-    return hooks().getScreenForPlayer ? hooks().getScreenForPlayer(player) : rt::Dynamic();
-}
-
 platform::Image* GameRoot::frameImage(const rt::Dynamic& name) {
     if (!name.isString()) return nullptr;
     rt::StringMap* table = images();

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "platform/Image.h"
-#include "runtime/ArrayObj.h"
 #include "runtime/Dynamic.h"
 #include "runtime/HookSlot.h"
 #include "runtime/StringMap.h"
@@ -12,7 +11,8 @@ class DeferredRenderer;
 class MainShader;
 
 // What the renderer and the world need of the game root, which sits above both: its tables
-// (images, models, the shared shader set) and a few of its operations. The root fills them
+// (images, models, the shared shader set) and the operations that make what is drawn (what
+// the world alone asks of it is in world::WorldHost). The root fills them
 // once its class is registered; until then every table reads as null and every operation
 // answers null and does nothing, so the layers below run (and are tested) without a root.
 class GameRoot {
@@ -33,11 +33,6 @@ public:
         rt::Dynamic (*makeTexturedObject)(const rt::Dynamic& model, const rt::Ref<platform::Image>& color,
                                           const rt::Ref<platform::Image>& normal,
                                           const rt::Ref<platform::Image>& emission, bool mipmap) = nullptr;
-        rt::Dynamic (*playSoundAt)(const rt::Dynamic& area, const rt::Dynamic& source, const rt::String& id,
-                                   bool loop, double scale, double volume) = nullptr;
-        rt::Ref<rt::ArrayObj> (*getGameScreens)() = nullptr;
-        bool (*isShiftDown)(const rt::Dynamic& controls) = nullptr;
-        rt::Dynamic (*getScreenForPlayer)(const rt::Dynamic& player) = nullptr;
     };
 
     static void install(const Hooks& hooks) { rt::hookSlot<Hooks>() = hooks; }
@@ -59,13 +54,6 @@ public:
     static rt::Dynamic makeTexturedObject(const rt::Dynamic& model, const rt::Ref<platform::Image>& color,
                                           const rt::Ref<platform::Image>& normal,
                                           const rt::Ref<platform::Image>& emission, bool mipmap);
-    static rt::Dynamic playSoundAt(const rt::Dynamic& area, const rt::Dynamic& source, const rt::String& id,
-                                   bool loop, double scale, double volume);
-    static rt::Ref<rt::ArrayObj> getGameScreens();
-    // Whether the player of the controls holds Shift (the keyboard's, or a pad's stand-in);
-    // false without a root.
-    static bool isShiftDown(const rt::Dynamic& controls);
-    static rt::Dynamic getScreenForPlayer(const rt::Dynamic& player);
 
     // A loaded image of the images table by the name an area definition or the frame gives,
     // or null. The first time the table lacks a name asked for, one warning names it: the

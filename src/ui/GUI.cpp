@@ -30,7 +30,6 @@
 #include "quonda/ui/DrawableFactory.h"
 #include "quonda/ui/KeyRenderer.h"
 #include "quonda/ui/TouchAdapter.h"
-#include "render/GameRoot.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/Function.h"
 #include "runtime/Reflect.h"
@@ -46,6 +45,7 @@
 #include "ui/QuestList.h"
 #include "ui/Selection.h"
 #include "world/area/Area.h"
+#include "world/base/WorldHost.h"
 #include "world/info/BaseInfo.h"
 #include "world/info/ObjectInfo.h"
 #include "world/info/XmlRead.h"
@@ -296,7 +296,7 @@ rt::Dynamic GUI::screenArea() const {
 
 rt::Dynamic GUI::eventScreen() const {
     if (container) return rt::Dynamic(container);
-    return render::GameRoot::getScreenForPlayer(rt::Dynamic(object));
+    return world::WorldHost::getScreenForPlayer(rt::Dynamic(object));
 }
 
 rt::Dynamic GUI::hook(const char* name) const {

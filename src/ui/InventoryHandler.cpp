@@ -8,7 +8,6 @@
 #include "quonda/ui/Container.h"
 #include "quonda/ui/Details.h"
 #include "quonda/ui/StringTooltip.h"
-#include "render/GameRoot.h"
 #include "runtime/ArrayObj.h"
 #include "runtime/Builtin.h"
 #include "runtime/CapturingFunction.h"
@@ -19,6 +18,7 @@
 #include "runtime/Values.h"
 #include "ui/GUI.h"
 #include "ui/GameScreen.h"
+#include "world/base/WorldHost.h"
 #include "world/items/Inventory.h"
 #include "world/items/Item.h"
 #include "world/items/ItemInfo.h"
@@ -84,7 +84,7 @@ bool InventoryHandler::shiftDown(const rt::Dynamic& container) {
     auto region = quonda::display::InterfaceRef<quonda::ui::Container>::fromValue(container);
     if (!region) return false;
     const rt::Dynamic controls = region->getControls();
-    return render::GameRoot::isShiftDown(controls);
+    return world::WorldHost::isShiftDown(controls);
 }
 
 void InventoryHandler::onSelect(const rt::Dynamic& itemValue, const rt::Dynamic& button) {

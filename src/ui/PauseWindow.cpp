@@ -10,7 +10,6 @@
 #include "quonda/ui/Container.h"
 #include "quonda/ui/Popup.h"
 #include "quonda/ui/Prompt.h"
-#include "render/GameRoot.h"
 #include "runtime/Builtin.h"
 #include "runtime/CapturingFunction.h"
 #include "runtime/ClassBuilder.h"
@@ -20,6 +19,7 @@
 #include "runtime/Values.h"
 #include "ui/GameHost.h"
 #include "ui/SaveList.h"
+#include "world/base/WorldHost.h"
 #include "world/info/XmlRead.h"
 #include "world/state/GameState.h"
 
@@ -241,7 +241,7 @@ void PauseWindow::onLoad(const rt::Ref<quonda::ui::Container>& region, const rt:
         },
         2);
     // The players of the loaded game keep their screens and controls.
-    if (!GameHost::loadSlot(rt::Dynamic(container), slot, onComplete, unblock, render::GameRoot::getGameScreens(),
+    if (!GameHost::loadSlot(rt::Dynamic(container), slot, onComplete, unblock, world::WorldHost::getGameScreens(),
                             rt::Dynamic()))
         rt::call(unblock, {});
 }

@@ -25,6 +25,7 @@
 #include "runtime/ClassBuilder.h"
 #include "support/HeadlessApp.h"
 #include "ui/Register.h"
+#include "world/base/WorldHost.h"
 #include "world/state/GameState.h"
 #include "world/objects/Object.h"
 #include "world/info/ObjectInfo.h"
@@ -42,13 +43,15 @@ public:
     static void install() {
         render::GameRoot::Hooks hooks;
         hooks.models = &models;
-        hooks.playSoundAt = [](const rt::Dynamic& area, const rt::Dynamic& source, const rt::String& id, bool loop,
-                               double scale, double volume) {
+        render::GameRoot::install(hooks);
+        world::WorldHost::Hooks host;
+        host.playSoundAt = [](const rt::Dynamic& area, const rt::Dynamic& source, const rt::String& id, bool loop,
+                              double scale, double volume) {
             if (!rt::isFunctionValue(playSoundAt)) return rt::Dynamic();
             return rt::call(playSoundAt, {area, source, rt::Dynamic(id), rt::Dynamic(loop), rt::Dynamic(scale),
                                           rt::Dynamic(volume)});
         };
-        render::GameRoot::install(hooks);
+        world::WorldHost::install(host);
     }
 };
 
@@ -86,6 +89,7 @@ protected:
         TestMain::models = nullptr;
         TestMain::playSoundAt = rt::Dynamic();
         render::GameRoot::install({});
+        world::WorldHost::install({});
         Materials::reset();
         state = nullptr;
         if (app) app->clear();

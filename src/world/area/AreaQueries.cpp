@@ -15,7 +15,6 @@
 #include "quonda/renderer/Camera.h"
 #include "quonda/renderer/Point.h"
 #include "render/AreaRenderer.h"
-#include "render/GameRoot.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/Reflect.h"
 #include "runtime/ScriptException.h"
@@ -27,6 +26,7 @@
 #include "world/area/ItemCallback.h"
 #include "world/items/ItemParticle.h"
 #include "world/area/QueryFilter.h"
+#include "world/base/WorldHost.h"
 
 namespace world {
 
@@ -107,7 +107,7 @@ double Area::raytraceObject(bool incWorld, const rt::Dynamic& filter, BaseObject
 double Area::getSoundDistance(double x, double y, double z) {
     double best = 999999.9;
     // The game screens of the running game; none before the root is registered.
-    const rt::Ref<rt::ArrayObj> screens = render::GameRoot::getGameScreens();
+    const rt::Ref<rt::ArrayObj> screens = WorldHost::getGameScreens();
     const rt::ArrayObj* list = screens.get();
     if (!list) return best;
     // Walked by index over the held list, without a copy: every sound asks on every update,

@@ -37,6 +37,7 @@
 #include "script/Locals.h"
 #include "world/items/Action.h"
 #include "world/area/Area.h"
+#include "world/base/WorldHost.h"
 #include "world/lights/Billboard.h"
 #include "world/lights/BillboardInfo.h"
 #include "world/state/GameState.h"
@@ -213,7 +214,7 @@ void Object::fire(const char* name, const char* varName, const rt::Dynamic& varV
 }
 
 rt::Dynamic Object::ownScreen() {
-    return render::GameRoot::getScreenForPlayer(rt::Dynamic(rt::Ref<Object>(this)));
+    return WorldHost::getScreenForPlayer(rt::Dynamic(rt::Ref<Object>(this)));
 }
 
 // ---- health ----

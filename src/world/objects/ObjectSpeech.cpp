@@ -4,10 +4,10 @@
 #include "quonda/common/Lang.h"
 #include "quonda/common/mutable/Mutable.h"
 #include "quonda/eventscript/IXml.h"
-#include "render/GameRoot.h"
 #include "runtime/Reflect.h"
 #include "runtime/Values.h"
 #include "world/area/Area.h"
+#include "world/base/WorldHost.h"
 #include "world/info/BaseObjectInfo.h"
 #include "world/objects/Object.h"
 
@@ -15,9 +15,9 @@ namespace world {
 
 namespace {
 
-// The game root's playSoundAt; null without a root or a sound.
+// The game root's sound at the target; null without a root or a sound.
 rt::Dynamic playLoopAt(const rt::Ref<Area>& area, const rt::Dynamic& target, const rt::String& id) {
-    return render::GameRoot::playSoundAt(rt::Dynamic(area), target, id, true, 1.0, 1.0);
+    return WorldHost::playSoundAt(rt::Dynamic(area), target, id, true, 1.0, 1.0);
 }
 
 }  // namespace

@@ -21,7 +21,6 @@
 #include "quonda/eventscript/IXml.h"
 #include "quonda/renderer/Basis.h"
 #include "quonda/renderer/Point.h"
-#include "render/GameRoot.h"
 #include "runtime/ArrayObj.h"
 #include "runtime/CapturingFunction.h"
 #include "runtime/Function.h"
@@ -31,6 +30,7 @@
 #include "world/area/Area.h"
 #include "world/area/AreaItems.h"
 #include "world/area/ItemCallback.h"
+#include "world/base/WorldHost.h"
 #include "world/ground/GroundWord.h"
 #include "world/info/AreaInfo.h"
 #include "world/info/BaseObjectInfo.h"
@@ -314,7 +314,7 @@ double PlayerController::stepMovement(bool blocked) {
     // Shift held on a keyboard, or the pad's stand-in for it; input that is no controls
     // scheme holds nothing.
     if (f.view.controls) {
-        f.shift = render::GameRoot::isShiftDown(rt::Dynamic(f.view.controls));
+        f.shift = WorldHost::isShiftDown(rt::Dynamic(f.view.controls));
     }
     f.moveScale = f.shift ? 0.5 : 1.0;
     double bob = std::numeric_limits<double>::quiet_NaN();
@@ -383,7 +383,7 @@ void PlayerController::jumpOrFly(Frame& f) {
         if (!(self.jump_frames < 0.25)) return;
         const double p = self.jumpStrength;
         if (f.objectInfo && !f.info->flight_sfx.isNull() && state_.flight_sfx.isNull())
-            state_.flight_sfx = render::GameRoot::playSoundAt(rt::Dynamic(f.area), rt::Dynamic(f.self),
+            state_.flight_sfx = WorldHost::playSoundAt(rt::Dynamic(f.area), rt::Dynamic(f.self),
                                                               f.info->flight_sfx, true, 1.0, 1.0);
         f.flew = true;
         self.charge(-(f.flightPower * f.dt / 60));

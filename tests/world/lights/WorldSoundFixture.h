@@ -28,13 +28,13 @@
 #include "quonda/renderer/Camera.h"
 #include "quonda/sound/Register.h"
 #include "quonda/sound/SoundManager.h"
-#include "render/GameRoot.h"
 #include "runtime/AnonObj.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/Function.h"
 #include "script/Register.h"
 #include "support/AssetFolder.h"
 #include "support/HeadlessApp.h"
+#include "world/base/WorldHost.h"
 #include "world/objects/StaticPos.h"
 #include "world/sound/WorldSound.h"
 #include "world/sound/WorldSoundChannel.h"
@@ -47,9 +47,9 @@ class ScreensMain {
 public:
     static inline rt::Ref<rt::ArrayObj> screens;
     static void install() {
-        render::GameRoot::Hooks hooks;
+        world::WorldHost::Hooks hooks;
         hooks.getGameScreens = [] { return screens; };
-        render::GameRoot::install(hooks);
+        world::WorldHost::install(hooks);
     }
 };
 
@@ -90,7 +90,7 @@ protected:
         platform::Audio1::stopAll();
         WorldSoundChannel::channels = rt::make<rt::StringMap>();
         ScreensMain::screens = nullptr;
-        render::GameRoot::install({});
+        world::WorldHost::install({});
         quonda::sound::SoundManager::reset();
         area = nullptr;
         camera = nullptr;
