@@ -11,14 +11,14 @@
 #include "quonda/particles/ParticleInfo.h"
 #include "quonda/voxels/world/Materials.h"
 #include "render/DeferredRenderer.h"
-#include "render/GameRoot.h"
 #include "render/MainShader.h"
+#include "render/RenderHost.h"
 #include "runtime/Builtin.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/Function.h"
-#include "ui/GameHost.h"
 #include "ui/MenuScreen.h"
 #include "ui/PauseWindow.h"
+#include "ui/ScreenHost.h"
 #include "world/base/WorldHost.h"
 #include "world/info/BaseInfo.h"
 #include "world/info/GroundInfo.h"
@@ -108,8 +108,8 @@ void Main::installDataHooks() {
         0);
 }
 
-void Main::installGameRoot() {
-    render::GameRoot::Hooks hooks;
+void Main::installRenderHost() {
+    render::RenderHost::Hooks hooks;
     hooks.images = &images;
     hooks.models = &models;
     hooks.shaders = &shaders;
@@ -118,9 +118,9 @@ void Main::installGameRoot() {
     hooks.update = &update;
     hooks.getPrimitive = &getPrimitive;
     hooks.makeTexturedObject = &makeTexturedObject;
-    render::GameRoot::install(hooks);
+    render::RenderHost::install(hooks);
     installWorldHost();
-    installGameHost();
+    installScreenHost();
 }
 
 void Main::installWorldHost() {
@@ -132,8 +132,8 @@ void Main::installWorldHost() {
     world::WorldHost::install(hooks);
 }
 
-void Main::installGameHost() {
-    ui::GameHost::Hooks hooks;
+void Main::installScreenHost() {
+    ui::ScreenHost::Hooks hooks;
     hooks.makeIcon = &makeIcon;
     hooks.removeIcon = &removeIcon;
     hooks.logo = &logo;
@@ -150,7 +150,7 @@ void Main::installGameHost() {
     hooks.titleScreen = [] {
         if (rt::Ref<Main> root = getInstance()) root->titleScreen();
     };
-    ui::GameHost::install(hooks);
+    ui::ScreenHost::install(hooks);
 }
 
 void Main::say(const std::string& text, const char* method, int32_t line) {

@@ -190,15 +190,15 @@ public:
     static void resetImages();
     // Installs addActionEntries and resetEntries as the data loader's hooks.
     static void installDataHooks();
-    // Fills render::GameRoot with the tables and operations the renderer and the world use,
-    // then world::WorldHost and ui::GameHost (done with the class registration).
-    static void installGameRoot();
+    // Fills render::RenderHost with the tables and operations the renderer and the world use,
+    // then world::WorldHost and ui::ScreenHost (done with the class registration).
+    static void installRenderHost();
     // Fills world::WorldHost with what the world's objects and areas ask of the root (sounds
-    // at a source, the screens, the Shift key); installGameRoot calls it.
+    // at a source, the screens, the Shift key); installRenderHost calls it.
     static void installWorldHost();
-    // Fills ui::GameHost with what the screens and windows ask of the root (icons, the logo,
-    // loading and starting games); installGameRoot calls it.
-    static void installGameHost();
+    // Fills ui::ScreenHost with what the screens and windows ask of the root (icons, the logo,
+    // loading and starting games); installRenderHost calls it.
+    static void installScreenHost();
 
     // callback(image or null): a built-in name at once; nothing while NO_TEX; otherwise
     // the resolved file through the image cache.

@@ -77,7 +77,7 @@ void registerAllClasses() {
     render::registerClasses();
     ui::registerClasses();
     rt::registerClass<Main>();
-    Main::installGameRoot();
+    Main::installRenderHost();
     rt::registerClass<LoadHandler>();
     rt::registerClass<DefaultLoadHandler>();
     // The game's event scripts and mod archives.

@@ -38,7 +38,6 @@
 #include "render/DeferredRenderer.h"
 #include "render/FrameOutput.h"
 #include "render/FramePass.h"
-#include "render/GameRoot.h"
 #include "render/IndirectRenderer.h"
 #include "render/LightManager.h"
 #include "render/MainShader.h"
@@ -46,6 +45,7 @@
 #include "render/MyShadowRenderer.h"
 #include "render/Overlay.h"
 #include "render/RenderCodes.h"
+#include "render/RenderHost.h"
 #include "render/RenderedArea.h"
 #include "render/RenderedGround.h"
 #include "render/RenderedSelection.h"
@@ -227,7 +227,7 @@ void AreaRenderer::renderGBuffer(Frame& f) {
     if (camera->dirty & 2) camera->updateView();
     chunks.start(g.get(), camera->transform.get());
     Shader* chunkShader = rt::checkNotNull(chunks.shader.get());
-    auto* grid = GameRoot::frameImage(rt::Dynamic(rt::String("grid")));
+    auto* grid = RenderHost::frameImage(rt::Dynamic(rt::String("grid")));
     if (grid) chunkShader->uniformImage(g.get(), rt::String("gridTexture"), grid, false, true, false);
     chunks.selectionGrid = false;
     if (f.selection.isNull()) {

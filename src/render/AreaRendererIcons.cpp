@@ -14,8 +14,8 @@
 #include "quonda/voxels/world/Model.h"
 #include "render/AreaRenderer.h"
 #include "render/FramePass.h"
-#include "render/GameRoot.h"
 #include "render/MainShader.h"
+#include "render/RenderHost.h"
 #include "runtime/IntMap.h"
 #include "runtime/Reflect.h"
 #include "runtime/ScriptException.h"
@@ -105,7 +105,7 @@ void AreaRenderer::renderIcon(Image* target, Camera* camera, rt::ArrayObj* model
     rt::checkNotNull(camera);
     rt::checkNotNull(models);
     // 1. What the game queued for its update (animated models, handlers) runs first.
-    GameRoot::update();
+    RenderHost::update();
     const int32_t tw = target->get_width(), th = target->get_height();
     const rt::Ref<quonda::common::Pair> pair = getIconTexture(2 * tw, 2 * th);
     if (!pair) return;
@@ -126,7 +126,7 @@ void AreaRenderer::renderIcon(Image* target, Camera* camera, rt::ArrayObj* model
     if (camera->zFar != 32) camera->set_zFar(32);
     const auto pos = lightPos ? rt::Ref<quonda::renderer::Point>(lightPos)
                               : rt::make<quonda::renderer::Point>(camera->x, camera->y, camera->z, 1);
-    const rt::Ref<MainShader> shaders = GameRoot::sharedShaders();
+    const rt::Ref<MainShader> shaders = RenderHost::sharedShaders();
     camera->updateView();
 
     std::vector<rt::Ref<Model>> top;

@@ -22,9 +22,9 @@
 #include "quonda/voxels/world/TexturedObject.h"
 #include "render/AreaRenderer.h"
 #include "render/FramePass.h"
-#include "render/GameRoot.h"
 #include "render/MyChunkRenderer.h"
 #include "render/RenderCodes.h"
+#include "render/RenderHost.h"
 #include "render/RenderedArea.h"
 #include "render/TSelect.h"
 #include "runtime/Reflect.h"
@@ -131,12 +131,12 @@ rt::Ref<Model> AreaRenderer::geomToRenderable(physics::Geometry* geom) {
     }
     default: return nullptr;  // cones, capsules and hulls have no primitive mesh
     }
-    auto mesh = GameRoot::getPrimitive(rt::String(primitive)).asRef<quonda::voxels::world::ObjectRenderable>();
+    auto mesh = RenderHost::getPrimitive(rt::String(primitive)).asRef<quonda::voxels::world::ObjectRenderable>();
     if (!mesh) return nullptr;
     // White colour, flat normal, no emission: the tint alone colours the shape.
-    auto textures = rt::makeArray({rt::Dynamic(GameRoot::builtinImage(rt::String("white"))),
-                                   rt::Dynamic(GameRoot::builtinImage(rt::String("no_normal"))),
-                                   rt::Dynamic(GameRoot::builtinImage(rt::String("black")))});
+    auto textures = rt::makeArray({rt::Dynamic(RenderHost::builtinImage(rt::String("white"))),
+                                   rt::Dynamic(RenderHost::builtinImage(rt::String("no_normal"))),
+                                   rt::Dynamic(RenderHost::builtinImage(rt::String("black")))});
     auto model = rt::make<Model>(rt::make<quonda::voxels::world::TexturedObject>(mesh, textures, true));
     if (!model->transform) model->transform = rt::make<quonda::renderer::Mat4>();
     quonda::renderer::Mat4base::setMatrix(model->transform->matrix, quonda::renderer::Mat4base::IDENTITY_MATRIX());

@@ -26,10 +26,10 @@
 #include "render/AreaRenderer.h"
 #include "render/DeferredRenderer.h"
 #include "render/FramePass.h"
-#include "render/GameRoot.h"
 #include "render/LightManager.h"
 #include "render/MyChunkRenderer.h"
 #include "render/RenderCodes.h"
+#include "render/RenderHost.h"
 #include "render/RenderedArea.h"
 #include "render/WaterCover.h"
 #include "runtime/Reflect.h"
@@ -133,7 +133,7 @@ void AreaRenderer::drawWaterSurfaces(WaterFrame& w) {
     const rt::Ref<Shader> ws = waterSurfaceShader(water);
     ws->bind(cur, BlendMode::NONE().get());
     ws->uniformMatrix4(cur, rt::String("transform"), w.camera->transform.get());
-    if (Image* wave = GameRoot::frameImage(w.shown.renderedWaves())) {
+    if (Image* wave = RenderHost::frameImage(w.shown.renderedWaves())) {
         const Point& speed = *rt::checkNotNull(w.shown.renderedWaveSpeed());
         const Point& scale = *rt::checkNotNull(w.shown.renderedWaveScale());
         ws->uniformImage(cur, rt::String("wave"), wave, false, true, false);
@@ -258,7 +258,7 @@ void AreaRenderer::drawWaterColour(WaterFrame& w) {
     fs.uniformImage(cur.get(), rt::String("waterBlock"), d.water_block.get(), true, false, false);
     fs.uniformImageDepth(cur.get(), rt::String("depthTex"), d.normal.get());
     fs.uniform3f(cur.get(), rt::String("unproject"), w.p14, w.p6, w.shown.renderedBubbleStrength());
-    if (Image* bubbles = GameRoot::frameImage(w.shown.renderedBubbles())) {
+    if (Image* bubbles = RenderHost::frameImage(w.shown.renderedBubbles())) {
         const double t = LightManager::dust_ct;
         const double size = w.shown.renderedBubbleSize();
         const quonda::renderer::Basis& basis = *rt::checkNotNull(w.camera->rotation.get());

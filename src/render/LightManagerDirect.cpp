@@ -27,10 +27,10 @@
 #include "render/DeferredRenderer.h"
 #include "render/FramePass.h"
 #include "render/Frustum.h"
-#include "render/GameRoot.h"
 #include "render/LightManager.h"
 #include "render/PointLight.h"
 #include "render/RenderCodes.h"
+#include "render/RenderHost.h"
 #include "render/RenderTargetFlip.h"
 #include "render/RenderedArea.h"
 #include "render/Sphere.h"
@@ -307,7 +307,7 @@ void setSunInputs(const DirectFrame& f, const rt::Dynamic& area, Atmosphere& a,
                      0.5 * projectionElement(f.camera, 6) - 0.5, waterHeightAt(area, 0, 0));
         shadows->bind(f.g, s);
         RenderedArea& shown = RenderedArea::of(area);
-        if (Image* wave = GameRoot::frameImage(shown.renderedWaves())) {
+        if (Image* wave = RenderHost::frameImage(shown.renderedWaves())) {
             Point* speed = shown.renderedWaveSpeed();
             Point* scale = shown.renderedWaveScale();
             if (speed && scale) {
@@ -486,7 +486,7 @@ void LightManager::renderDirectLighting(Graphics* g, Camera* camera, const rt::D
         }
 
     if (!dustSetting()) return;
-    Image* dust = GameRoot::frameImage(RenderedArea::of(area).renderedDust());
+    Image* dust = RenderHost::frameImage(RenderedArea::of(area).renderedDust());
     if (dust) drawDust(f, dust, pl, sl);
 }
 

@@ -26,8 +26,8 @@
 #include "quonda/voxels/world/ChunkList.h"
 #include "quonda/voxels/world/Materials.h"
 #include "quonda/voxels/world/Model.h"
-#include "render/GameRoot.h"
 #include "render/MainShader.h"
+#include "render/RenderHost.h"
 #include "render/RenderedArea.h"
 #include "render/RenderedGround.h"
 #include "render/RenderedObject.h"
@@ -233,7 +233,7 @@ void MyChunkRenderer::renderGround(platform::graphics4::Graphics* g) {
     auto pick = [&](RenderedArea::GroundImages which, const char* fallback) {
         rt::ArrayObj* images = shown.renderedGroundImages(which);
         const int64_t n = images ? images->length() : 0;
-        if (n == 0) return GameRoot::builtinImage(rt::String(fallback));
+        if (n == 0) return RenderHost::builtinImage(rt::String(fallback));
         return images->items[static_cast<size_t>(((ct % n) + n) % n)].asRef<platform::Image>();
     };
     const auto color = setupTex(pick(RenderedArea::GroundImages::Textures, "black"));

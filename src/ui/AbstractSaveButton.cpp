@@ -20,9 +20,9 @@
 #include "runtime/ClassBuilder.h"
 #include "runtime/StringMap.h"
 #include "runtime/Values.h"
-#include "ui/GameHost.h"
 #include "ui/MyXMLWindow.h"
 #include "ui/SaveList.h"
+#include "ui/ScreenHost.h"
 #include "world/info/XmlRead.h"
 #include "world/state/Campaign.h"
 #include "world/state/GameState.h"
@@ -34,7 +34,7 @@ namespace {
 // The head of the slot's save, read by the game root; null for an empty or unreadable slot.
 rt::Ref<world::GameState> readSaveHead(const rt::Ref<quonda::common::Bytes>& bytes) {
     if (!bytes) return nullptr;
-    return GameHost::loadState(bytes, false);
+    return ScreenHost::loadState(bytes, false);
 }
 
 rt::Ref<quonda::IXml> firstSavePreview(const rt::Ref<world::GameState>& state) {

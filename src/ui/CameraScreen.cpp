@@ -14,7 +14,7 @@
 #include "runtime/Reflect.h"
 #include "runtime/Tracer.h"
 #include "runtime/Values.h"
-#include "ui/GameHost.h"
+#include "ui/ScreenHost.h"
 
 namespace ui {
 
@@ -83,7 +83,7 @@ void CameraScreen::destroyScreen(const rt::Dynamic& container) {
     listenToSettings(false);
     if (!icons) icons = rt::make<rt::ArrayObj>();
     const std::vector<rt::Dynamic> held = icons->items;
-    for (const rt::Dynamic& image : held) GameHost::removeIcon(image.asRef<platform::Image>());
+    for (const rt::Dynamic& image : held) ScreenHost::removeIcon(image.asRef<platform::Image>());
     icons->items.clear();
 }
 
@@ -104,7 +104,7 @@ void CameraScreen::showPhysics(bool show) {
 }
 
 rt::Dynamic CameraScreen::makeIcon(int32_t width, int32_t height) {
-    const rt::Dynamic image(GameHost::makeIcon(width, height));
+    const rt::Dynamic image(ScreenHost::makeIcon(width, height));
     if (!icons) icons = rt::make<rt::ArrayObj>();
     if (!image.isNull()) icons->items.push_back(image);
     return image;
@@ -118,7 +118,7 @@ bool CameraScreen::removeIcon(const rt::Dynamic& image) {
             items.erase(it);
             break;
         }
-    return GameHost::removeIcon(image.asRef<platform::Image>());
+    return ScreenHost::removeIcon(image.asRef<platform::Image>());
 }
 
 void CameraScreen::updateFOV() {

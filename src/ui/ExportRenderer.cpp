@@ -5,9 +5,9 @@
 #include "quonda/ui/Container.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/Values.h"
-#include "ui/GameHost.h"
 #include "ui/SaveList.h"
 #include "ui/SaveRenderer.h"
+#include "ui/ScreenHost.h"
 
 namespace ui {
 
@@ -20,7 +20,7 @@ bool ExportRenderer::isEnabled(int32_t slot) {
 
 void ExportRenderer::onSelect(int32_t slot) {
     if (!quonda::adv::AdvApp::hasSave(slotId(slot))) return;
-    GameHost::exportFile(slot);
+    ScreenHost::exportFile(slot);
 }
 
 void ExportRenderer::reflect(rt::ClassBuilder<ExportRenderer>& c) {

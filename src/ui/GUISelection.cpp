@@ -14,7 +14,7 @@
 #include "quonda/ui/ClickableHandler.h"
 #include "quonda/voxels/animation/AnimationHandler.h"
 #include "quonda/voxels/world/Model.h"
-#include "render/GameRoot.h"
+#include "render/RenderHost.h"
 #include "runtime/Function.h"
 #include "runtime/Reflect.h"
 #include "runtime/ScriptException.h"
@@ -181,7 +181,7 @@ void GUI::updateTool() {
     rt::Dynamic model;
     rt::Ref<quonda::renderer::Color> tint = toolTint;
     if (def) {
-        if (rt::StringMap* table = render::GameRoot::models(); table && !def->model.isNull()) {
+        if (rt::StringMap* table = render::RenderHost::models(); table && !def->model.isNull()) {
             const rt::Dynamic entry = table->get(def->model);
             if (entry.as<quonda::voxels::world::TexturedObject>()) model = entry;
         }

@@ -17,9 +17,9 @@
 #include "render/AreaRenderer.h"
 #include "render/DeferredRenderer.h"
 #include "render/FrameOutput.h"
-#include "render/GameRoot.h"
 #include "render/MainShader.h"
 #include "render/MyChunkRenderer.h"
+#include "render/RenderHost.h"
 #include "runtime/CapturingFunction.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/Function.h"
@@ -81,7 +81,7 @@ void GameScreen::showArea(const rt::Dynamic& shown) {
         areaView = nullptr;
         return;
     }
-    areaView = rt::make<render::AreaRenderer>(shown, render::GameRoot::shaders(), render::GameRoot::deferred());
+    areaView = rt::make<render::AreaRenderer>(shown, render::RenderHost::shaders(), render::RenderHost::deferred());
 }
 
 rt::Dynamic GameScreen::getArea() {

@@ -15,12 +15,12 @@
 #include "runtime/Function.h"
 #include "runtime/Reflect.h"
 #include "runtime/Values.h"
-#include "ui/GameHost.h"
 #include "ui/MenuButton.h"
 #include "ui/MenuScreen.h"
 #include "ui/MenuWindow.h"
 #include "ui/PauseWindow.h"
 #include "ui/SaveList.h"
+#include "ui/ScreenHost.h"
 #include "world/info/XmlRead.h"
 #include "world/state/GameState.h"
 
@@ -37,7 +37,7 @@ double rowWidth(const rt::Ref<rt::ArrayObj>& options) {
 // logo.
 rt::Ref<quonda::display::BitmapDisplayable> titleLogo(bool show, double width) {
     if (!show) return nullptr;
-    const rt::Ref<platform::Image> image = GameHost::logo();
+    const rt::Ref<platform::Image> image = ScreenHost::logo();
     if (!image || image->get_width() <= 0) return nullptr;
     const double s = MenuOptions::LOGO_WIDTH / image->get_width();
     auto logo = rt::make<quonda::display::BitmapDisplayable>(image.get());
@@ -66,7 +66,7 @@ void finishLoad(rt::ArrayObj& w) {
     w.items[FINISHED] = rt::Dynamic(true);
     if (auto* title = w.items[SCREEN].as<MenuScreen>())
         title->runEvent(rt::String("setState"), rt::Dynamic(), rt::String("state"), w.items[STATE]);
-    GameHost::setState(w.items[STATE].asRef<world::GameState>(), w.items[CONTROLS].asRef<rt::ArrayObj>());
+    ScreenHost::setState(w.items[STATE].asRef<world::GameState>(), w.items[CONTROLS].asRef<rt::ArrayObj>());
 }
 
 }  // namespace
@@ -217,8 +217,8 @@ void MenuOptions::loadSlot(const rt::Dynamic& containers, const rt::Dynamic& lis
             return rt::Dynamic();
         },
         1);
-    GameHost::loadSlot(rt::Dynamic(container), slot, onComplete, rt::Dynamic(), containers.asRef<rt::ArrayObj>(),
-                       onGenerate);
+    ScreenHost::loadSlot(rt::Dynamic(container), slot, onComplete, rt::Dynamic(), containers.asRef<rt::ArrayObj>(),
+                         onGenerate);
 }
 
 void MenuOptions::reflect(rt::ClassBuilder<MenuOptions>& c) {

@@ -17,8 +17,8 @@
 #include "runtime/Reflect.h"
 #include "runtime/ScriptException.h"
 #include "runtime/Values.h"
-#include "ui/GameHost.h"
 #include "ui/SaveList.h"
+#include "ui/ScreenHost.h"
 #include "world/base/WorldHost.h"
 #include "world/info/XmlRead.h"
 #include "world/state/GameState.h"
@@ -87,7 +87,7 @@ void PauseWindow::doSave(const rt::Dynamic& container, const rt::Dynamic& list, 
                 {slot, region},
                 [](const std::vector<rt::Dynamic>& h, rt::Args) {
                     // A save that was not stored must not pass for one; one that was is told.
-                    const bool saved = GameHost::saveGame(rt::argToString(h[0]));
+                    const bool saved = ScreenHost::saveGame(rt::argToString(h[0]));
                     saveNotice(h[1].as<quonda::ui::Container>(), saved ? "saved" : "save_fail",
                                saved ? 0xFFFFFF : 0xFF2222);
                     return rt::Dynamic();
@@ -241,8 +241,8 @@ void PauseWindow::onLoad(const rt::Ref<quonda::ui::Container>& region, const rt:
         },
         2);
     // The players of the loaded game keep their screens and controls.
-    if (!GameHost::loadSlot(rt::Dynamic(container), slot, onComplete, unblock, world::WorldHost::getGameScreens(),
-                            rt::Dynamic()))
+    if (!ScreenHost::loadSlot(rt::Dynamic(container), slot, onComplete, unblock, world::WorldHost::getGameScreens(),
+                              rt::Dynamic()))
         rt::call(unblock, {});
 }
 
@@ -254,7 +254,7 @@ void PauseWindow::loadState(const rt::Ref<world::GameState>& state, const rt::Re
         {rt::Dynamic(state), rt::Dynamic(controls)},
         [](const std::vector<rt::Dynamic>& held, rt::Args) {
             // Answering nothing ends the listener after its one call.
-            GameHost::setState(held[0].asRef<world::GameState>(), held[1].asRef<rt::ArrayObj>());
+            ScreenHost::setState(held[0].asRef<world::GameState>(), held[1].asRef<rt::ArrayObj>());
             return rt::Dynamic();
         },
         1));
@@ -277,7 +277,7 @@ void PauseWindow::titleScreen() {
 void PauseWindow::toTitleScreen() {
     quonda::adv::DarkenFade::screen(rt::makeFunction(
                                         [](rt::Args) {
-                                            GameHost::titleScreen();
+                                            ScreenHost::titleScreen();
                                             return rt::Dynamic();
                                         },
                                         0),

@@ -34,8 +34,8 @@
 #include "script/Cell.h"
 #include "script/Locals.h"
 #include "script/Names.h"
-#include "ui/GameHost.h"
 #include "ui/MyXMLWindow.h"
+#include "ui/ScreenHost.h"
 #include "ui/SelectControllers.h"
 #include "world/info/BaseObjectInfo.h"
 #include "world/info/XmlRead.h"
@@ -73,7 +73,7 @@ bool holds(const rt::ArrayObj& list, const rt::Dynamic& value) {
 // definition asks for a size no render target can have.
 rt::Ref<platform::Image> characterTexture(const world::BaseObjectInfo* info, int32_t width, int32_t height) {
     try {
-        return GameHost::makeIcon(width, height);
+        return ScreenHost::makeIcon(width, height);
     } catch (const rt::ScriptException& e) {
         const std::string id = info && !info->id.isNull() ? info->id.str() : std::string("?");
         quonda::common::TraceOutput::trace(
@@ -130,8 +130,8 @@ rt::Dynamic SelectPlayer::current() const {
 }
 
 void SelectPlayer::makePlayer() {
-    GameHost::createPlayer(rt::Dynamic(container), state, index, rt::bindMethod(this, &SelectPlayer::setNewPlayer),
-                           rt::Dynamic());
+    ScreenHost::createPlayer(rt::Dynamic(container), state, index, rt::bindMethod(this, &SelectPlayer::setNewPlayer),
+                             rt::Dynamic());
 }
 
 void SelectPlayer::init(quonda::event::Event* e) {
@@ -148,8 +148,8 @@ void SelectPlayer::destroy(quonda::event::Event* e) {
 }
 
 void SelectPlayer::releaseImages() {
-    if (texture) GameHost::removeIcon(texture);
-    if (icon) GameHost::removeIcon(icon);
+    if (texture) ScreenHost::removeIcon(texture);
+    if (icon) ScreenHost::removeIcon(icon);
     texture = nullptr;
     icon = nullptr;
 }
@@ -214,7 +214,7 @@ void SelectPlayer::setPlayer(const rt::Dynamic& value) {
 }
 
 void SelectPlayer::renderPortrait(world::Player& player) {
-    if (!icon) icon = GameHost::makeIcon(ICON_WIDTH, ICON_HEIGHT);
+    if (!icon) icon = ScreenHost::makeIcon(ICON_WIDTH, ICON_HEIGHT);
     world::BaseObjectInfo* info = player.info.get();
     const rt::Dynamic params = info ? info->params : rt::Dynamic();
     auto member = [&](const char* name) {
@@ -232,7 +232,7 @@ void SelectPlayer::renderPortrait(world::Player& player) {
     const int32_t w = genXml ? quonda::EventHandler::evalInt(genXml, rt::String("width"), vars, locals) : 0;
     const int32_t h = genXml ? quonda::EventHandler::evalInt(genXml, rt::String("height"), vars, locals) : 0;
     if (!texture || texture->get_width() != w || texture->get_height() != h) {
-        if (texture) GameHost::removeIcon(texture);
+        if (texture) ScreenHost::removeIcon(texture);
         texture = nullptr;
         if (genXml) texture = characterTexture(info, w, h);
     }

@@ -31,10 +31,10 @@
 #include "quonda/voxels/world/TexturedObject.h"
 #include "render/AreaRenderer.h"
 #include "render/DeferredRenderer.h"
-#include "render/GameRoot.h"
 #include "render/MainShader.h"
 #include "render/MyChunkRenderer.h"
 #include "render/RenderFixture.h"
+#include "render/RenderHost.h"
 #include "render/TestArea.h"
 #include "runtime/AnonObj.h"
 #include "runtime/Function.h"
@@ -57,10 +57,10 @@ public:
             rt::make<quonda::voxels::world::ObjectRenderable>(quonda::renderer::QuadRenderable::screenQuad()));
     }
     static void install() {
-        render::GameRoot::Hooks hooks;
+        render::RenderHost::Hooks hooks;
         hooks.images = &images();
         hooks.getPrimitive = &getPrimitive;
-        render::GameRoot::install(hooks);
+        render::RenderHost::install(hooks);
     }
 };
 
@@ -91,7 +91,7 @@ protected:
     void TearDown() override {
         quonda::adv::AdvApp::settings = nullptr;
         WaterTestRoot::images() = nullptr;
-        render::GameRoot::install({});
+        render::RenderHost::install({});
         view = nullptr;
         RenderTest::TearDown();
     }

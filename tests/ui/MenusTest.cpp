@@ -22,12 +22,12 @@
 #include "runtime/ScriptException.h"
 #include "tests/game/GameRootFixture.h"
 #include "ui/CameraScreen.h"
-#include "ui/GameHost.h"
 #include "ui/GameScreen.h"
 #include "ui/MenuScreen.h"
 #include "ui/MenuWindow.h"
 #include "ui/PauseWindow.h"
 #include "ui/SaveList.h"
+#include "ui/ScreenHost.h"
 
 namespace {
 
@@ -253,10 +253,10 @@ TEST_F(PauseLoadTest, ByNameTheLoadStepsRefuseWhatIsNotAScreenOrAGame) {
 TEST_F(PauseLoadTest, QuittingShowsTheTitleOnceTheWindowIsDark) {
     for (const bool withRoot : {false, true}) {
         SCOPED_TRACE(withRoot ? "with the root's hooks" : "without them");
-        if (!withRoot) ui::GameHost::install({});
+        if (!withRoot) ui::ScreenHost::install({});
         ui::PauseWindow::toTitleScreen();
         platform::System::run(40);
-        game::Main::installGameHost();
+        game::Main::installScreenHost();
         auto* shown = game::Main::screen.as<ui::MenuScreen>();
         EXPECT_EQ(shown != nullptr && shown->isTitle, withRoot);
         EXPECT_EQ(game::Main::state.isNull(), withRoot);

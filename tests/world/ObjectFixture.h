@@ -20,15 +20,15 @@
 #include "quonda/ui/Register.h"
 #include "quonda/voxels/world/ObjectRenderable.h"
 #include "quonda/voxels/world/TexturedObject.h"
-#include "render/GameRoot.h"
+#include "render/RenderHost.h"
 #include "runtime/AnonObj.h"
 #include "runtime/ClassBuilder.h"
 #include "support/HeadlessApp.h"
 #include "ui/Register.h"
 #include "world/base/WorldHost.h"
-#include "world/state/GameState.h"
-#include "world/objects/Object.h"
 #include "world/info/ObjectInfo.h"
+#include "world/objects/Object.h"
+#include "world/state/GameState.h"
 
 namespace world::testing {
 
@@ -41,9 +41,9 @@ public:
     static inline rt::Dynamic playSoundAt;
 
     static void install() {
-        render::GameRoot::Hooks hooks;
+        render::RenderHost::Hooks hooks;
         hooks.models = &models;
-        render::GameRoot::install(hooks);
+        render::RenderHost::install(hooks);
         world::WorldHost::Hooks host;
         host.playSoundAt = [](const rt::Dynamic& area, const rt::Dynamic& source, const rt::String& id, bool loop,
                               double scale, double volume) {
@@ -88,7 +88,7 @@ protected:
         quonda::voxels::animation::AnimationData::STEP_FUNCS()->items.clear();
         TestMain::models = nullptr;
         TestMain::playSoundAt = rt::Dynamic();
-        render::GameRoot::install({});
+        render::RenderHost::install({});
         world::WorldHost::install({});
         Materials::reset();
         state = nullptr;

@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "quonda/app/Application.h"
-#include "quonda/sound/GameLink.h"
+#include "quonda/sound/SoundHost.h"
 #include "runtime/StringMap.h"
 
 namespace rt {
@@ -46,7 +46,7 @@ class FullContainer;
 // listeners and delayed calls, runs the XML events of any owner by id and gives scripts
 // their first layer of global names. A subclass calls start() at the end of its
 // constructor; data loading then runs and ends in splash().
-class AdvApp : public Application, public sound::GameLink {
+class AdvApp : public Application, public sound::SoundHost {
     RT_CLASS(AdvApp)
 public:
     static constexpr const char* ABSTRACT = "abstract method, must override";

@@ -2,7 +2,7 @@
 
 #include "quonda/app/Application.h"
 #include "quonda/eventscript/EventHandler.h"
-#include "quonda/sound/GameLink.h"
+#include "quonda/sound/SoundHost.h"
 #include "runtime/ScriptException.h"
 #include "runtime/StringMap.h"
 
@@ -13,7 +13,7 @@ namespace {
 // The running application and its game side, which is null unless it is a game application.
 struct GameApp {
     rt::Ref<Application> app = Application::getInstance();
-    GameLink* game = dynamic_cast<GameLink*>(app.get());
+    SoundHost* game = dynamic_cast<SoundHost*>(app.get());
 };
 
 }  // namespace

@@ -11,7 +11,7 @@ namespace quonda::sound {
 
 // What sound and music ask of the running application: its "enterFrame" event, its local
 // state, its script variables and its centre position. The last three come from the game
-// application's GameLink; a bare application (tools, tests) answers as the engine's base does.
+// application's SoundHost; a bare application (tools, tests) answers as the engine's base does.
 class AppLink {
 public:
     AppLink() = delete;

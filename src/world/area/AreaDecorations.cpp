@@ -11,8 +11,8 @@
 #include "quonda/particles/ParticleInfo.h"
 #include "quonda/renderer/ElementArray.h"
 #include "quonda/renderer/Mat4.h"
-#include "render/GameRoot.h"
 #include "render/LightParticleSystem.h"
+#include "render/RenderHost.h"
 #include "runtime/ArrayBase.h"
 #include "runtime/ClassInfo.h"
 #include "runtime/Convert.h"
@@ -68,7 +68,7 @@ rt::Dynamic Area::groundFrame(const char* list, const char* fallback) {
         frames = std::string_view(list) == "textures"    ? g->textures.get()
                  : std::string_view(list) == "emissions" ? g->emissions.get()
                                                          : g->normals.get();
-    if (!frames || frames->items.empty()) return rt::Dynamic(render::GameRoot::builtinImage(rt::String(fallback)));
+    if (!frames || frames->items.empty()) return rt::Dynamic(render::RenderHost::builtinImage(rt::String(fallback)));
     const int64_t n = int64_t(frames->items.size());
     int64_t i = int64_t(groundCt) % n;
     if (i < 0) i += n;

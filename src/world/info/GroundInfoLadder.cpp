@@ -10,7 +10,7 @@
 #include "quonda/voxels/world/GenerateChunk.h"
 #include "quonda/voxels/world/ObjectRenderable.h"
 #include "render/BreakBrick.h"
-#include "render/GameRoot.h"
+#include "render/RenderHost.h"
 #include "runtime/Convert.h"
 #include "runtime/Function.h"
 #include "runtime/Reflect.h"
@@ -77,7 +77,8 @@ rt::Dynamic GroundInfo::getLadderModel() {
     rt::Ref<rt::Float32Array> data = mesh->vertices->lock();
 
     const bool hasSheet = textures && textures->length() > 0;
-    const rt::Dynamic sheet = hasSheet ? firstOf(textures) : rt::Dynamic(render::GameRoot::builtinImage(rt::String("black")));
+    const rt::Dynamic sheet =
+        hasSheet ? firstOf(textures) : rt::Dynamic(render::RenderHost::builtinImage(rt::String("black")));
     const auto* image = sheet.as<platform::Image>();
     const double w = image ? image->get_width() : 1, h = image ? image->get_height() : 1;
 
@@ -120,9 +121,9 @@ rt::Dynamic GroundInfo::getLadderModel() {
     auto bounds = rt::make<Bounds3D_Float>(-k, 0.5, -0.5, 1 - t, t, 1);
     auto model = rt::make<quonda::voxels::world::ObjectRenderable>(mesh, bounds);
     const rt::Dynamic normal = hasSheet ? firstOf(normals) : rt::Dynamic();
-    if (!render::GameRoot::installed()) return rt::Dynamic(model);  // no game root: the bare mesh
-    ladderModel = render::GameRoot::makeTexturedObject(rt::Dynamic(model), sheet.asRef<platform::Image>(),
-                                                    normal.asRef<platform::Image>(), nullptr, mipmapTextures);
+    if (!render::RenderHost::installed()) return rt::Dynamic(model);  // no game root: the bare mesh
+    ladderModel = render::RenderHost::makeTexturedObject(rt::Dynamic(model), sheet.asRef<platform::Image>(),
+                                                         normal.asRef<platform::Image>(), nullptr, mipmapTextures);
     return ladderModel;
 }
 

@@ -1,4 +1,3 @@
-#include "render/GameRoot.h"
 #include "world/objects/BaseObject.h"
 
 #include <algorithm>
@@ -25,6 +24,7 @@
 #include "quonda/voxels/animation/AnimationData.h"
 #include "quonda/voxels/world/ObjectRenderable.h"
 #include "quonda/voxels/world/TexturedObject.h"
+#include "render/RenderHost.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/Function.h"
 #include "runtime/NativeIterator.h"
@@ -117,7 +117,7 @@ rt::Dynamic field(const rt::Dynamic& o, const char* name) {
 // The game's model table (model id -> model data).
 rt::Ref<TexturedObject> modelData(const rt::String& id) {
     if (id.isNull()) return nullptr;
-    rt::StringMap* map = render::GameRoot::models();
+    rt::StringMap* map = render::RenderHost::models();
     if (!map) return nullptr;
     return rt::Ref<TexturedObject>(map->get(id).as<TexturedObject>());
 }

@@ -1,4 +1,3 @@
-#include "render/GameRoot.h"
 #include "world/objects/Object.h"
 
 #include <algorithm>
@@ -27,6 +26,7 @@
 #include "quonda/renderer/IRenderable.h"
 #include "quonda/voxels/world/TexturedObject.h"
 #include "render/Light.h"
+#include "render/RenderHost.h"
 #include "runtime/CapturingFunction.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/Function.h"
@@ -35,21 +35,21 @@
 #include "runtime/ScriptException.h"
 #include "runtime/Values.h"
 #include "script/Locals.h"
-#include "world/items/Action.h"
 #include "world/area/Area.h"
 #include "world/base/WorldHost.h"
+#include "world/base/WorldTrace.h"
+#include "world/info/ObjectInfo.h"
+#include "world/info/ScriptScope.h"
+#include "world/info/XmlRead.h"
+#include "world/items/Action.h"
+#include "world/items/ItemParticle.h"
 #include "world/lights/Billboard.h"
 #include "world/lights/BillboardInfo.h"
-#include "world/state/GameState.h"
-#include "world/items/ItemParticle.h"
 #include "world/lights/LightInfo.h"
 #include "world/objects/Mat4LookTo.h"
-#include "world/info/ObjectInfo.h"
 #include "world/objects/ObjectKeyframes.h"
 #include "world/objects/ObjectMath.h"
-#include "world/info/ScriptScope.h"
-#include "world/base/WorldTrace.h"
-#include "world/info/XmlRead.h"
+#include "world/state/GameState.h"
 
 namespace world {
 
@@ -90,7 +90,7 @@ void tweenHealthBar(const rt::Dynamic& bar, double alpha, const rt::Dynamic& onC
 
 // The model table holds model data only; anything else put there by name is no model.
 rt::Ref<TexturedObject> findModel(const rt::String& id) {
-    rt::StringMap* map = render::GameRoot::models();
+    rt::StringMap* map = render::RenderHost::models();
     if (!map || id.isNull()) return nullptr;
     return rt::Ref<TexturedObject>(map->get(id).as<TexturedObject>());
 }

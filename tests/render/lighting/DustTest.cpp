@@ -10,7 +10,7 @@
 #include "quonda/common/Data.h"
 #include "quonda/common/Settings.h"
 #include "render/DeferredRenderer.h"
-#include "render/GameRoot.h"
+#include "render/RenderHost.h"
 #include "runtime/AnonObj.h"
 #include "runtime/StringMap.h"
 
@@ -24,9 +24,9 @@ public:
         return m;
     }
     static void install() {
-        render::GameRoot::Hooks hooks;
+        render::RenderHost::Hooks hooks;
         hooks.images = &images();
-        render::GameRoot::install(hooks);
+        render::RenderHost::install(hooks);
     }
 };
 
@@ -51,7 +51,7 @@ protected:
     void TearDown() override {
         quonda::adv::AdvApp::settings = nullptr;
         DustTestRoot::images() = nullptr;
-        render::GameRoot::install({});
+        render::RenderHost::install({});
         deferred = nullptr;
         LightingTest::TearDown();
     }

@@ -20,12 +20,12 @@ namespace ui {
 // What the screens and windows need of the game root, which sits above them: its icons and
 // logo, reading, loading and storing saves, making a player, starting a loaded game, the
 // export of a slot and the way back to the title screen (what render and world need of it
-// too is in render::GameRoot). The root fills it once its class is registered; until then
+// too is in render::RenderHost). The root fills it once its class is registered; until then
 // each operation answers null (or false) and does nothing, so the screens run (and are
 // tested) without a root.
-class GameHost {
+class ScreenHost {
 public:
-    GameHost() = delete;
+    ScreenHost() = delete;
 
     struct Hooks {
         rt::Ref<platform::Image> (*makeIcon)(int32_t width, int32_t height) = nullptr;

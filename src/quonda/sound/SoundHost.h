@@ -13,7 +13,7 @@ namespace quonda::sound {
 // and its centre position. The game application base (adv, a layer above) implements it;
 // a bare application (tools, tests) does not, and AppLink answers for it as the engine's
 // base does.
-class GameLink {
+class SoundHost {
 public:
     virtual rt::Dynamic getLocalState() = 0;
     virtual rt::Ref<rt::StringMap> createVariables() = 0;
@@ -21,7 +21,7 @@ public:
     virtual rt::Dynamic getCenterPos() = 0;
 
 protected:
-    ~GameLink() = default;
+    ~SoundHost() = default;
 };
 
 }  // namespace quonda::sound

@@ -15,9 +15,9 @@ class MainShader;
 // the world alone asks of it is in world::WorldHost). The root fills them
 // once its class is registered; until then every table reads as null and every operation
 // answers null and does nothing, so the layers below run (and are tested) without a root.
-class GameRoot {
+class RenderHost {
 public:
-    GameRoot() = delete;
+    RenderHost() = delete;
 
     struct Hooks {
         // The root's own fields, which scripts may reassign: read through on every call.

@@ -1,4 +1,4 @@
-#include "render/GameRoot.h"
+#include "render/RenderHost.h"
 
 #include <cstdio>
 #include <set>
@@ -9,53 +9,53 @@
 
 namespace render {
 
-bool GameRoot::installed() {
+bool RenderHost::installed() {
     return hooks().images != nullptr;
 }
 
-rt::StringMap* GameRoot::images() {
+rt::StringMap* RenderHost::images() {
     return hooks().images ? hooks().images->get() : nullptr;
 }
 
-rt::StringMap* GameRoot::models() {
+rt::StringMap* RenderHost::models() {
     return hooks().models ? hooks().models->get() : nullptr;
 }
 
-rt::Ref<MainShader> GameRoot::sharedShaders() {
+rt::Ref<MainShader> RenderHost::sharedShaders() {
     rt::Ref<MainShader>* slot = hooks().shaders;
     if (!slot) return rt::make<MainShader>();
     if (!*slot) *slot = rt::make<MainShader>();
     return *slot;
 }
 
-rt::Ref<MainShader> GameRoot::shaders() {
+rt::Ref<MainShader> RenderHost::shaders() {
     return hooks().shaders ? *hooks().shaders : nullptr;
 }
 
-rt::Ref<DeferredRenderer> GameRoot::deferred() {
+rt::Ref<DeferredRenderer> RenderHost::deferred() {
     return hooks().deferred ? *hooks().deferred : nullptr;
 }
 
-rt::Ref<platform::Image> GameRoot::builtinImage(const rt::String& name) {
+rt::Ref<platform::Image> RenderHost::builtinImage(const rt::String& name) {
     return hooks().builtinImage ? hooks().builtinImage(name) : nullptr;
 }
 
-void GameRoot::update() {
+void RenderHost::update() {
     if (hooks().update) hooks().update(rt::Dynamic());
 }
 
-rt::Dynamic GameRoot::getPrimitive(const rt::String& name) {
+rt::Dynamic RenderHost::getPrimitive(const rt::String& name) {
     return hooks().getPrimitive ? hooks().getPrimitive(name) : rt::Dynamic();
 }
 
-rt::Dynamic GameRoot::makeTexturedObject(const rt::Dynamic& model, const rt::Ref<platform::Image>& color,
-                                         const rt::Ref<platform::Image>& normal,
-                                         const rt::Ref<platform::Image>& emission, bool mipmap) {
+rt::Dynamic RenderHost::makeTexturedObject(const rt::Dynamic& model, const rt::Ref<platform::Image>& color,
+                                           const rt::Ref<platform::Image>& normal,
+                                           const rt::Ref<platform::Image>& emission, bool mipmap) {
     return hooks().makeTexturedObject ? hooks().makeTexturedObject(model, color, normal, emission, mipmap)
                                       : rt::Dynamic();
 }
 
-platform::Image* GameRoot::frameImage(const rt::Dynamic& name) {
+platform::Image* RenderHost::frameImage(const rt::Dynamic& name) {
     if (!name.isString()) return nullptr;
     rt::StringMap* table = images();
     if (!table) return nullptr;  // no game root: nothing was meant to be loaded
@@ -63,7 +63,8 @@ platform::Image* GameRoot::frameImage(const rt::Dynamic& name) {
     if (image && image->get_width() > 0) return image;
     static std::set<std::string> warned;
     if (warned.insert(name.asString().str()).second)
-        std::printf("WARNING: image '%s' is not loaded; the frame is drawn without it\n", name.asString().str().c_str());
+        std::printf("WARNING: image '%s' is not loaded; the frame is drawn without it\n",
+                    name.asString().str().c_str());
     return nullptr;
 }
 
