@@ -153,7 +153,7 @@ void Main::installScreenHost() {
     ui::ScreenHost::install(hooks);
 }
 
-void Main::say(const std::string& text, const char* method, int32_t line) {
+void Main::traceLine(const std::string& text, const char* method, int32_t line) {
     quonda::common::TraceOutput::trace(rt::Dynamic(text),
                                        quonda::common::TraceOutput::position("game/Main.cpp", line, "Main", method));
 }

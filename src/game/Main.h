@@ -219,7 +219,7 @@ public:
     static rt::Ref<platform::Image> builtinImage(const rt::String& name);
 
     // One console line from the game's element kinds.
-    static void say(const std::string& text, const char* method, int32_t line);
+    static void traceLine(const std::string& text, const char* method, int32_t line);
 
     // ---- save records, loading, new games and placing players (MainLoad.cpp, MainNewGame.cpp) ----
     // The save version written, and the oldest one read.

@@ -156,7 +156,7 @@ rt::String modName(const std::string& xmlText) {
 
 void reportModFailure() {
     const rt::Dynamic value = rt::currentErrorValue();
-    Main::say("Import Mod Fail: " + rt::toText(value).str(), "importZip", __LINE__);
+    Main::traceLine("Import Mod Fail: " + rt::toText(value).str(), "importZip", __LINE__);
     showNotice("mods", "bad_mod");
     quonda::common::Utils::printExceptionTrace(value);
 }
@@ -235,7 +235,7 @@ void removeRefusedImport(const rt::String& folder) {
     try {
         std::error_code ec;
         fs::remove_all(importFolderPath(folder.str()), ec);
-        if (ec) Main::say("Cannot delete " + folder.str() + ": " + ec.message(), "doImportMod", __LINE__);
+        if (ec) Main::traceLine("Cannot delete " + folder.str() + ": " + ec.message(), "doImportMod", __LINE__);
     } catch (const rt::ScriptException&) {
     }
 }
@@ -266,7 +266,7 @@ void showModNotice(const rt::String& folder) {
     Main::lastNotice = "import_mod";
     Main::lastNoticeText = text.isNull() ? Main::lastNotice : Main::wordsOf(text);
     ++Main::noticeCount;
-    Main::say("Notice: " + rt::toText(text).str(), "doImportMod", __LINE__);
+    Main::traceLine("Notice: " + rt::toText(text).str(), "doImportMod", __LINE__);
     Main::noticePopup(rootContainer(), text);
 }
 
@@ -364,7 +364,7 @@ void Main::revealFolder(const std::string& folder) {
     pid_t pid = 0;
     const int rc = ::posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv, environ);
     if (rc != 0) {
-        say("Export Fail: cannot start xdg-open: " + std::string(std::strerror(rc)), "revealFolder", __LINE__);
+        traceLine("Export Fail: cannot start xdg-open: " + std::string(std::strerror(rc)), "revealFolder", __LINE__);
         return;
     }
     // Reaped off the main thread: the browser may take its time.
@@ -392,7 +392,7 @@ rt::String Main::exportFile(int32_t slot) {
         revealFolder(fs::absolute(folder).lexically_normal().string());
         return rt::String(fs::path(path).filename().string());
     } catch (...) {
-        say("Export Fail: " + errorText(), "exportFile", __LINE__);
+        traceLine("Export Fail: " + errorText(), "exportFile", __LINE__);
         showNotice("common", "export_fail");
         return rt::String();
     }
@@ -451,7 +451,7 @@ void Main::dropFile(const rt::String& path) {
                     try {
                         importFile(text);
                     } catch (...) {
-                        say("Import Fail: " + errorText(), "dropFile", __LINE__);
+                        traceLine("Import Fail: " + errorText(), "dropFile", __LINE__);
                         showNotice("common", "import_fail");
                     }
                     return rt::Dynamic();
@@ -463,7 +463,7 @@ void Main::dropFile(const rt::String& path) {
         else
             rt::call(work, {});
     } catch (...) {
-        say("Import Fail: " + errorText(), "dropFile", __LINE__);
+        traceLine("Import Fail: " + errorText(), "dropFile", __LINE__);
         showNotice("common", "import_fail");
     }
 }

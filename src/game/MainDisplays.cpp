@@ -80,7 +80,7 @@ rt::Dynamic Main::getItemDisplay(const rt::String& value) {
 rt::Dynamic Main::getMaterialDisplay(const rt::String& value) {
     const std::vector<std::string_view> parts = tagParts(value.view());
     if (!splicableId(parts[0])) {
-        say("Material id not shown: " + std::string(parts[0]), "getMaterialDisplay", __LINE__);
+        traceLine("Material id not shown: " + std::string(parts[0]), "getMaterialDisplay", __LINE__);
         return rt::Dynamic();
     }
     rt::Ref<world::BaseInfo> found = world::BaseInfo::get(rt::String("material"), rt::String(parts[0]));

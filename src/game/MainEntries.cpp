@@ -53,7 +53,7 @@ rt::Dynamic entryHandler(EntryHandlerFn h) {
 // An element whose id is missing is read (its scripts run) but nothing is registered.
 bool reportMissingId(const rt::String& id, const platform::Xml& e) {
     if (!id.isNull()) return false;
-    Main::say("No id: " + e.get_nodeName().str(), "addActionEntries", __LINE__);
+    Main::traceLine("No id: " + e.get_nodeName().str(), "addActionEntries", __LINE__);
     return true;
 }
 
@@ -148,7 +148,8 @@ void particlesKind(const rt::Ref<platform::Xml>& e, const rt::String& base) {
     if (reportMissingId(info->id, *e)) return;
     // A reload may have dropped the map while the view was built.
     if (!ParticleInfo::map) ParticleInfo::map = rt::make<rt::StringMap>();
-    if (ParticleInfo::map->exists(info->id)) Main::say("Overwrite Particles: " + info->id.str(), "particles", __LINE__);
+    if (ParticleInfo::map->exists(info->id))
+        Main::traceLine("Overwrite Particles: " + info->id.str(), "particles", __LINE__);
     ParticleInfo::map->set(info->id, rt::Dynamic(info));
 }
 

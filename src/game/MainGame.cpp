@@ -217,13 +217,13 @@ void Main::endGame() {
 bool Main::saveGame(const rt::String& slot) {
     rt::Ref<world::GameState> game = rootRunningState();
     if (!game) {
-        say("Save skipped: no game is running", "saveGame", __LINE__);
+        traceLine("Save skipped: no game is running", "saveGame", __LINE__);
         return false;
     }
     LastSave& last = lastSaveOfGame();
     const double now = platform::System::get_time();
     if (!last.slot.empty() && last.slot == slot.str() && std::isfinite(last.at) && now - last.at < kSaveRepeatSeconds) {
-        say("Save skipped: " + slot.str() + " was saved less than a second ago", "saveGame", __LINE__);
+        traceLine("Save skipped: " + slot.str() + " was saved less than a second ago", "saveGame", __LINE__);
         return false;
     }
     rt::Ref<quonda::common::Bytes> bytes;
@@ -233,11 +233,11 @@ bool Main::saveGame(const rt::String& slot) {
         quonda::common::Utils::printExceptionTrace(rt::currentErrorValue());
     }
     if (!bytes) {
-        say("Save failed: the game could not be written to " + slot.str(), "saveGame", __LINE__);
+        traceLine("Save failed: the game could not be written to " + slot.str(), "saveGame", __LINE__);
         return false;
     }
     if (!setSave(slot, bytes)) {
-        say("Save failed: " + slot.str() + " could not be stored; the previous save stays", "saveGame", __LINE__);
+        traceLine("Save failed: " + slot.str() + " could not be stored; the previous save stays", "saveGame", __LINE__);
         return false;
     }
     last.slot = slot.str();
@@ -325,7 +325,7 @@ void Main::notice(const rt::Dynamic& container, const rt::String& section, const
     ++noticeCount;
     const rt::Dynamic text = quonda::common::Lang::lang ? quonda::common::Lang::getText(section, id) : rt::Dynamic();
     lastNoticeText = quonda::common::Lang::hasText(section, id) ? wordsOf(text) : id.str();
-    say("Notice: " + (text.isNull() ? id.str() : rt::toText(text).str()), "notice", __LINE__);
+    traceLine("Notice: " + (text.isNull() ? id.str() : rt::toText(text).str()), "notice", __LINE__);
     noticePopup(container, text, holdFrames);
 }
 

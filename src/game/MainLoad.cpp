@@ -67,7 +67,7 @@ rt::Ref<world::Campaign> entryCampaign(const rt::Dynamic& entry) {
 void newGameOfEntry(const rt::Dynamic& container, const rt::Dynamic& entry, const rt::Ref<LoadHandler>& handler) {
     rt::Ref<world::Campaign> campaign = entry.isNull() ? nullptr : entryCampaign(entry);
     if (!campaign) {
-        if (!entry.isNull()) Main::say("The entry names no campaign; no new game", "loadSlot", __LINE__);
+        if (!entry.isNull()) Main::traceLine("The entry names no campaign; no new game", "loadSlot", __LINE__);
         handler->cancelLoad();
         return;
     }

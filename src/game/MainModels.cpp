@@ -89,7 +89,7 @@ void cropTexture(TexturedObject& object, const platform::Image& colour, const st
 
 void buildModel(ModelLoads& m) {
     if (!m.mesh) {
-        Main::say("WARNING: Cannot load model " + m.id.str(), "model", __LINE__);
+        Main::traceLine("WARNING: Cannot load model " + m.id.str(), "model", __LINE__);
         return;
     }
     using quonda::EventHandler;
@@ -164,7 +164,7 @@ void Main::modelKind(const rt::Ref<platform::Xml>& e, const rt::String& base) {
     rt::Ref<quonda::IXml> view = quonda::ModHandler::makeXML2(e, base, lookup);
     const rt::String id = view->get(rt::String("id"));
     if (id.isNull()) return;
-    if (model_xmls->exists(id)) Main::say("Overwrite Model: " + id.str(), "model", __LINE__);
+    if (model_xmls->exists(id)) Main::traceLine("Overwrite Model: " + id.str(), "model", __LINE__);
     model_xmls->set(id, rt::Dynamic(view));
 
     auto m = std::make_shared<ModelLoads>();
@@ -193,7 +193,7 @@ void Main::setSpecularKind(const rt::Ref<platform::Xml>& e, const rt::String& ba
         if (--pair->waiting > 0) return;
         const rt::String normalName = world::XmlRead::attr(*e, "normal");
         if (!pair->normal || !pair->specular) {
-            Main::say("WARNING: Unable to set specular for " + normalName.str(), "setSpecular", __LINE__);
+            Main::traceLine("WARNING: Unable to set specular for " + normalName.str(), "setSpecular", __LINE__);
             return;
         }
         const rt::String scaleText = world::XmlRead::attr(*e, "scale");

@@ -62,7 +62,7 @@ void Main::newGame(const rt::Dynamic& container, const rt::Ref<world::Campaign>&
     rt::Ref<world::AreaInfo> info = world::BaseInfo::getAs<world::AreaInfo>(rt::String("area"), campaign->area);
     if (!info) {
         // The lookup has logged a missing id; an absent one is named here.
-        say("The campaign " + campaign->id.str() + " has no start area; no new game", "newGame", __LINE__);
+        traceLine("The campaign " + campaign->id.str() + " has no start area; no new game", "newGame", __LINE__);
         handler->cancelLoad();
         return;
     }
@@ -138,8 +138,8 @@ void Main::genArea(const rt::Ref<world::Area>& area, const rt::Dynamic& done) {
 
 void Main::abandonNewGame(const rt::Ref<LoadHandler>& handler, const rt::Ref<world::Area>& area) {
     const std::string id = area->info ? area->info->id.str() : std::string("?");
-    say("The start area " + id + " was not made: a generation script ran past its budget; no new game",
-        "abandonNewGame", __LINE__);
+    traceLine("The start area " + id + " was not made: a generation script ran past its budget; no new game",
+              "abandonNewGame", __LINE__);
     rt::Ref<Main> app = getInstance();
     if (handler) handler->cancelLoad();
     if (!app) return;
@@ -224,10 +224,10 @@ void Main::adjustPos(const rt::Ref<world::BaseObject>& object, const rt::Ref<wor
         for (const PlaceCell& n : next)
             if (inGrid(n) && seen.insert(placeKey(n)).second) queue.push_back(n);
     }
-    say("WARNING: No free place for " + info.id.str() + " near " + std::to_string(start.x) + ", " +
-            std::to_string(start.y) + ", " + std::to_string(start.z) + " after " + std::to_string(tested) +
-            " cells; it stays where it is",
-        "adjustPos", __LINE__);
+    traceLine("WARNING: No free place for " + info.id.str() + " near " + std::to_string(start.x) + ", " +
+                  std::to_string(start.y) + ", " + std::to_string(start.z) + " after " + std::to_string(tested) +
+                  " cells; it stays where it is",
+              "adjustPos", __LINE__);
 }
 
 }  // namespace game

@@ -224,7 +224,7 @@ bool MyEventHandler::newGameNode(const rt::Ref<platform::Xml>& element) {
     if (!campaign) {
         // A game needs its campaign's start area: without one the chain goes on in the game
         // it came from (the lookup has logged a missing id; an absent one is named here).
-        if (id.isNull() || id.empty()) Main::say("newGame without a campaign", "newGameNode", __LINE__);
+        if (id.isNull() || id.empty()) Main::traceLine("newGame without a campaign", "newGameNode", __LINE__);
         return false;
     }
     setGameSpeed(0);

@@ -78,12 +78,12 @@ rt::Ref<quonda::renderer::Point>& GUI::point_() {
 
 namespace {
 
-void putLocalHud(script::Locals& locals, const char* name, const rt::Dynamic& value) {
+void putScriptLocal(script::Locals& locals, const char* name, const rt::Dynamic& value) {
     locals.put(script::Names::intern(name), rt::Dynamic(rt::make<script::Cell>(value)));
 }
 
 // A settings entry without a type becomes a number of that value.
-void defaultNumberHud(const char* key, double value) {
+void defaultSettingNumber(const char* key, double value) {
     rt::Ref<quonda::common::Settings> settings = quonda::adv::AdvApp::settings;
     if (!settings) return;
     rt::Ref<quonda::common::Data> d = settings->get(rt::String(key));
@@ -94,7 +94,7 @@ void defaultNumberHud(const char* key, double value) {
 // KeyRenderer::WIDTH wide, which the game makes wider than the 32 pixels the places were
 // laid out for; a cap that would pass the end of its half of the bar (the screen edge but
 // for the bar's margin) is moved in until it ends there, so no key is cut by the edge.
-void addHintHud(DisplayObjectContainer* parent, const char* action, const rt::Ref<Mutable>& bindings, double x,
+void addKeyHint(DisplayObjectContainer* parent, const char* action, const rt::Ref<Mutable>& bindings, double x,
                 double y, bool rightHalf) {
     auto hint = rt::make<MyKeyRenderer>(rt::String(action), bindings);
     const double half = quonda::ui::KeyRenderer::WIDTH * 0.5;
@@ -105,7 +105,7 @@ void addHintHud(DisplayObjectContainer* parent, const char* action, const rt::Re
 }
 
 // The look of a tool slot: the button skin at slot size.
-rt::Dynamic slotDrawableHud(const rt::Dynamic& skin) {
+rt::Dynamic toolSlotLook(const rt::Dynamic& skin) {
     if (skin.isNull()) return rt::Dynamic();
     if (skin.as<quonda::ui::DrawableFactory>()) return quonda::ui::DrawableFactory::createFrom(skin, 64, 64);
     if (auto* button = dynamic_cast<quonda::ui::ButtonFactory*>(skin.asObject())) return button->createBG(64, 64);
@@ -160,8 +160,8 @@ void GUI::takeOverCharacter() {
         selected_tool = tool;
     }
     if (!selected_tool) selected_tool = rt::make<Mutable>();
-    defaultNumberHud("mouse_sensitivity", 0.1);
-    defaultNumberHud("look_sensitivity", 6);
+    defaultSettingNumber("mouse_sensitivity", 0.1);
+    defaultSettingNumber("look_sensitivity", 6);
 
     physics::RigidBody* body = object->body.get();
     if (body) {
@@ -199,10 +199,10 @@ void GUI::makeScriptScope() {
     vars->set(rt::String("container"), rt::Dynamic(container));
 
     locals = rt::make<script::Locals>();
-    putLocalHud(*locals, "exists", rt::bindMethod(vars.get(), &rt::StringMap::exists));
-    putLocalHud(*locals, "eval", rt::bindMethod(this, &GUI::evaluate));
-    putLocalHud(*locals, "parseString", rt::bindMethod(this, &GUI::parseString_));
-    putLocalHud(*locals, "state", gameStateOf(screenArea()));
+    putScriptLocal(*locals, "exists", rt::bindMethod(vars.get(), &rt::StringMap::exists));
+    putScriptLocal(*locals, "eval", rt::bindMethod(this, &GUI::evaluate));
+    putScriptLocal(*locals, "parseString", rt::bindMethod(this, &GUI::parseString_));
+    putScriptLocal(*locals, "state", gameStateOf(screenArea()));
 }
 
 // The tool row: its two halves and the highlight of the selected slot.
@@ -235,12 +235,12 @@ void GUI::addToolSlots(world::Inventory& inventory) {
         auto* shown = d.as<quonda::display::DisplayObject>();
         if (!shown) continue;
         // The slot's own display, just made: its background is set by type.
-        if (auto* look = slotDrawableHud(skin).as<quonda::display::Displayable>()) shown->set_displayable(look);
+        if (auto* look = toolSlotLook(skin).as<quonda::display::Displayable>()) shown->set_displayable(look);
         DisplayObjectContainer* parent = i >= half ? right.get() : left.get();
         shown->set_x(i >= half ? (i - n) * 64.0 : i * 64.0);
         parent->addChild(shown);
         // The key sits at the slot's lower left, clear of the count in its lower right.
-        addHintHud(parent, ("tool" + std::to_string(i + 1)).c_str(), bindings, shown->get_x() + 12, 48, i >= half);
+        addKeyHint(parent, ("tool" + std::to_string(i + 1)).c_str(), bindings, shown->get_x() + 12, 48, i >= half);
     }
     rt::Ref<world::BaseInfo> suit = world::BaseInfo::get(rt::String("item"), rt::String("suit"));
     if (auto* suitInfo = dynamic_cast<world::ItemInfo*>(suit.get())) {
@@ -252,9 +252,9 @@ void GUI::addToolSlots(world::Inventory& inventory) {
         }
     }
     // In a row left of the bag, which they would hide standing over it.
-    addHintHud(right.get(), "prev_tool", bindings, -204, -16, true);
-    addHintHud(right.get(), "next_tool", bindings, -148, -16, true);
-    addHintHud(right.get(), "cancel", bindings, -92, -16, true);
+    addKeyHint(right.get(), "prev_tool", bindings, -204, -16, true);
+    addKeyHint(right.get(), "next_tool", bindings, -148, -16, true);
+    addKeyHint(right.get(), "cancel", bindings, -92, -16, true);
     if (rt::Ref<quonda::IXml> helpXml = helpDefinition()) {
         if (!firstIcon(helpXml).isNull()) {
             help = rt::make<LerpSprite>(nullptr);
@@ -262,7 +262,7 @@ void GUI::addToolSlots(world::Inventory& inventory) {
             left->addChild(help.get());
             updateHelp();
         }
-        addHintHud(left.get(), "help", bindings, 16, -16, false);
+        addKeyHint(left.get(), "help", bindings, 16, -16, false);
     }
 }
 

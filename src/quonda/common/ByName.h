@@ -13,4 +13,9 @@ namespace quonda::common {
 // By name: the helper for callers whose target a script may replace.
 rt::Dynamic callByName(const rt::Dynamic& target, std::string_view name, std::initializer_list<rt::Dynamic> args);
 
+// A member of an object or class value reached by name, called (call) or read; null when the
+// value is null or has no such member (the neighbours reached this way may not be there).
+// By name: the object is a script's or data's own, with any members.
+rt::Dynamic memberByName(const rt::Dynamic& o, std::string_view name, bool call, rt::Args args = rt::Args());
+
 }  // namespace quonda::common

@@ -79,18 +79,6 @@ int32_t roundInt(double v) {
     return static_cast<int32_t>(std::clamp(std::floor(v + 0.5), -2147483648.0, 2147483647.0));
 }
 
-// By name: the object is a script's or data's own, with any members.
-rt::Dynamic memberByName(const rt::Dynamic& o, std::string_view name, bool call, rt::Args args) {
-    rt::RefObj* obj = o.asObject();
-    if (!obj) return rt::Dynamic();
-    bool found = rt::hasMember(o, name);
-    if (!found)
-        if (const rt::ClassInfo* c = obj->classInfo()) found = c->findMember(name) != nullptr;
-    if (!found) return rt::Dynamic();
-    // By name: the object is a script's or data's own, with any members.
-    return call ? rt::callMethod(o, name, args) : rt::readMember(o, name, true);
-}
-
 std::string attrString(const platform::Xml* e, const char* name) {
     const rt::Dynamic v = e->get(rt::String(name));
     return v.isString() ? std::string(v.stringView()) : std::string();

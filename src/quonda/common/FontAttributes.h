@@ -28,11 +28,6 @@ double leadingFloat(std::string_view s, bool* ok = nullptr);
 // floor(v + 0.5) as a 32-bit integer, clamped into its range; 0 for not a number.
 int32_t roundInt(double v);
 
-// A member of an object or class value reached by name, called (call) or read; null when the
-// value is null or has no such member (the neighbours reached this way may not be there).
-// By name: the object is a script's or data's own, with any members.
-rt::Dynamic memberByName(const rt::Dynamic& o, std::string_view name, bool call, rt::Args args = rt::Args());
-
 // Attribute value as text ("" when missing).
 std::string attrString(const platform::Xml* e, const char* name);
 // Attribute values as numbers; missing or not a number reads as 0.

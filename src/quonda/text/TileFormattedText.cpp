@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "quonda/common/ByName.h"
 #include "quonda/common/CharacterPos.h"
 #include "quonda/common/Font.h"
 #include "quonda/common/FontAttributes.h"
@@ -35,7 +36,7 @@ rt::Dynamic keyBindings(FormattedTextHandler& handler) {
     if (controls.isNull()) return rt::Dynamic(ControlsHub::currentMapping());
     // By name: the text's controls are what a script handed it (the controls argument of a
     // script-made text, or a script's own text handler), any object with getControls.
-    return memberByName(controls, "getControls", true);
+    return common::memberByName(controls, "getControls", true);
 }
 
 }  // namespace

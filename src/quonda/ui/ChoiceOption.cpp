@@ -86,7 +86,7 @@ ChoiceOption::ChoiceOption(const rt::Dynamic& controls, const display::Interface
     format.default_size = value->getSize();
     option->set_x(split);
     addChild(option.get());
-    makeArrows(this, controls, split, width, h, pts.get(), rt::bindMethod(this, &ChoiceOption::onHover_),
+    makeArrows(this, controls, split, width, h, pts.get(), rt::bindMethod(this, &ChoiceOption::reportHover),
                rt::bindMethod(this, &ChoiceOption::stepLeft), rt::bindMethod(this, &ChoiceOption::stepRight), left,
                right);
 }
@@ -121,7 +121,7 @@ void ChoiceOption::update(const rt::Dynamic&) {
         }
     }
     t->set_y((height - top - tall) * 0.5);
-    if (isEnabled()) onHover_(true);
+    if (isEnabled()) reportHover(true);
 }
 
 bool ChoiceOption::setValue(int32_t i) {
@@ -144,11 +144,11 @@ void ChoiceOption::onHover(bool hover, bool fromPointer) {
     hoverQuietly(hover, fromPointer);
     if (hover != isHover) {
         isHover = hover;
-        onHover_(hover);
+        reportHover(hover);
     }
 }
 
-void ChoiceOption::onHover_(bool hover) {
+void ChoiceOption::reportHover(bool hover) {
     const display::InterfaceRef<ItemHandler> h = handler;
     if (!h) return;
     rt::Ref<ChoiceOption> keep(this);
@@ -175,7 +175,7 @@ void ChoiceOption::reflect(rt::ClassBuilder<ChoiceOption>& c) {
         .method("onMove", &R::onMove)
         .method("update", &R::update)
         .method("setValue", &R::setValue)
-        .method("__onHover", &R::onHover_);
+        .method("__onHover", &R::reportHover);
 }
 
 }  // namespace quonda::ui

@@ -34,7 +34,8 @@ public:
     void destroy(event::Event* e) override;
     void onHover(bool hover, bool fromPointer) override;
     bool onMove(int32_t dx, int32_t dy) override;
-    void onHover_(bool hover);
+    // Tells the handler the row's hover once the row and its arrows agree on it.
+    void reportHover(bool hover);
     bool setValue(int32_t i);
     void update(const rt::Dynamic& e);
 

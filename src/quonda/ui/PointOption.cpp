@@ -47,7 +47,7 @@ PointOption::PointOption(const rt::Ref<Container>& container, const display::Int
     points->set_y(std::floor((h - points->height) * 0.5));
     addChild(points.get());
     ChoiceOption::makeArrows(this, rt::checkNotNull(container.get())->getControls(), split, width, h, skin,
-                             rt::bindMethod(this, &PointOption::onHover_),
+                             rt::bindMethod(this, &PointOption::reportHover),
                              rt::bindMethod(this, &PointOption::stepLeft),
                              rt::bindMethod(this, &PointOption::stepRight), left, right);
 }
@@ -86,7 +86,7 @@ void PointOption::update(const rt::Dynamic&) {
     rt::Ref<PointOption> keep(this);
     updateEnabled(rt::Dynamic());
     if (points) points->setValue(rt::checkNotNull(value.get())->getValue());
-    if (isEnabled()) onHover_(true);
+    if (isEnabled()) reportHover(true);
 }
 
 void PointOption::onHover(bool hover, bool fromPointer) {
@@ -94,11 +94,11 @@ void PointOption::onHover(bool hover, bool fromPointer) {
     hoverQuietly(hover, fromPointer);
     if (hover != isHover) {
         isHover = hover;
-        onHover_(hover);
+        reportHover(hover);
     }
 }
 
-void PointOption::onHover_(bool hover) {
+void PointOption::reportHover(bool hover) {
     const display::InterfaceRef<ItemHandler> h = handler;
     if (!h) return;
     rt::Ref<PointOption> keep(this);
@@ -149,7 +149,7 @@ void PointOption::reflect(rt::ClassBuilder<PointOption>& c) {
         .method("_setValue", &R::_setValue)
         .method("update", &R::update)
         .method("updateEnabled", &R::updateEnabled)
-        .method("__onHover", &R::onHover_);
+        .method("__onHover", &R::reportHover);
 }
 
 }  // namespace quonda::ui

@@ -31,7 +31,8 @@ public:
     void destroy(event::Event* e) override;
     void onHover(bool hover, bool fromPointer) override;
     bool onMove(int32_t dx, int32_t dy) override;
-    void onHover_(bool hover);
+    // Tells the handler the row's hover once the row and its arrows agree on it.
+    void reportHover(bool hover);
     // Clamps to the bounds (the lower one wins when they cross) and stores; true when the
     // stored value changed.
     bool setValue(int32_t n);

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "quonda/common/Bounds2D.h"
+#include "quonda/common/ByName.h"
 #include "quonda/common/Font.h"
 #include "quonda/common/FontAttributes.h"
 #include "quonda/common/mutable/Mutable.h"
@@ -51,14 +52,14 @@ rt::Dynamic controlsOf(const rt::Dynamic& container) {
     if (auto* region = container.as<ui::Container>()) return region->getControls();
     // By name: a script may hand the field its own container object (the constructor and
     // the script-visible "container" field take any value).
-    return memberByName(container, "getControls", true);
+    return common::memberByName(container, "getControls", true);
 }
 
 // The priority a window over those controls listens at.
 int32_t priorityOf(const rt::Dynamic& input) {
     if (auto* own = input.as<controls::IControls>()) return own->currentPriority();
     // By name: a script's container may answer with its own controls object.
-    return rt::toInt(memberByName(input, "currentPriority", true));
+    return rt::toInt(common::memberByName(input, "currentPriority", true));
 }
 
 // Whether the controls may come with a pointer: the keyboard's or the adaptive ones. A

@@ -386,7 +386,8 @@ public:
     void replaceGround(int32_t x, int32_t y, int32_t z, int32_t word);
     void updateGround(int32_t cx, int32_t cy, int32_t cz, int32_t changed);
     void updateGroundXY(int32_t cx, int32_t cy, int32_t cz, int32_t x, int32_t y, int32_t changed);
-    void updateGround_(int32_t x, int32_t y, int32_t z, int32_t changed);
+    // Marks stale the chunks that draw the cell (its own, and those across a border it lies on).
+    void updateGroundCell(int32_t x, int32_t y, int32_t z, int32_t changed);
     bool hasWater(int32_t x, int32_t y, int32_t z);
     int32_t getWaterLevel(int32_t x, int32_t y, int32_t z);
     void setWaterLevel(int32_t x, int32_t y, int32_t z, int32_t level);

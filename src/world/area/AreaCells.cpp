@@ -145,7 +145,7 @@ void Area::reflectGround(rt::ClassBuilder<Area>& c) {
         .method("replaceGround", &Area::replaceGround)
         .method("updateGround", &Area::updateGround)
         .method("__updateGroundXY", &Area::updateGroundXY)
-        .method("__updateGround", &Area::updateGround_)
+        .method("__updateGround", &Area::updateGroundCell)
         .method("hasWater", &Area::hasWater)
         .method("getWaterLevel", &Area::getWaterLevel)
         .method("setWaterLevel", &Area::setWaterLevel)

@@ -43,7 +43,7 @@ int32_t Area::setGroundInChunk(Chunk* chunk, int32_t x, int32_t y, int32_t z, in
     if (old == word) return old;
     at = uint16_t(word);
     const int32_t changed = old ^ word;
-    updateGround_(x, y, z, changed);
+    updateGroundCell(x, y, z, changed);
     // Listeners (the power network) run before the water and may change words themselves.
     static const rt::String kUpdateGround(UPDATE_GROUND);
     auto e = rt::make<GroundEvent>(kUpdateGround, x, y, z, old, word);
@@ -95,7 +95,7 @@ void Area::updateGroundXY(int32_t cx, int32_t cy, int32_t cz, int32_t x, int32_t
         updateGround(cx, wrapAdd(cy, 1), cz, changed);
 }
 
-void Area::updateGround_(int32_t x, int32_t y, int32_t z, int32_t changed) {
+void Area::updateGroundCell(int32_t x, int32_t y, int32_t z, int32_t changed) {
     const int32_t cx = x >> 4, cy = y >> 4, cz = z >> 4;
     updateGroundXY(cx, cy, cz, x, y, changed);
     if ((z & 15) == 0)

@@ -274,7 +274,7 @@ TEST_F(OptionRowsTest, ChoiceHoversOfTheRowAndItsArrowsReachTheHandlerAsOne) {
     m->set(rt::Dynamic(1));
     EXPECT_EQ(handler->take(), (std::vector<std::string>{"hover q"}));
     r->right->mouseOver = false;
-    r->onHover_(false);
+    r->reportHover(false);
     EXPECT_EQ(handler->take(), (std::vector<std::string>{"hover null"}));
     // A click on the body only tells the handler; a disabled row does not re-announce.
     r->onClick();
