@@ -26,57 +26,17 @@ namespace {
 
 rt::Ref<OptionValue> choiceValueOf(const rt::Ref<OptionValue>& v, PointFactory* pts) {
     rt::checkNotNull(v.get());
-    ChoiceOption::checkArrowSkins(pts);
+    ArrowOption::checkArrowSkins(pts);
     return v;
 }
 
 }  // namespace
 
-void ChoiceOption::checkArrowSkins(PointFactory* pts) {
-    if (!pts) return;
-    for (const rt::Dynamic* skin : {&pts->left, &pts->right})
-        if (!skin->isNull() && !display::InterfaceRef<ButtonFactory>::fromValue(*skin)) rt::invalidCast();
-}
-
-void ChoiceOption::makeArrows(StringButton* row, const rt::Dynamic& controls, double split, double width, double h,
-                              PointFactory* pts, const rt::Dynamic& onHover, const rt::Dynamic& onLeft,
-                              const rt::Dynamic& onRight, rt::Ref<StaticButton>& left, rt::Ref<StaticButton>& right) {
-    const rt::Dynamic leftSkin = pts ? pts->left : rt::Dynamic();
-    const rt::Dynamic rightSkin = pts ? pts->right : rt::Dynamic();
-    auto sizeOf = [](const rt::Dynamic& skin, double h_, double& w, double& hh) {
-        w = 20;
-        hh = h_;
-        if (skin.isNull()) return;
-        auto s = display::InterfaceRef<ButtonFactory>::fromValue(skin);
-        if (!s) rt::invalidCast();
-        w = s->defaultWidth();
-        hh = s->defaultHeight();
-    };
-    double lw, lh, rw, rh;
-    sizeOf(leftSkin, h, lw, lh);
-    sizeOf(rightSkin, h, rw, rh);
-    const rt::Dynamic arrowSkin = ModHandler::getButtonUI(rt::String("dirbutton"));
-    rt::Ref<controls::IControls> c(controls.as<controls::IControls>());
-    left = rt::make<StaticButton>(c, split, (h - lh) * 0.5, lw, lh, leftSkin.isNull() ? arrowSkin : leftSkin,
-                                  leftSkin.isNull() ? rt::make<Static>(rt::Dynamic("<")) : nullptr);
-    left->onHoverFunc = onHover;
-    left->autoRepeat = true;
-    left->onClickFunc = onLeft;
-    row->addChild(left.get());
-    right =
-        rt::make<StaticButton>(c, width - rw - 2, (h - rh) * 0.5, rw, rh, rightSkin.isNull() ? arrowSkin : rightSkin,
-                               rightSkin.isNull() ? rt::make<Static>(rt::Dynamic(">")) : nullptr);
-    right->onHoverFunc = onHover;
-    right->autoRepeat = true;
-    right->onClickFunc = onRight;
-    row->addChild(right.get());
-}
-
 ChoiceOption::ChoiceOption(const rt::Dynamic& controls, const display::InterfaceRef<ItemHandler>& handler_,
                            const rt::String& section, const rt::Ref<OptionValue>& value_, double x, double y,
                            double width, double split, const rt::Dynamic& ui, const rt::Ref<PointFactory>& pts)
-    : StringButton(handler_, choiceValueOf(value_, pts.get())->getLabel(section), rt::checkNotNull(value_.get())->id, x, y, split - 4,
-                   StringButton::skinHeight(ui), ui) {
+    : ArrowOption(handler_, choiceValueOf(value_, pts.get())->getLabel(section), rt::checkNotNull(value_.get())->id, x,
+                  y, split - 4, StringButton::skinHeight(ui), ui) {
     const double h = StringButton::skinHeight(ui);
     height = h;
     value = value_;
@@ -86,9 +46,7 @@ ChoiceOption::ChoiceOption(const rt::Dynamic& controls, const display::Interface
     format.default_size = value->getSize();
     option->set_x(split);
     addChild(option.get());
-    makeArrows(this, controls, split, width, h, pts.get(), rt::bindMethod(this, &ChoiceOption::reportHover),
-               rt::bindMethod(this, &ChoiceOption::stepLeft), rt::bindMethod(this, &ChoiceOption::stepRight), left,
-               right);
+    addArrows(controls, split, width, h, pts.get());
 }
 
 void ChoiceOption::init(event::Event* e) {
@@ -139,24 +97,6 @@ bool ChoiceOption::onMove(int32_t dx, int32_t) {
     return setValue(rt::wrapAdd(rt::checkNotNull(value.get())->getOption(), dx > 0 ? 1 : -1));
 }
 
-void ChoiceOption::onHover(bool hover, bool fromPointer) {
-    rt::Ref<ChoiceOption> keep(this);
-    hoverQuietly(hover, fromPointer);
-    if (hover != isHover) {
-        isHover = hover;
-        reportHover(hover);
-    }
-}
-
-void ChoiceOption::reportHover(bool hover) {
-    const display::InterfaceRef<ItemHandler> h = handler;
-    if (!h) return;
-    rt::Ref<ChoiceOption> keep(this);
-    const bool combined = isHover || (left && left->mouseOver) || (right && right->mouseOver);
-    if (hover != combined) return;
-    h->onHover(hover ? strValue() : rt::Dynamic(), rt::Dynamic(keep));
-}
-
 void ChoiceOption::reflect(rt::ClassBuilder<ChoiceOption>& c) {
     using R = ChoiceOption;
     c.name("com.brellwick.quonda.ui.ChoiceOption")
@@ -165,11 +105,9 @@ void ChoiceOption::reflect(rt::ClassBuilder<ChoiceOption>& c) {
               double, rt::Dynamic, rt::Ref<PointFactory>>()
         .field("option", &R::option)
         .field("value", &R::value)
-        .field("height", &R::height)
-        .field("left", &R::left)
-        .field("right", &R::right)
-        .field("isHover", &R::isHover)
-        .method("init", &R::init)
+        .field("height", &R::height);
+    reflectArrows(c);
+    c.method("init", &R::init)
         .method("destroy", &R::destroy)
         .method("onHover", &R::onHover)
         .method("onMove", &R::onMove)

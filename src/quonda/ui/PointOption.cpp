@@ -4,7 +4,6 @@
 
 #include "quonda/common/mutable/Mutable.h"
 #include "quonda/ui/ButtonFactory.h"
-#include "quonda/ui/ChoiceOption.h"
 #include "quonda/ui/Container.h"
 #include "quonda/ui/IntValue.h"
 #include "quonda/ui/ItemHandler.h"
@@ -27,7 +26,7 @@ rt::Ref<IntValue> pointValueOf(const rt::Ref<IntValue>& v, const rt::Ref<Contain
                                const rt::Ref<PointFactory>& pts) {
     rt::checkNotNull(v.get());
     rt::checkNotNull(container.get());
-    ChoiceOption::checkArrowSkins(rt::checkNotNull(pts.get()));
+    ArrowOption::checkArrowSkins(rt::checkNotNull(pts.get()));
     return v;
 }
 
@@ -36,8 +35,8 @@ rt::Ref<IntValue> pointValueOf(const rt::Ref<IntValue>& v, const rt::Ref<Contain
 PointOption::PointOption(const rt::Ref<Container>& container, const display::InterfaceRef<ItemHandler>& handler_,
                          const rt::String& section, const rt::Ref<IntValue>& value_, double x, double y, double width,
                          double split, const rt::Dynamic& ui, const rt::Ref<PointFactory>& pts)
-    : StringButton(handler_, pointValueOf(value_, container, pts)->getLabel(section), rt::checkNotNull(value_.get())->id, x, y, split - 4, -1,
-                   ui) {
+    : ArrowOption(handler_, pointValueOf(value_, container, pts)->getLabel(section), rt::checkNotNull(value_.get())->id,
+                  x, y, split - 4, -1, ui) {
     const double h = StringButton::skinHeight(ui);
     value = value_;
     PointFactory* skin = rt::checkNotNull(pts.get());
@@ -46,10 +45,7 @@ PointOption::PointOption(const rt::Ref<Container>& container, const display::Int
     points->set_x(split + (width - split - points->spacing * value->total) * 0.5);
     points->set_y(std::floor((h - points->height) * 0.5));
     addChild(points.get());
-    ChoiceOption::makeArrows(this, rt::checkNotNull(container.get())->getControls(), split, width, h, skin,
-                             rt::bindMethod(this, &PointOption::reportHover),
-                             rt::bindMethod(this, &PointOption::stepLeft),
-                             rt::bindMethod(this, &PointOption::stepRight), left, right);
+    addArrows(rt::checkNotNull(container.get())->getControls(), split, width, h, skin);
 }
 
 bool PointOption::setValue(int32_t n) {
@@ -89,24 +85,6 @@ void PointOption::update(const rt::Dynamic&) {
     if (isEnabled()) reportHover(true);
 }
 
-void PointOption::onHover(bool hover, bool fromPointer) {
-    rt::Ref<PointOption> keep(this);
-    hoverQuietly(hover, fromPointer);
-    if (hover != isHover) {
-        isHover = hover;
-        reportHover(hover);
-    }
-}
-
-void PointOption::reportHover(bool hover) {
-    const display::InterfaceRef<ItemHandler> h = handler;
-    if (!h) return;
-    rt::Ref<PointOption> keep(this);
-    const bool combined = isHover || (left && left->mouseOver) || (right && right->mouseOver);
-    if (hover != combined) return;
-    h->onHover(hover ? strValue() : rt::Dynamic(), rt::Dynamic(keep));
-}
-
 void PointOption::init(event::Event* e) {
     rt::Ref<PointOption> keep(this);
     StringButton::init(e);
@@ -137,11 +115,9 @@ void PointOption::reflect(rt::ClassBuilder<PointOption>& c) {
         .ctor<rt::Ref<Container>, display::InterfaceRef<ItemHandler>, rt::String, rt::Ref<IntValue>, double, double,
               double, double, rt::Dynamic, rt::Ref<PointFactory>>()
         .field("points", &R::points)
-        .field("value", &R::value)
-        .field("left", &R::left)
-        .field("right", &R::right)
-        .field("isHover", &R::isHover)
-        .method("init", &R::init)
+        .field("value", &R::value);
+    reflectArrows(c);
+    c.method("init", &R::init)
         .method("destroy", &R::destroy)
         .method("onHover", &R::onHover)
         .method("onMove", &R::onMove)
