@@ -25,14 +25,6 @@ rt::Ref<Keyframe> AlphaKeyframe::copy(double f) {
     return k;
 }
 
-rt::Ref<Keyframe> AlphaKeyframe::interp(Keyframe* to, double u) {
-    return blendOf(*this, to, u);
-}
-
-bool AlphaKeyframe::interpInto(Keyframe* to, double u, Keyframe& out) {
-    return blendInto(*this, to, u, out);
-}
-
 void AlphaKeyframe::blend(const AlphaKeyframe& a, const AlphaKeyframe& b, double u) {
     alpha = mix(a.alpha, b.alpha, u);
 }

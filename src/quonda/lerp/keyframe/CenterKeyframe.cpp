@@ -28,14 +28,6 @@ rt::Ref<Keyframe> CenterKeyframe::copy(double f) {
     return k;
 }
 
-rt::Ref<Keyframe> CenterKeyframe::interp(Keyframe* to, double u) {
-    return blendOf(*this, to, u);
-}
-
-bool CenterKeyframe::interpInto(Keyframe* to, double u, Keyframe& out) {
-    return blendInto(*this, to, u, out);
-}
-
 void CenterKeyframe::blend(const CenterKeyframe& a, const CenterKeyframe& b, double u) {
     x = mix(a.x, b.x, u);
     y = mix(a.y, b.y, u);

@@ -41,14 +41,6 @@ rt::Ref<Keyframe> ColorKeyframe::copy(double f) {
     return k;
 }
 
-rt::Ref<Keyframe> ColorKeyframe::interp(Keyframe* to, double u) {
-    return blendOf(*this, to, u);
-}
-
-bool ColorKeyframe::interpInto(Keyframe* to, double u, Keyframe& out) {
-    return blendInto(*this, to, u, out);
-}
-
 void ColorKeyframe::blend(const ColorKeyframe& a, const ColorKeyframe& b, double u) {
     red = mix(a.red, b.red, u);
     green = mix(a.green, b.green, u);

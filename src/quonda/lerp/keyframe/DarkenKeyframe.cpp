@@ -25,14 +25,6 @@ rt::Ref<Keyframe> DarkenKeyframe::copy(double f) {
     return k;
 }
 
-rt::Ref<Keyframe> DarkenKeyframe::interp(Keyframe* to, double u) {
-    return blendOf(*this, to, u);
-}
-
-bool DarkenKeyframe::interpInto(Keyframe* to, double u, Keyframe& out) {
-    return blendInto(*this, to, u, out);
-}
-
 void DarkenKeyframe::blend(const DarkenKeyframe& a, const DarkenKeyframe& b, double u) {
     darken = mix(a.darken, b.darken, u);
 }

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "quonda/lerp/keyframe/Keyframe.h"
+#include "quonda/lerp/keyframe/BlendKeyframe.h"
 
 namespace quonda::lerp::keyframe {
 
 // How dark a display object's colours are: its red, green and blue multipliers as one number
 // (1 normal colours, 0 black).
-class DarkenKeyframe : public Keyframe {
+class DarkenKeyframe : public BlendKeyframe<DarkenKeyframe> {
     RT_CLASS(DarkenKeyframe)
 public:
     double darken = 1;
@@ -15,8 +15,6 @@ public:
     void set(Keyframe* other) override;
     void setFromObject(const rt::Dynamic& object) override;
     rt::Ref<Keyframe> copy(double f) override;
-    rt::Ref<Keyframe> interp(Keyframe* to, double x) override;
-    bool interpInto(Keyframe* to, double x, Keyframe& out) override;
     void apply(const rt::Dynamic& object) override;
     void save(platform::Xml* element) override;
     void load(platform::Xml* element) override;

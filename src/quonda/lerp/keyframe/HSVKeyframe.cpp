@@ -33,14 +33,6 @@ rt::Ref<Keyframe> HSVKeyframe::copy(double f) {
     return k;
 }
 
-rt::Ref<Keyframe> HSVKeyframe::interp(Keyframe* to, double u) {
-    return blendOf(*this, to, u);
-}
-
-bool HSVKeyframe::interpInto(Keyframe* to, double u, Keyframe& out) {
-    return blendInto(*this, to, u, out);
-}
-
 void HSVKeyframe::blend(const HSVKeyframe& a, const HSVKeyframe& b, double u) {
     brightness = mix(a.brightness, b.brightness, u);
     contrast = mix(a.contrast, b.contrast, u);

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "quonda/lerp/keyframe/Keyframe.h"
+#include "quonda/lerp/keyframe/BlendKeyframe.h"
 
 namespace quonda::lerp::keyframe {
 
 // Colour adjustments of a display object: brightness, contrast and saturation (-100 to 100)
 // and a hue rotation in degrees.
-class HSVKeyframe : public Keyframe {
+class HSVKeyframe : public BlendKeyframe<HSVKeyframe> {
     RT_CLASS(HSVKeyframe)
 public:
     double brightness = 0;
@@ -18,8 +18,6 @@ public:
     void set(Keyframe* other) override;
     void setFromObject(const rt::Dynamic& object) override;
     rt::Ref<Keyframe> copy(double f) override;
-    rt::Ref<Keyframe> interp(Keyframe* to, double x) override;
-    bool interpInto(Keyframe* to, double x, Keyframe& out) override;
     void apply(const rt::Dynamic& object) override;
     void save(platform::Xml* element) override;
     void load(platform::Xml* element) override;

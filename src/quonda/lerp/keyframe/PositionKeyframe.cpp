@@ -28,14 +28,6 @@ rt::Ref<Keyframe> PositionKeyframe::copy(double f) {
     return k;
 }
 
-rt::Ref<Keyframe> PositionKeyframe::interp(Keyframe* to, double u) {
-    return blendOf(*this, to, u);
-}
-
-bool PositionKeyframe::interpInto(Keyframe* to, double u, Keyframe& out) {
-    return blendInto(*this, to, u, out);
-}
-
 void PositionKeyframe::blend(const PositionKeyframe& a, const PositionKeyframe& b, double u) {
     x = mix(a.x, b.x, u);
     y = mix(a.y, b.y, u);

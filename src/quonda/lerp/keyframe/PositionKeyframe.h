@@ -1,11 +1,11 @@
 #pragma once
 
-#include "quonda/lerp/keyframe/Keyframe.h"
+#include "quonda/lerp/keyframe/BlendKeyframe.h"
 
 namespace quonda::lerp::keyframe {
 
 // The position of a display object.
-class PositionKeyframe : public Keyframe {
+class PositionKeyframe : public BlendKeyframe<PositionKeyframe> {
     RT_CLASS(PositionKeyframe)
 public:
     double x = 0;
@@ -15,8 +15,6 @@ public:
     void set(Keyframe* other) override;
     void setFromObject(const rt::Dynamic& object) override;
     rt::Ref<Keyframe> copy(double f) override;
-    rt::Ref<Keyframe> interp(Keyframe* to, double x) override;
-    bool interpInto(Keyframe* to, double x, Keyframe& out) override;
     void apply(const rt::Dynamic& object) override;
     void save(platform::Xml* element) override;
     void load(platform::Xml* element) override;

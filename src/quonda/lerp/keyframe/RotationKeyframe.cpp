@@ -25,14 +25,6 @@ rt::Ref<Keyframe> RotationKeyframe::copy(double f) {
     return k;
 }
 
-rt::Ref<Keyframe> RotationKeyframe::interp(Keyframe* to, double u) {
-    return blendOf(*this, to, u);
-}
-
-bool RotationKeyframe::interpInto(Keyframe* to, double u, Keyframe& out) {
-    return blendInto(*this, to, u, out);
-}
-
 void RotationKeyframe::blend(const RotationKeyframe& a, const RotationKeyframe& b, double u) {
     rotation = mix(a.rotation, b.rotation, u);
 }

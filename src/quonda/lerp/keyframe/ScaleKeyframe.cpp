@@ -28,14 +28,6 @@ rt::Ref<Keyframe> ScaleKeyframe::copy(double f) {
     return k;
 }
 
-rt::Ref<Keyframe> ScaleKeyframe::interp(Keyframe* to, double u) {
-    return blendOf(*this, to, u);
-}
-
-bool ScaleKeyframe::interpInto(Keyframe* to, double u, Keyframe& out) {
-    return blendInto(*this, to, u, out);
-}
-
 void ScaleKeyframe::blend(const ScaleKeyframe& a, const ScaleKeyframe& b, double u) {
     scaleX = mix(a.scaleX, b.scaleX, u);
     scaleY = mix(a.scaleY, b.scaleY, u);

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "quonda/lerp/keyframe/Keyframe.h"
+#include "quonda/lerp/keyframe/BlendKeyframe.h"
 
 namespace quonda::lerp::keyframe {
 
 // The scale of a display object along x and y.
-class ScaleKeyframe : public Keyframe {
+class ScaleKeyframe : public BlendKeyframe<ScaleKeyframe> {
     RT_CLASS(ScaleKeyframe)
 public:
     double scaleX = 1;
@@ -15,8 +15,6 @@ public:
     void set(Keyframe* other) override;
     void setFromObject(const rt::Dynamic& object) override;
     rt::Ref<Keyframe> copy(double f) override;
-    rt::Ref<Keyframe> interp(Keyframe* to, double x) override;
-    bool interpInto(Keyframe* to, double x, Keyframe& out) override;
     void apply(const rt::Dynamic& object) override;
     void save(platform::Xml* element) override;
     void load(platform::Xml* element) override;

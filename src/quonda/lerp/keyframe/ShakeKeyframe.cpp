@@ -49,14 +49,6 @@ rt::Ref<Keyframe> ShakeKeyframe::copy(double f) {
     return k;
 }
 
-rt::Ref<Keyframe> ShakeKeyframe::interp(Keyframe* to, double u) {
-    return blendOf(*this, to, u);
-}
-
-bool ShakeKeyframe::interpInto(Keyframe* to, double u, Keyframe& out) {
-    return blendInto(*this, to, u, out);
-}
-
 void ShakeKeyframe::blend(const ShakeKeyframe& a, const ShakeKeyframe& b, double u) {
     ct = mix(a.ct, b.ct, u);
     dx = mix(a.dx, b.dx, u);

@@ -1,13 +1,13 @@
 #pragma once
 
-#include "quonda/lerp/keyframe/Keyframe.h"
+#include "quonda/lerp/keyframe/BlendKeyframe.h"
 
 namespace quonda::lerp::keyframe {
 
 // A sine displacement of a display object's position about a base point (sx, sy) along
 // the amplitudes (dx, dy), at the phase ct in radians; with abs the sine is folded to one
 // side. An axis of amplitude 0 is left alone.
-class ShakeKeyframe : public Keyframe {
+class ShakeKeyframe : public BlendKeyframe<ShakeKeyframe> {
     RT_CLASS(ShakeKeyframe)
 public:
     double ct = 0;
@@ -25,8 +25,6 @@ public:
     void set(Keyframe* other) override;
     void setFromObject(const rt::Dynamic& object) override;
     rt::Ref<Keyframe> copy(double f) override;
-    rt::Ref<Keyframe> interp(Keyframe* to, double u) override;
-    bool interpInto(Keyframe* to, double u, Keyframe& out) override;
     void apply(const rt::Dynamic& object) override;
     // A shake has no form in animation files: both raise "Not Implemented.".
     void save(platform::Xml* element) override;

@@ -25,14 +25,6 @@ rt::Ref<Keyframe> XKeyframe::copy(double f) {
     return k;
 }
 
-rt::Ref<Keyframe> XKeyframe::interp(Keyframe* to, double u) {
-    return blendOf(*this, to, u);
-}
-
-bool XKeyframe::interpInto(Keyframe* to, double u, Keyframe& out) {
-    return blendInto(*this, to, u, out);
-}
-
 void XKeyframe::blend(const XKeyframe& a, const XKeyframe& b, double u) {
     x = mix(a.x, b.x, u);
 }

@@ -25,14 +25,6 @@ rt::Ref<Keyframe> YKeyframe::copy(double f) {
     return k;
 }
 
-rt::Ref<Keyframe> YKeyframe::interp(Keyframe* to, double u) {
-    return blendOf(*this, to, u);
-}
-
-bool YKeyframe::interpInto(Keyframe* to, double u, Keyframe& out) {
-    return blendInto(*this, to, u, out);
-}
-
 void YKeyframe::blend(const YKeyframe& a, const YKeyframe& b, double u) {
     y = mix(a.y, b.y, u);
 }
