@@ -12,12 +12,14 @@
 #include "quonda/common/Lang.h"
 #include "quonda/common/Settings.h"
 #include "quonda/common/Utils.h"
+#include "quonda/common/mutable/Static.h"
 #include "quonda/controls/ControlsHandler.h"
 #include "quonda/data/ModHandler.h"
 #include "quonda/event/Event.h"
 #include "quonda/text/TextFormat.h"
 #include "quonda/text/TileFormattedText.h"
 #include "quonda/ui/ClickableHandler.h"
+#include "quonda/ui/CloseButton.h"
 #include "quonda/ui/KeyRenderer.h"
 #include "quonda/voxels/renderer/Vec2.h"
 #include "quonda/voxels/world/Materials.h"
@@ -137,6 +139,8 @@ Main::Main(rt::Dynamic font, rt::Dynamic keyboard) : AdvApp(font, keyboard) {
             1);
         settleTextSpeed();
         settleTexScale();
+        quonda::ui::CloseButton::CLOSE_TEXT() =
+            rt::make<quonda::common::mutable_::Static>(rt::Dynamic(rt::String("X")));
         quonda::ui::ClickableHandler::ALT_SELECT = rt::Dynamic(rt::String("jump"));
         installDataHooks();
         quonda::common::Assets::loadImageCached(rt::String("data/ui/logo.png"),

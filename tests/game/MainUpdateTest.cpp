@@ -7,9 +7,12 @@
 #include "physics/Vec3.h"
 #include "quonda/adv/DarkenFade.h"
 #include "quonda/common/Node3D.h"
+#include "quonda/common/mutable/Static.h"
 #include "quonda/controls/ControlSettings.h"
 #include "quonda/event/FloatEvent.h"
 #include "quonda/renderer/QuadRenderable.h"
+#include "quonda/text/TileFormattedText.h"
+#include "quonda/ui/CloseButton.h"
 #include "quonda/voxels/world/TexturedObject.h"
 #include "render/AreaRenderer.h"
 #include "runtime/TypedArray.h"
@@ -199,6 +202,19 @@ TEST_F(GameRootTest, SoundsNeedAnAreaAPlaceAndADefinition) {
     EXPECT_TRUE(Main::playSoundAt(area, rt::Dynamic(), rt::String("hit")).isNull());
     EXPECT_TRUE(Main::playSoundAt(area, rt::Dynamic(rt::String("here")), rt::String("hit")).isNull());
     EXPECT_TRUE(Main::playSoundAt(area, place, rt::String("no such sound")).isNull());
+}
+
+// Every close button the game makes is labelled with the one constant text.
+TEST_F(GameRootTest, StartUpGivesTheCloseButtonsTheirLabel) {
+    const rt::Ref<quonda::common::mutable_::Mutable> label = quonda::ui::CloseButton::CLOSE_TEXT();
+    ASSERT_TRUE(label);
+    EXPECT_TRUE(dynamic_cast<quonda::common::mutable_::Static*>(label.get()));
+    EXPECT_EQ(rt::toText(label->get()), rt::String("X"));
+    auto button = rt::make<quonda::ui::CloseButton>(rt::Dynamic(), 100, 100);
+    bool labelled = false;
+    for (int32_t i = 0; i < button->inner->numChildren(); ++i)
+        labelled |= dynamic_cast<quonda::text::TileFormattedText*>(button->inner->getChildAt(i).get()) != nullptr;
+    EXPECT_TRUE(labelled);
 }
 
 TEST(MainHelpersTest, TheScratchVectorIsShared) {
