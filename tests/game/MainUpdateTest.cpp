@@ -11,6 +11,7 @@
 #include "quonda/controls/ControlSettings.h"
 #include "quonda/event/FloatEvent.h"
 #include "quonda/renderer/QuadRenderable.h"
+#include "quonda/sound/Sound.h"
 #include "quonda/text/TileFormattedText.h"
 #include "quonda/ui/CloseButton.h"
 #include "quonda/voxels/world/TexturedObject.h"
@@ -18,6 +19,10 @@
 #include "runtime/TypedArray.h"
 #include "ui/GameScreen.h"
 #include "ui/MyController.h"
+#include "world/area/Projectile.h"
+#include "world/info/Icon.h"
+#include "world/items/ItemParticle.h"
+#include "world/sound/WorldSound.h"
 
 namespace gameroottest {
 namespace {
@@ -215,6 +220,27 @@ TEST_F(GameRootTest, StartUpGivesTheCloseButtonsTheirLabel) {
     for (int32_t i = 0; i < button->inner->numChildren(); ++i)
         labelled |= dynamic_cast<quonda::text::TileFormattedText*>(button->inner->getChildAt(i).get()) != nullptr;
     EXPECT_TRUE(labelled);
+}
+
+// Loose items and projectiles carry sounds as world objects do; the variants follow the
+// definition's own counter, which effects by id share.
+TEST_F(GameRootTest, SoundsFollowAnyWorldThingAndShareTheVariantCounter) {
+    using quonda::sound::Sound;
+    auto sounds = rt::make<rt::StringMap>();
+    auto steps = rt::make<Sound>(rt::String("sfx/step"), 3);
+    sounds->set("step", rt::Dynamic(steps));
+    Sound::sound = rt::Dynamic(sounds);
+    const rt::Dynamic area(rt::make<world::Area>(1, 1, 1));
+    auto fileOf = [&](const rt::Dynamic& source) {
+        auto* played = Main::playSoundAt(area, source, rt::String("step")).as<world::WorldSound>();
+        return played ? played->sound.str() : std::string("none");
+    };
+    EXPECT_EQ(fileOf(rt::Dynamic(rt::make<world::ItemParticle>())), "sfx/step2");
+    EXPECT_EQ(fileOf(rt::Dynamic(rt::make<world::Projectile>())), "sfx/step3");
+    EXPECT_EQ(steps->last, 3);
+    EXPECT_EQ(Sound::nextId(rt::Dynamic(steps)).asString(), rt::String("sfx/step1"));
+    EXPECT_EQ(fileOf(rt::Dynamic(rt::make<physics::Vec3>(1, 2, 3))), "sfx/step2");
+    Sound::sound = rt::Dynamic();
 }
 
 TEST(MainHelpersTest, TheScratchVectorIsShared) {
