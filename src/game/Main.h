@@ -297,6 +297,9 @@ public:
     [[gnu::cold]] static void reflectNames(rt::ClassBuilder<Main>& c);
 
 private:
+    // The item and material tags of formatted text, entered into its tag table at start-up
+    // and after each reset of the data (MainStart.cpp).
+    static void installTextMappings();
     // The steps of the menu screens and of the game start (MainGame.cpp).
     void makeRenderers();
     void menuScreen(const rt::String& entryId, bool isTitle);

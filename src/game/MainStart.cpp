@@ -75,15 +75,16 @@ rt::Dynamic staticMethodValue(const rt::ClassInfo* c, const char* name) {
     return c ? rt::readMember(c->classValue(), name, false) : rt::Dynamic();
 }
 
+}  // namespace
+
 // The item and material tags of formatted text draw through the game root's displays.
-void installTextMappings() {
+void Main::installTextMappings() {
     rt::StringMap* map = quonda::text::TileFormattedText::MAPPING.get();
     if (!map) return;
+    // By name: the tags hold the script bindings of the displays, as a script reads them.
     map->set(rt::String("item"), staticMethodValue(Main::staticClassInfo(), "getItemDisplay"));
     map->set(rt::String("material"), staticMethodValue(Main::staticClassInfo(), "getMaterialDisplay"));
 }
-
-}  // namespace
 
 platform::SystemOptions Main::startOptions(bool verticalSync, bool headless) {
     platform::SystemOptions options;
