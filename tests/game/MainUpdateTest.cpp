@@ -17,6 +17,7 @@
 #include "quonda/voxels/world/TexturedObject.h"
 #include "render/AreaRenderer.h"
 #include "runtime/TypedArray.h"
+#include "store/StoreAPI.h"
 #include "ui/GameScreen.h"
 #include "ui/MyController.h"
 #include "world/area/Projectile.h"
@@ -241,6 +242,15 @@ TEST_F(GameRootTest, SoundsFollowAnyWorldThingAndShareTheVariantCounter) {
     EXPECT_EQ(Sound::nextId(rt::Dynamic(steps)).asString(), rt::String("sfx/step1"));
     EXPECT_EQ(fileOf(rt::Dynamic(rt::make<physics::Vec3>(1, 2, 3))), "sfx/step2");
     Sound::sound = rt::Dynamic();
+}
+
+// The store's overlay stops the game's updates while it is open.
+TEST_F(GameRootTest, TheStoreOverlayPausesTheRunningGame) {
+    root->speed_mod = 2;
+    store::StoreAPI::gameOverlayActivated(true);
+    EXPECT_EQ(root->speed_mod, 0);
+    store::StoreAPI::gameOverlayActivated(false);
+    EXPECT_EQ(root->speed_mod, 2);
 }
 
 TEST(MainHelpersTest, TheScratchVectorIsShared) {
