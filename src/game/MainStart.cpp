@@ -29,7 +29,6 @@
 #include "runtime/Function.h"
 #include "runtime/Reflect.h"
 #include "runtime/ScriptException.h"
-#include "store/StoreAPI.h"
 #include "ui/MyController.h"
 #include "ui/MyXMLWindow.h"
 
@@ -124,9 +123,6 @@ Main::Main(rt::Dynamic font, rt::Dynamic keyboard) : AdvApp(font, keyboard) {
     // By name: Main.getElement is MyXMLWindow's own script binding, as a script reads it.
     const rt::Dynamic windowElements = staticMethodValue(ui::MyXMLWindow::staticClassInfo(), "getElement");
     if (!windowElements.isNull()) getElement = windowElements;
-    // The store client of this build never runs, so it has no frame pump, big-screen mode
-    // or shutdown call to install.
-    (void)store::StoreAPI::isInit();
     quonda::ui::ModUploadWindow::TAGS = workshopTags();
     try {
         makeImages();

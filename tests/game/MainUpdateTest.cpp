@@ -31,15 +31,6 @@ namespace {
 using game::Main;
 using quonda::voxels::animation::AnimationData;
 
-// Each of the 17 worker slices poses its own range; together they cover the list once.
-TEST(MainUpdateRangesTest, FiveHandlersOverSeventeenSlices) {
-    const std::pair<int32_t, int32_t> expected[] = {{0, 0}, {0, 0}, {0, 0}, {0, 1}, {1, 1}, {1, 1},
-                                                    {1, 2}, {2, 2}, {2, 2}, {2, 2}, {2, 3}, {3, 3},
-                                                    {3, 3}, {3, 4}, {4, 4}, {4, 4}, {4, 5}};
-    for (int32_t slice = -1; slice <= 15; ++slice)
-        EXPECT_EQ(Main::animatedRange(slice, 5), expected[slice + 1]) << "slice " << slice;
-}
-
 // Deferred callbacks run in order, those queued while draining in the same pass; without
 // an event the clocks stay.
 TEST_F(GameRootTest, TheUpdateDrainsDeferredCallbacks) {

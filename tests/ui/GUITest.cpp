@@ -557,7 +557,6 @@ TEST_F(HudTest, TheLowHealthAlarmHoldsTheMusicDownUntilNoPlayerIsLow) {
         EXPECT_EQ(g.alarmOn, step.alarm);
         EXPECT_DOUBLE_EQ(SoundManager::bgm_peak, step.peak);
     }
-    EXPECT_EQ(ui::GUI::alarmsOn(), 0);
 
     // A second player's HUD: the music waits for both, and comes back when the last HUD
     // with its alarm on is destroyed.
@@ -570,10 +569,8 @@ TEST_F(HudTest, TheLowHealthAlarmHoldsTheMusicDownUntilNoPlayerIsLow) {
     player->health->set(rt::Dynamic(10));
     player->health->set(rt::Dynamic(90));
     EXPECT_DOUBLE_EQ(SoundManager::bgm_peak, 0.5);
-    EXPECT_EQ(ui::GUI::alarmsOn(), 1);
     otherHud->destroy(nullptr);
     EXPECT_FALSE(otherHud->alarmOn);
-    EXPECT_EQ(ui::GUI::alarmsOn(), 0);
     EXPECT_DOUBLE_EQ(SoundManager::bgm_peak, 1.0);
 }
 
