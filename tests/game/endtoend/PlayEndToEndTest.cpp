@@ -152,7 +152,9 @@ TEST_F(EndToEndTest, DuskFallsSteadilyIntoTheNight) {
         EXPECT_GT(view, 6) << at << ": the view is black";
         EXPECT_GT(sky, 12) << at << ": the sky is black over a view of luminance " << view;
         lowest = std::min(lowest, view);
-        if (minutes == 12 * 60) EXPECT_GT(view, 30) << "noon is dark";
+        if (minutes == 12 * 60) {
+            EXPECT_GT(view, 30) << "noon is dark";
+        }
     }
 }
 
