@@ -258,6 +258,44 @@ TEST_F(EndToEndTest, AQuestCountKeepsItsProgressThroughASave) {
     EXPECT_EQ(dataFaults(loaded.out), std::vector<std::string>{}) << loaded.out;
 }
 
+// The words of the texts of a shot's tree ("text x0 y0 x1 y1 window words"), in drawing order.
+std::vector<std::string> textsOf(const std::string& tree) {
+    std::vector<std::string> found;
+    std::istringstream in(tree);
+    for (std::string row; std::getline(in, row);) {
+        std::istringstream box(row);
+        std::string kind, words;
+        int x0 = 0, y0 = 0, x1 = 0, y1 = 0, window = 0;
+        if (!(box >> kind >> x0 >> y0 >> x1 >> y1 >> window) || kind != "text") continue;
+        std::getline(box >> std::ws, words);
+        found.push_back(words);
+    }
+    return found;
+}
+
+bool holds(const std::vector<std::string>& texts, const std::string& words) {
+    return std::find(texts.begin(), texts.end(), words) != texts.end();
+}
+
+// A quest that counts shows how far it is, on its card and on the story page, and its end
+// is told among the notices: the quarry's card read only "Mine 5 stone", the page only
+// "Under way", and the card gave way to the next one without a word.
+TEST_F(EndToEndTest, AQuestShowsItsCountAndSaysWhenItIsDone) {
+    std::vector<std::string> args = scripted("quest-progress.txt");
+    args.insert(args.end(), {"--seed", "71"});
+    ProgramRun r = run(args);
+    ASSERT_EQ(r.status, 0) << r.err << r.out;
+    // The notice's sound is one of the data's: a missing one is reported by its lookup.
+    EXPECT_EQ(dataFaults(r.out), std::vector<std::string>{}) << r.out;
+    const std::vector<std::string> card = textsOf(readAll(base / "card-four.tree"));
+    EXPECT_TRUE(holds(card, "4 / 5")) << readAll(base / "card-four.tree");
+    const std::vector<std::string> page = textsOf(readAll(base / "story-four.tree"));
+    EXPECT_TRUE(holds(page, "Under way: 4 / 5")) << readAll(base / "story-four.tree");
+    const std::vector<std::string> done = textsOf(readAll(base / "quest-done.tree"));
+    EXPECT_TRUE(holds(done, "Quest complete: Quarry")) << readAll(base / "quest-done.tree");
+    EXPECT_TRUE(holds(done, "0 / 10")) << "the next quest's count: " << readAll(base / "quest-done.tree");
+}
+
 // A quest card's panel holds its whole description: the last quest's takes two lines, and
 // its second line stood below the panel, over the sky.
 TEST_F(EndToEndTest, AQuestCardsPanelHoldsItsWholeDescription) {
