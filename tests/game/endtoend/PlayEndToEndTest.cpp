@@ -296,6 +296,52 @@ TEST_F(EndToEndTest, AQuestShowsItsCountAndSaysWhenItIsDone) {
     EXPECT_TRUE(holds(done, "0 / 10")) << "the next quest's count: " << readAll(base / "quest-done.tree");
 }
 
+// A box of a shot's tree, in window pixels, with the rest of its row.
+struct TreeBox {
+    std::string kind;
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    std::string rest;
+};
+
+std::vector<TreeBox> boxesOf(const std::string& tree) {
+    std::vector<TreeBox> found;
+    std::istringstream in(tree);
+    for (std::string row; std::getline(in, row);) {
+        std::istringstream line(row);
+        TreeBox b;
+        if (!(line >> b.kind >> b.x0 >> b.y0 >> b.x1 >> b.y1)) continue;
+        std::getline(line >> std::ws, b.rest);
+        found.push_back(b);
+    }
+    return found;
+}
+
+// The key of each tool slot stands clear of every stack's count: the digits of the row ran
+// into the counts beside them ("1 2 20 3 16 4 16"), each cap reaching into the slot before.
+TEST_F(EndToEndTest, TheToolRowsKeysStandClearOfTheCounts) {
+    std::vector<std::string> args = scripted("tool-row.txt");
+    args.insert(args.end(), {"--new-game", "--frames", "2000", "--seed", "7"});
+    ProgramRun r = run(args);
+    ASSERT_EQ(r.status, 0) << r.err << r.out;
+    ASSERT_TRUE(fs::exists(base / "tool-row.tree")) << r.out;
+    const std::string tree = readAll(base / "tool-row.tree");
+    std::vector<TreeBox> keys, counts;
+    for (const TreeBox& b : boxesOf(tree)) {
+        if (b.kind == "key" && b.rest.find(" tool") != std::string::npos) keys.push_back(b);
+        // A count: a text of digits only, in the row along the bottom.
+        const std::string words = b.rest.substr(std::min(b.rest.size(), b.rest.find(' ') + 1));
+        if (b.kind == "text" && b.y0 > 300 && !words.empty() &&
+            words.find_first_not_of("0123456789") == std::string::npos)
+            counts.push_back(b);
+    }
+    ASSERT_EQ(keys.size(), 8u) << tree;
+    ASSERT_GE(counts.size(), 3u) << tree;
+    for (const TreeBox& k : keys)
+        for (const TreeBox& c : counts)
+            EXPECT_TRUE(k.x1 <= c.x0 || c.x1 <= k.x0 || k.y1 <= c.y0 || c.y1 <= k.y0)
+                << k.rest << " at " << k.x0 << ".." << k.x1 << " over the count at " << c.x0 << ".." << c.x1;
+}
+
 // A quest card's panel holds its whole description: the last quest's takes two lines, and
 // its second line stood below the panel, over the sky.
 TEST_F(EndToEndTest, AQuestCardsPanelHoldsItsWholeDescription) {
