@@ -195,6 +195,33 @@ TEST_F(EndToEndTest, TheHeldToolShowsAgainstAWall) {
         EXPECT_GT(toolPixels(where), open * 6 / 10) << where << ": the tool is in the wall (" << open << " in the open)";
 }
 
+// A held block shows in the hand as the pickaxe does, a small cube of its material: dirt
+// held showed an empty hand. Above the tool row (whose highlight moves with the choice),
+// the shot with the dirt differs from the one with nothing held, and most of what differs
+// is the dirt's brown.
+TEST_F(EndToEndTest, AHeldBlockShowsInTheHand) {
+    std::vector<std::string> args = scripted("held-block.txt");
+    args.insert(args.end(), {"--new-game", "--frames", "2000", "--seed", "7"});
+    ProgramRun r = run(args);
+    ASSERT_EQ(r.status, 0) << r.err << r.out;
+    EXPECT_EQ(dataFaults(r.out), std::vector<std::string>{}) << r.out;
+    const platform::Pixels dirt = testsupport::readPng((base / "held-dirt.png").string());
+    const platform::Pixels none = testsupport::readPng((base / "held-none.png").string());
+    int apart = 0, brown = 0;
+    for (int y = 0; y < int(dirt.height() * 0.88); ++y)
+        for (int x = 0; x < dirt.width(); ++x) {
+            const uint32_t p = dirt.argbAt(x, y), q = none.argbAt(x, y);
+            int d = 0;
+            for (int shift : {16, 8, 0}) d += std::abs(int(p >> shift & 0xFF) - int(q >> shift & 0xFF));
+            if (d <= 30) continue;
+            ++apart;
+            const int red = int(p >> 16 & 0xFF), green = int(p >> 8 & 0xFF), blue = int(p & 0xFF);
+            brown += red > green && green > blue;
+        }
+    EXPECT_GT(apart, 1500) << "the hand holding dirt looks like an empty one";
+    EXPECT_GT(brown, apart / 2) << brown << " of " << apart;
+}
+
 // A world changed since the last save is not left without a question, however soon after
 // the save or the start: quitting to the title a moment after a block was placed asks, and
 // cancel keeps the game.
