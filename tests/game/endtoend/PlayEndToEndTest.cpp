@@ -222,6 +222,27 @@ TEST_F(EndToEndTest, AHeldBlockShowsInTheHand) {
     EXPECT_GT(brown, apart / 2) << brown << " of " << apart;
 }
 
+// Another player stops the aim as a block does: with the second player's head in the
+// first one's aim, the first aims at nothing, and no outline is drawn in its view (the ray
+// passed through the player to the wall behind, whose outline framed the head).
+TEST_F(EndToEndTest, AnotherPlayerStopsTheAim) {
+    ProgramRun r = run(scripted("aim-at-player.txt"));
+    ASSERT_EQ(r.status, 0) << r.err << r.out;
+    EXPECT_EQ(dataFaults(r.out), std::vector<std::string>{}) << r.out;
+    const std::vector<int> before = numbersAfter(line(r.out, "aim before "), {"before"});
+    ASSERT_EQ(before.size(), 1u) << "the wall is not in reach: " << r.out;
+    EXPECT_NE(line(r.out, "aim after inf "), "") << r.out;
+    // The first player's view, the left half: none of the outline's yellow.
+    const platform::Pixels shot = testsupport::readPng((base / "aim-at-player.png").string());
+    int yellow = 0;
+    for (int y = int(shot.height() * 0.1); y < int(shot.height() * 0.85); ++y)
+        for (int x = 0; x < shot.width() / 2; ++x) {
+            const uint32_t c = shot.argbAt(x, y);
+            yellow += int(c >> 16 & 0xFF) > 180 && int(c >> 8 & 0xFF) > 160 && int(c & 0xFF) < 90;
+        }
+    EXPECT_LT(yellow, 10) << yellow << " pixels of the outline's yellow";
+}
+
 // A world changed since the last save is not left without a question, however soon after
 // the save or the start: quitting to the title a moment after a block was placed asks, and
 // cancel keeps the game.
