@@ -243,6 +243,41 @@ TEST_F(EndToEndTest, AnotherPlayerStopsTheAim) {
     EXPECT_LT(yellow, 10) << yellow << " pixels of the outline's yellow";
 }
 
+// A belt fed from the side by another keeps its look but for the rim it opens towards the
+// feeder: the lip, laid over the whole top, was a strip of metal stretched over the cell, a
+// blank grey plate. Of the belt's own pixels (those its laying changed), about as many show
+// the dark rubber once the feeder is laid beside it (the rubber's ridges move, so single
+// pixels come and go).
+TEST_F(EndToEndTest, ABeltFedFromTheSideKeepsItsLook) {
+    std::vector<std::string> args = scripted("belt-fed.txt");
+    args.insert(args.end(), {"--new-game", "--frames", "2000", "--seed", "7"});
+    ProgramRun r = run(args);
+    ASSERT_EQ(r.status, 0) << r.err << r.out;
+    EXPECT_EQ(dataFaults(r.out), std::vector<std::string>{}) << r.out;
+    const platform::Pixels none = testsupport::readPng((base / "no-belt.png").string());
+    const platform::Pixels alone = testsupport::readPng((base / "belt-alone.png").string());
+    const platform::Pixels fed = testsupport::readPng((base / "belt-fed.png").string());
+    const auto apart = [](uint32_t p, uint32_t q) {
+        int d = 0;
+        for (int shift : {16, 8, 0}) d += std::abs(int(p >> shift & 0xFF) - int(q >> shift & 0xFF));
+        return d > 40;
+    };
+    const auto dark = [](uint32_t c) { return (c >> 16 & 0xFF) + (c >> 8 & 0xFF) + (c & 0xFF) < 3 * 80; };
+    int belt = 0, rubberAlone = 0, rubberFed = 0;
+    // Left of the held tool and above the tool row.
+    for (int y = 0; y < int(alone.height() * 0.88); ++y)
+        for (int x = 0; x < int(alone.width() * 0.65); ++x) {
+            if (!apart(none.argbAt(x, y), alone.argbAt(x, y))) continue;
+            ++belt;
+            rubberAlone += dark(alone.argbAt(x, y));
+            rubberFed += dark(fed.argbAt(x, y));
+        }
+    ASSERT_GT(belt, 1000) << "the belt is not in view";
+    ASSERT_GT(rubberAlone, belt / 3) << rubberAlone << " of the belt's " << belt << " pixels are its rubber";
+    EXPECT_GT(rubberFed, rubberAlone * 8 / 10) << "the fed belt shows " << rubberFed << " pixels of rubber against "
+                                               << rubberAlone;
+}
+
 // A world changed since the last save is not left without a question, however soon after
 // the save or the start: quitting to the title a moment after a block was placed asks, and
 // cancel keeps the game.
