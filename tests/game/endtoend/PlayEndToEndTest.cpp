@@ -375,7 +375,7 @@ TEST_F(EndToEndTest, AQuestShowsItsCountAndSaysWhenItIsDone) {
     const std::vector<std::string> page = textsOf(readAll(base / "story-four.tree"));
     EXPECT_TRUE(holds(page, "Under way: 4 / 5")) << readAll(base / "story-four.tree");
     const std::vector<std::string> done = textsOf(readAll(base / "quest-done.tree"));
-    EXPECT_TRUE(holds(done, "Quest complete: Quarry")) << readAll(base / "quest-done.tree");
+    EXPECT_EQ(std::count(done.begin(), done.end(), "Quest complete: Quarry"), 1) << readAll(base / "quest-done.tree");
     EXPECT_TRUE(holds(done, "0 / 10")) << "the next quest's count: " << readAll(base / "quest-done.tree");
 }
 
