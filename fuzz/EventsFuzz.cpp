@@ -202,21 +202,21 @@ QUONDA_FUZZ_TARGET(events) {
     // For looking into a kept input: the document it stands for.
     if (std::getenv("QUONDA_FUZZ_SHOW")) std::fprintf(stderr, "%s\n", text.c_str());
     std::vector<rt::Dynamic> pendingLoads;
-    const auto assetLoader = quonda::EventHandler::loadText;
-    quonda::EventHandler::loadText = [&pendingLoads](const rt::String&, const rt::Dynamic& callback) {
+    const auto assetLoader = quonda::eventscript::EventHandler::loadText;
+    quonda::eventscript::EventHandler::loadText = [&pendingLoads](const rt::String&, const rt::Dynamic& callback) {
         pendingLoads.push_back(callback);
     };
     bool ended = false;
     {
-        rt::Ref<rt::StringMap> vars = quonda::EventHandler::createVariables();
+        rt::Ref<rt::StringMap> vars = quonda::eventscript::EventHandler::createVariables();
         vars->set("log", rt::makeFunction([](rt::Args) { return rt::Dynamic(); }));
         auto root = platform::Xml::parse(rt::String(text))->firstElement();
-        auto view = rt::make<quonda::XmlPath>(root, rt::String("data/"));
+        auto view = rt::make<quonda::eventscript::XmlPath>(root, rt::String("data/"));
         auto end = rt::makeFunction([&ended](rt::Args) {
             ended = true;
             return rt::Dynamic();
         });
-        auto handler = rt::make<quonda::EventHandler>(view->elements(), end, vars);
+        auto handler = rt::make<quonda::eventscript::EventHandler>(view->elements(), end, vars);
         handler->onStop = end;
         handler->start();
         // Files asked for by include arrive missing, one by one, as the loader would answer.
@@ -226,8 +226,8 @@ QUONDA_FUZZ_TARGET(events) {
             rt::call(callback, {rt::Dynamic()});
         }
     }
-    quonda::EventHandler::loadText = assetLoader;
-    quonda::EventHandler::lastGroup = nullptr;
+    quonda::eventscript::EventHandler::loadText = assetLoader;
+    quonda::eventscript::EventHandler::lastGroup = nullptr;
     rt::Collector::collect();
     if (!ended) quonda::fuzz::invariantBroken("events", "the run neither completed nor stopped:\n" + text);
 }

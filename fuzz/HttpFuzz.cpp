@@ -27,7 +27,7 @@ std::string deflateHttpBody(const std::string& text, int windowBits) {
 }  // namespace
 
 QUONDA_FUZZ_TARGET(http) {
-    using quonda::common::HttpAsync;
+    using quonda::app::HttpAsync;
     quonda::fuzz::FuzzInput in(data, size);
     const int windowBits = in.byte() & 1 ? 15 + 16 : 15;
     const std::string_view body = in.rest();

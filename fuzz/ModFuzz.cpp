@@ -33,20 +33,20 @@ bool namesALoop(std::string_view text) {
 }
 
 void resetLoaderState() {
-    quonda::ModHandler::resetStatics();
+    quonda::data::ModHandler::resetStatics();
     quonda::common::Lang::reset();
     quonda::common::Assets::reset();
-    quonda::EventHandler::getResource = rt::Dynamic();
+    quonda::eventscript::EventHandler::getResource = rt::Dynamic();
 }
 
 // Runs one load to its completion, pumping the main-thread queue as frames do; false when
 // it has not completed within the time a fuzz input is given.
 bool runModLoad(const rt::Ref<quonda::common::Settings>& settings) {
     bool done = false;
-    quonda::ModHandler::loadData(settings, rt::makeFunction([&done](rt::Args) {
-                                     done = true;
-                                     return rt::Dynamic();
-                                 }));
+    quonda::data::ModHandler::loadData(settings, rt::makeFunction([&done](rt::Args) {
+                                           done = true;
+                                           return rt::Dynamic();
+                                       }));
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
     while (!done && std::chrono::steady_clock::now() < deadline) {
         if (platform::MainThread::pump() == 0) std::this_thread::sleep_for(std::chrono::microseconds(50));
@@ -73,7 +73,7 @@ QUONDA_FUZZ_TARGET(mod) {
         at = end + 1;
     }
     platform::Assets::setRoots(base, {"data", "import", ".modio"});
-    quonda::ModHandler::folderBase = base;
+    quonda::data::ModHandler::folderBase = base;
     resetLoaderState();
     {
         auto settings = rt::make<quonda::common::Settings>(

@@ -87,7 +87,7 @@ void atFrameStart() {
     Marks& m = marks();
     m.frameStarts();
     if (!m.listening) {
-        if (rt::Ref<quonda::Application> app = quonda::Application::getInstance()) {
+        if (rt::Ref<quonda::app::Application> app = quonda::app::Application::getInstance()) {
             m.listening = true;
             platform::System::notifyOnFrames([](auto) { marks().mark("HUD and UI"); });
             app->addEventListener(rt::String("update"), rt::makeFunction([](rt::Args) {

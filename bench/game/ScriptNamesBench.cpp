@@ -16,7 +16,7 @@ namespace {
 
 void fullVariableMaps(benchmark::State& state) {
     game::registerAllClasses();
-    quonda::EventHandler::additionalVars = rt::makeFunction(
+    quonda::eventscript::EventHandler::additionalVars = rt::makeFunction(
         [](rt::Args a) {
             const auto vars = rt::argOr(a, 0).asRef<rt::StringMap>();
             quonda::adv::AdvApp::addBaseVars(vars);
@@ -25,11 +25,11 @@ void fullVariableMaps(benchmark::State& state) {
         },
         1);
     for (auto _ : state) {
-        rt::Ref<rt::StringMap> vars = quonda::EventHandler::createVariables();
+        rt::Ref<rt::StringMap> vars = quonda::eventscript::EventHandler::createVariables();
         benchmark::DoNotOptimize(vars.get());
     }
     state.SetItemsProcessed(state.iterations());
-    quonda::EventHandler::additionalVars = rt::Dynamic();
+    quonda::eventscript::EventHandler::additionalVars = rt::Dynamic();
 }
 BENCHMARK(fullVariableMaps);
 

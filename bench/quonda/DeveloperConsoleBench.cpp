@@ -37,7 +37,7 @@
 
 namespace {
 
-using quonda::DeveloperConsole;
+using quonda::console::DeveloperConsole;
 
 // A started fake platform at 1280 x 720, the application and an open console whose font
 // has a page, so that its rows lay out and draw.
@@ -53,7 +53,7 @@ public:
         platform::System::start(options);
         platform::FakeBackend::current()->device().recording = false;
         platform::System::notifyOnFrames([this](std::span<platform::Framebuffer* const> fbs) { fb = fbs[0]; });
-        app = rt::make<quonda::Application>();
+        app = rt::make<quonda::app::Application>();
         auto font = quonda::test::asciiFont();
         font->userData = rt::Dynamic(platform::Image::create(16, 16));
         DeveloperConsole::begin(rt::Dynamic(font));
@@ -72,10 +72,10 @@ public:
         DeveloperConsole::instance() = nullptr;
         DeveloperConsole::handleAction() = rt::Dynamic();
         DeveloperConsole::oldTrace() = rt::Dynamic();
-        quonda::Application::setCriticalError(rt::Dynamic());
+        quonda::app::Application::setCriticalError(rt::Dynamic());
         console = nullptr;
         app = nullptr;
-        quonda::Application::setInstance(nullptr);
+        quonda::app::Application::setInstance(nullptr);
         quonda::renderer::shader::Shader::current = nullptr;
         quonda::renderer::shader::Shader::bound = nullptr;
         platform::System::shutdown();
@@ -87,7 +87,7 @@ public:
     void draw() { app->renderRoot(fb); }
 
     platform::Framebuffer* fb = nullptr;
-    rt::Ref<quonda::Application> app;
+    rt::Ref<quonda::app::Application> app;
     rt::Ref<DeveloperConsole> console;
 
 private:
@@ -116,7 +116,7 @@ void OverlayRefreshWithFiveWatches(benchmark::State& state) {
                              "watch Math.floor(x / 4)"})
         scene.type(line);
     scene.type("debug");
-    auto* overlay = dynamic_cast<quonda::DebugInfoText*>(scene.console->debug_info->getChildAt(0).get());
+    auto* overlay = dynamic_cast<quonda::console::DebugInfoText*>(scene.console->debug_info->getChildAt(0).get());
     for (auto _ : state) overlay->update(nullptr);
     const rt::String shown = rt::toText(overlay->text->get());
     state.counters["lines"] = static_cast<double>(std::count(shown.view().begin(), shown.view().end(), '\n') + 1);

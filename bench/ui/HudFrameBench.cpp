@@ -65,7 +65,7 @@ constexpr const char* kData =
 class HudWorld {
 public:
     HudWorld() : game("bench-hud-frame", kData) {
-        quonda::Application::hasFocus = true;
+        quonda::app::Application::hasFocus = true;
         start();
     }
     ~HudWorld() {

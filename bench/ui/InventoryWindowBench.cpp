@@ -72,7 +72,7 @@ struct InventoryWorld {
         benchsupport::startFakePlatform();
         app = rt::make<App>();
         world::BaseInfo::reset();
-        auto ore = world::BaseInfo::create<world::ItemInfo>(rt::make<quonda::XmlPath>(
+        auto ore = world::BaseInfo::create<world::ItemInfo>(rt::make<quonda::eventscript::XmlPath>(
             platform::Xml::parse(R"(<item id="ore"/>)")->firstElement(), rt::String("data/core/")));
         world::BaseInfo::loadInfo(ore);
         region = rt::make<Region>();
@@ -82,8 +82,8 @@ struct InventoryWorld {
             for (int i = 0; i < 36; i += 2) inv->getItem(i % 9, i / 9)->copy(rt::make<world::Item>(ore, 1 + i).get());
             vars->set(rt::String(name), rt::Dynamic(inv));
         }
-        layout = rt::Dynamic(
-            rt::make<quonda::XmlPath>(platform::Xml::parse(rt::String(kLayout))->firstElement(), rt::String("data/")));
+        layout = rt::Dynamic(rt::make<quonda::eventscript::XmlPath>(
+            platform::Xml::parse(rt::String(kLayout))->firstElement(), rt::String("data/")));
     }
     ~InventoryWorld() {
         app->root->removeAll(0);
@@ -92,14 +92,15 @@ struct InventoryWorld {
         world::BaseInfo::reset();
         app->clear();
         app = nullptr;
-        quonda::Application::setInstance(nullptr);
+        quonda::app::Application::setInstance(nullptr);
         platform::System::shutdown();
         rt::Collector::collect();
     }
     rt::Ref<ui::MyXMLWindow> open() {
         // As the game's event handler makes it: by type.
         auto w = rt::make<ui::MyXMLWindow>(rt::Ref<quonda::ui::Container>(region.get()), rt::Dynamic(),
-                                           layout.asRef<quonda::IXml>(), rt::Dynamic(), false, vars, nullptr, true);
+                                           layout.asRef<quonda::eventscript::IXml>(), rt::Dynamic(), false, vars,
+                                           nullptr, true);
         app->root->addChild(w.get());
         return w;
     }

@@ -47,8 +47,9 @@ using quonda::voxels::world::Chunk;
 using quonda::voxels::world::Material;
 using quonda::voxels::world::Materials;
 
-rt::Ref<quonda::IXml> beltBenchXml(const char* text) {
-    return rt::make<quonda::XmlPath>(platform::Xml::parse(rt::String(text))->firstElement(), rt::String("data/core/"));
+rt::Ref<quonda::eventscript::IXml> beltBenchXml(const char* text) {
+    return rt::make<quonda::eventscript::XmlPath>(platform::Xml::parse(rt::String(text))->firstElement(),
+                                                  rt::String("data/core/"));
 }
 
 // The classes, the script globals definitions are made with, and one solid material.
@@ -63,7 +64,8 @@ int32_t beltBenchSetUp() {
     quonda::voxels::animation::registerClasses();
     render::registerClasses();
     worldbench::registerWorldClasses();
-    if (!quonda::ModHandler::vars) quonda::ModHandler::vars = quonda::EventHandler::createVariables();
+    if (!quonda::data::ModHandler::vars)
+        quonda::data::ModHandler::vars = quonda::eventscript::EventHandler::createVariables();
     Materials::reset();
     return Materials::get_materials()->addMaterial(Material::createSolid(1).get());
 }

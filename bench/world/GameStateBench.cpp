@@ -48,7 +48,7 @@ rt::Ref<world::GameState> benchGame() {
     world::BaseInfo::reset();
     Materials::reset();
     const int32_t cube = Materials::get_materials()->addMaterial(Material::createSolid(1).get());
-    auto view = rt::make<quonda::XmlPath>(
+    auto view = rt::make<quonda::eventscript::XmlPath>(
         platform::Xml::parse(R"(<area id="bench" width="128" height="128" depth="64"/>)")->firstElement(),
         rt::String("data/core/"));
     world::BaseInfo::loadInfo(world::BaseInfo::create<world::AreaInfo>(view));

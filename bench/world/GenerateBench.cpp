@@ -74,7 +74,8 @@ Generate.autoFlood(area, cx, cy, 13);
 )";
 
 rt::Ref<world::MaterialInfo> defineMaterial(const std::string& text) {
-    auto view = rt::make<quonda::XmlPath>(platform::Xml::parse(text)->firstElement(), rt::String("data/core/"));
+    auto view =
+        rt::make<quonda::eventscript::XmlPath>(platform::Xml::parse(text)->firstElement(), rt::String("data/core/"));
     auto m = world::BaseInfo::create<world::MaterialInfo>(view);
     world::BaseInfo::loadInfo(m);
     return m;
@@ -103,17 +104,18 @@ rt::Dynamic classValue(const char* name) {
 
 void BM_GenerateAreaFromNoise(benchmark::State& state) {
     generationSetUp();
-    const auto script = quonda::EventHandler::parseString(rt::String(kGenerateScript), rt::String("bench"), 1);
+    const auto script =
+        quonda::eventscript::EventHandler::parseString(rt::String(kGenerateScript), rt::String("bench"), 1);
     bool counted = false;
     for (auto _ : state) {
         state.PauseTiming();
         auto area = rt::make<world::Area>(8, 8, 4);
-        auto vars = quonda::EventHandler::createVariables();
+        auto vars = quonda::eventscript::EventHandler::createVariables();
         vars->set("area", rt::Dynamic(area));
         vars->set("Generate", classValue("world.Generate"));
         vars->set("Noise", classValue("com.brellwick.quonda.common.Noise"));
         state.ResumeTiming();
-        quonda::EventHandler::interpret(script, vars, nullptr);
+        quonda::eventscript::EventHandler::interpret(script, vars, nullptr);
         state.PauseTiming();
         if (!counted) {
             counted = true;

@@ -44,7 +44,8 @@ void BM_ObjectFrameStep(benchmark::State& state) {
         (state.range(0) ? "<onFrame>this.bob_f = this.bob_f + frames;</onFrame>" : "") + "</object>";
     auto def = world::BaseInfo::create<world::ObjectInfo>(
         rt::String("mover"), rt::String("object"),
-        rt::make<quonda::XmlPath>(platform::Xml::parse(rt::String(text))->firstElement(), rt::String("data/core/")));
+        rt::make<quonda::eventscript::XmlPath>(platform::Xml::parse(rt::String(text))->firstElement(),
+                                               rt::String("data/core/")));
     auto game = rt::make<world::GameState>();
     auto area = rt::make<world::Area>(4, 4, 1);
     area->world->setGravity(0, 0, 0);

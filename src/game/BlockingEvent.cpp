@@ -12,15 +12,16 @@
 
 namespace game {
 
-BlockingEvent::BlockingEvent(const rt::Dynamic& container, const rt::Ref<quonda::XmlPath>& xml, rt::Dynamic onComplete_,
-                             const rt::Ref<rt::StringMap>& vars, const rt::Ref<script::Locals>& locals)
+BlockingEvent::BlockingEvent(const rt::Dynamic& container, const rt::Ref<quonda::eventscript::XmlPath>& xml,
+                             rt::Dynamic onComplete_, const rt::Ref<rt::StringMap>& vars,
+                             const rt::Ref<script::Locals>& locals)
     : onComplete(std::move(onComplete_)) {
     rt::Ref<quonda::adv::AdvApp> app = quonda::adv::AdvApp::getInstance();
     rt::checkNotNull(app.get());
     rt::checkNotNull(xml.get());
     rt::checkNotNull(xml->xml.get());
-    const rt::Dynamic nodes(
-        rt::make<quonda::ENode>(quonda::XmlPath::iterate(xml->xml->elements()), xml->path, rt::Dynamic()));
+    const rt::Dynamic nodes(rt::make<quonda::eventscript::ENode>(
+        quonda::eventscript::XmlPath::iterate(xml->xml->elements()), xml->path, rt::Dynamic()));
     handler = app->createHandler(container, nodes, rt::Dynamic(), rt::bindMethod(this, &BlockingEvent::finish), vars);
     rt::checkNotNull(handler.get());
     // The caller's own map, not a copy: locals set inside reach the calling chain.
@@ -41,7 +42,8 @@ void BlockingEvent::finish() {
 
 void BlockingEvent::reflect(rt::ClassBuilder<BlockingEvent>& c) {
     c.name("BlockingEvent")
-        .ctor<rt::Dynamic, rt::Ref<quonda::XmlPath>, rt::Dynamic, rt::Ref<rt::StringMap>, rt::Ref<script::Locals>>()
+        .ctor<rt::Dynamic, rt::Ref<quonda::eventscript::XmlPath>, rt::Dynamic, rt::Ref<rt::StringMap>,
+              rt::Ref<script::Locals>>()
         .field("handler", &BlockingEvent::handler)
         .field("onComplete", &BlockingEvent::onComplete)
         .field("onEnd", &BlockingEvent::onEnd)

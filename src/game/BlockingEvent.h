@@ -8,10 +8,10 @@ namespace script {
 class Locals;
 }
 
-namespace quonda {
+namespace quonda::eventscript {
 class EventHandler;
 class XmlPath;
-}  // namespace quonda
+}  // namespace quonda::eventscript
 
 namespace game {
 
@@ -23,14 +23,14 @@ namespace game {
 class BlockingEvent : public rt::RefObj {
     RT_CLASS(BlockingEvent)
 public:
-    rt::Ref<quonda::EventHandler> handler;
+    rt::Ref<quonda::eventscript::EventHandler> handler;
     rt::Dynamic onComplete;  // function (): the suspended chain's handleNext
     rt::Dynamic onEnd;       // function (event): the screen's finishBlockingEvent
 
     // The handler comes from the application's handler factory and runs the element
     // children of xml on the container.
-    BlockingEvent(const rt::Dynamic& container, const rt::Ref<quonda::XmlPath>& xml, rt::Dynamic onComplete,
-                  const rt::Ref<rt::StringMap>& vars, const rt::Ref<script::Locals>& locals);
+    BlockingEvent(const rt::Dynamic& container, const rt::Ref<quonda::eventscript::XmlPath>& xml,
+                  rt::Dynamic onComplete, const rt::Ref<rt::StringMap>& vars, const rt::Ref<script::Locals>& locals);
 
     // Stores onEnd (null keeps the one already set) and starts the handler.
     void start(const rt::Dynamic& onEnd = rt::Dynamic());

@@ -32,13 +32,13 @@ bool isFailureNotice(const std::string& id) {
 rt::Dynamic chooseCampaign(const std::string& id, std::string& why) {
     rt::String name(id);
     if (id.empty()) {
-        const rt::Ref<rt::ArrayObj>& entries = quonda::ModHandler::entries;
+        const rt::Ref<rt::ArrayObj>& entries = quonda::data::ModHandler::entries;
         const int32_t count = entries ? entries->length() : 0;
         if (count != 1) {
             why = "the data has " + std::to_string(count) + " game entries; choose one with --campaign";
             return rt::Dynamic();
         }
-        auto* entry = entries->items[0].as<quonda::IXml>();
+        auto* entry = entries->items[0].as<quonda::eventscript::IXml>();
         name = entry ? entry->get(rt::String("campaign")) : rt::String();
     }
     rt::Ref<world::BaseInfo> found = world::BaseInfo::get(rt::String("campaign"), name);

@@ -43,7 +43,7 @@ struct Box {
 // A local rectangle under the node's world matrix.
 bool boxOfRect(DisplayObject* node, double x, double y, double w, double h, Box& out) {
     if (!(w > 0) || !(h > 0)) return false;
-    const quonda::display::Matrix2D* m = node->getWorldTransform();
+    const quonda::renderer::Matrix2D* m = node->getWorldTransform();
     const double xs[] = {x, x + w}, ys[] = {y, y + h};
     out = {1e18, 1e18, -1e18, -1e18};
     for (double px : xs)
@@ -186,7 +186,7 @@ std::string DisplayTreeDump::describe(DisplayObject* root, int width, int height
 }
 
 bool DisplayTreeDump::write(const std::string& path) {
-    rt::Ref<quonda::Application> app = quonda::Application::getInstance();
+    rt::Ref<quonda::app::Application> app = quonda::app::Application::getInstance();
     if (!app || !app->root) return false;
     std::ofstream file(path);
     file << describe(app->root.get(), app->getWidth(), app->getHeight());

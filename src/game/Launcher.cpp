@@ -59,7 +59,7 @@ platform::SystemOptions launchOptions(const CommandLine& options, platform::Back
 // Until the game root exists nothing draws; the window shows the clear colour meanwhile,
 // and the root keeps it.
 void clearWithoutRoot(platform::Framebuffer* frame) {
-    rt::Ref<quonda::Application> app = quonda::Application::getInstance();
+    rt::Ref<quonda::app::Application> app = quonda::app::Application::getInstance();
     if (app) {
         app->backgroundColor = static_cast<int32_t>(Launcher::kClearColor);
         return;
@@ -75,7 +75,7 @@ void clearWithoutRoot(platform::Framebuffer* frame) {
 // and the folder the run leaves for the root.
 struct OutputHooks {
     rt::Dynamic trace = quonda::common::TraceOutput::get();
-    rt::Dynamic criticalError = quonda::Application::getCriticalError();
+    rt::Dynamic criticalError = quonda::app::Application::getCriticalError();
     fs::path folder = currentFolder();
 
     static fs::path currentFolder() {
@@ -126,14 +126,14 @@ void setScriptBudget(const CommandLine& options) {
 void endLauncherRun(const OutputHooks& hooks) {
     if (rt::Ref<Main> root = Main::getInstance()) root->endGame();
     platform::System::shutdown();
-    quonda::Application::setInstance(nullptr);
+    quonda::app::Application::setInstance(nullptr);
     quonda::controls::ControlsHandler::instance() = nullptr;
     quonda::common::TraceOutput::set(hooks.trace);
     RunOutput::setPrinting(false);
     RunOutput::setVerbose(false);
     quonda::common::RunSeed::set(std::nullopt);
     setScriptBudget(CommandLine());
-    quonda::Application::setCriticalError(hooks.criticalError);
+    quonda::app::Application::setCriticalError(hooks.criticalError);
     std::error_code ec;
     if (!hooks.folder.empty()) fs::current_path(hooks.folder, ec);
 }
@@ -234,7 +234,7 @@ int Launcher::run(const CommandLine& options, platform::BackendKind backend) {
         const std::string work = workFolder(root, platform::Storage::folder());
         fs::current_path(work, ec);
         if (ec) throw std::runtime_error("cannot enter " + work + ": " + ec.message());
-        quonda::ModHandler::folderBase = fs::path(work);
+        quonda::data::ModHandler::folderBase = fs::path(work);
         quonda::adv::ModList::MODS_FOLDER = rt::String(modsFolder(root, work));
         watchOutput(options.verbose);
         platform::Audio1::showDriverMessages(options.verbose);

@@ -94,13 +94,13 @@ rt::Ref<platform::Image> Main::builtinImage(const rt::String& name) {
 
 void Main::installDataHooks() {
     installScreenLookup();
-    quonda::ModHandler::addActionEntries = rt::makeFunction(
+    quonda::data::ModHandler::addActionEntries = rt::makeFunction(
         [](rt::Args a) {
             addActionEntries(rt::Ref<rt::StringMap>(rt::argOr(a, 0).as<rt::StringMap>()));
             return rt::Dynamic();
         },
         1);
-    quonda::ModHandler::onReset = rt::makeFunction(
+    quonda::data::ModHandler::onReset = rt::makeFunction(
         [](rt::Args) {
             resetEntries();
             return rt::Dynamic();
@@ -167,7 +167,7 @@ void Main::loadImage(const rt::String& base, const rt::String& name, const rt::D
         rt::call(callback, {rt::Dynamic()});
         return;
     }
-    quonda::common::Assets::loadImageCached(quonda::ModHandler::getResource(base, name), callback);
+    quonda::common::Assets::loadImageCached(quonda::data::ModHandler::getResource(base, name), callback);
 }
 
 void Main::resetEntries() {

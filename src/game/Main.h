@@ -122,9 +122,10 @@ public:
     void reopenDevConsole();
     rt::Dynamic getLocalState() override { return state; }
     void createPreloader() override;
-    rt::Ref<quonda::EventHandler> createHandler(const rt::Dynamic& container, const rt::Dynamic& nodes,
-                                                const rt::Dynamic& thisValue, const rt::Dynamic& onComplete,
-                                                const rt::Ref<rt::StringMap>& vars) override;
+    rt::Ref<quonda::eventscript::EventHandler> createHandler(const rt::Dynamic& container, const rt::Dynamic& nodes,
+                                                             const rt::Dynamic& thisValue,
+                                                             const rt::Dynamic& onComplete,
+                                                             const rt::Ref<rt::StringMap>& vars) override;
 
     // ---- game update and animated models (MainUpdate.cpp) -----------------------------------
     static void update(const rt::Dynamic& event);
@@ -202,7 +203,7 @@ public:
     static void loadImage(const rt::String& base, const rt::String& name, const rt::Dynamic& callback);
     // callback(mesh): the model file named by "path", or the built-in primitive named by
     // "primitive".
-    static void getObjectRenderable(const rt::Ref<quonda::IXml>& xml, const rt::Dynamic& callback);
+    static void getObjectRenderable(const rt::Ref<quonda::eventscript::IXml>& xml, const rt::Dynamic& callback);
     // Empties every registry the game's element kinds fill, before the data loads again.
     static void resetEntries();
     // Enters the game's element kinds into the loader's table.

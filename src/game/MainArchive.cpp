@@ -73,7 +73,7 @@ int base64Digit(char c) {
 // The folder that holds data/: relative paths of the data loader start there, and the
 // import folders and exported saves live beside it.
 fs::path rootFolder() {
-    return quonda::ModHandler::folderBase.empty() ? fs::path(".") : quonda::ModHandler::folderBase;
+    return quonda::data::ModHandler::folderBase.empty() ? fs::path(".") : quonda::data::ModHandler::folderBase;
 }
 
 rt::Dynamic rootContainer() {
@@ -255,7 +255,7 @@ rt::Dynamic importNoticeText(const rt::String& name) {
 }
 
 void showModNotice(const rt::String& folder) {
-    rt::Ref<quonda::ModInfo> mod = quonda::ModHandler::getModFromPath(folder);
+    rt::Ref<quonda::data::ModInfo> mod = quonda::data::ModHandler::getModFromPath(folder);
     if (!mod) {
         removeRefusedImport(folder);
         showNotice("mods", "bad_mod");
@@ -486,10 +486,11 @@ void Main::importZip(const rt::String& path) {
             return;
         }
         const rt::String name = modName(archive->read(*modFile));
-        rt::Ref<quonda::ModInfo> known =
-            quonda::ModHandler::modInfo
-                ? rt::Ref<quonda::ModInfo>(
-                      quonda::ModHandler::modInfo->get(quonda::ModHandler::modNameToId(name)).as<quonda::ModInfo>())
+        rt::Ref<quonda::data::ModInfo> known =
+            quonda::data::ModHandler::modInfo
+                ? rt::Ref<quonda::data::ModInfo>(
+                      quonda::data::ModHandler::modInfo->get(quonda::data::ModHandler::modNameToId(name))
+                          .as<quonda::data::ModInfo>())
                 : nullptr;
         const std::string importPrefix = std::string(quonda::adv::FileUtils::IMPORT_ROOT) + "/";
         if (known && known->path.view().substr(0, importPrefix.size()) == importPrefix) {
@@ -537,15 +538,16 @@ void Main::doImportMod(const rt::Ref<ZipArchive>& entries, const rt::String& fol
     quonda::common::Assets::requests_complete = 0;
     quonda::common::Assets::onRequestComplete = rt::Dynamic();
     const rt::String loaded(target);
-    quonda::ModHandler::reloadData(settings, rt::makeFunction(
-                                                 [loaded](rt::Args) {
-                                                     rt::Ref<Main> self = rt::Ref<Main>(
-                                                         dynamic_cast<Main*>(quonda::Application::getInstance().get()));
-                                                     if (self) self->titleScreen();
-                                                     showModNotice(loaded);
-                                                     return rt::Dynamic();
-                                                 },
-                                                 0));
+    quonda::data::ModHandler::reloadData(
+        settings, rt::makeFunction(
+                      [loaded](rt::Args) {
+                          rt::Ref<Main> self =
+                              rt::Ref<Main>(dynamic_cast<Main*>(quonda::app::Application::getInstance().get()));
+                          if (self) self->titleScreen();
+                          showModNotice(loaded);
+                          return rt::Dynamic();
+                      },
+                      0));
 }
 
 void Main::reflectArchive(rt::ClassBuilder<Main>& c) {

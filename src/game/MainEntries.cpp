@@ -38,7 +38,7 @@ namespace {
 using EntryHandlerFn = std::function<void(const rt::Ref<platform::Xml>&, const rt::String&)>;
 // Builds a definition from the element and its view.
 using DefinitionMaker =
-    std::function<rt::Ref<world::BaseInfo>(const rt::Ref<platform::Xml>&, const rt::Ref<quonda::IXml>&)>;
+    std::function<rt::Ref<world::BaseInfo>(const rt::Ref<platform::Xml>&, const rt::Ref<quonda::eventscript::IXml>&)>;
 
 rt::Dynamic entryHandler(EntryHandlerFn h) {
     return rt::makeFunction(
@@ -70,7 +70,7 @@ rt::Dynamic definitionKind(const char* kindName, DefinitionMaker make,
         1);
     return entryHandler([lookup, make = std::move(make), after = std::move(after)](const rt::Ref<platform::Xml>& e,
                                                                                    const rt::String& base) {
-        rt::Ref<quonda::IXml> view = quonda::ModHandler::makeXML(e, base, lookup);
+        rt::Ref<quonda::eventscript::IXml> view = quonda::data::ModHandler::makeXML(e, base, lookup);
         rt::Ref<world::BaseInfo> info = make(e, view);
         if (reportMissingId(info->id, *e)) return;
         world::BaseInfo::loadInfo(info);
@@ -80,14 +80,16 @@ rt::Dynamic definitionKind(const char* kindName, DefinitionMaker make,
 
 template <class T>
 DefinitionMaker fromView() {
-    return [](const rt::Ref<platform::Xml>&, const rt::Ref<quonda::IXml>& view) -> rt::Ref<world::BaseInfo> {
-        return world::BaseInfo::create<T>(view);
-    };
+    return
+        [](const rt::Ref<platform::Xml>&, const rt::Ref<quonda::eventscript::IXml>& view) -> rt::Ref<world::BaseInfo> {
+            return world::BaseInfo::create<T>(view);
+        };
 }
 
 DefinitionMaker objectOf(const char* kindName) {
     const rt::String kind_(kindName);
-    return [kind_](const rt::Ref<platform::Xml>& e, const rt::Ref<quonda::IXml>& view) -> rt::Ref<world::BaseInfo> {
+    return [kind_](const rt::Ref<platform::Xml>& e,
+                   const rt::Ref<quonda::eventscript::IXml>& view) -> rt::Ref<world::BaseInfo> {
         return world::BaseInfo::create<world::ObjectInfo>(world::XmlRead::attr(*e, "id"), kind_, view);
     };
 }
@@ -99,7 +101,7 @@ void loadGroundImages(const rt::Ref<world::GroundInfo>& ground, const char* chil
     // The definition's scripts may have replaced its view.
     if (!ground->xml) return;
     int32_t i = 0;
-    for (const rt::Ref<quonda::IXml>& view : world::XmlRead::childViews(*ground->xml, child)) {
+    for (const rt::Ref<quonda::eventscript::IXml>& view : world::XmlRead::childViews(*ground->xml, child)) {
         const int32_t slot = i++;
         Main::loadImage(view->getPathForAttr(rt::String("path")), view->get(rt::String("path")),
                         rt::makeFunction(
@@ -130,7 +132,7 @@ namespace {
 rt::Dynamic dataKind(const char* type) {
     const rt::String t(type);
     return entryHandler([t](const rt::Ref<platform::Xml>& e, const rt::String& base) {
-        quonda::ModHandler::parseData(t, rt::Dynamic(), e, base);
+        quonda::data::ModHandler::parseData(t, rt::Dynamic(), e, base);
     });
 }
 
@@ -143,7 +145,7 @@ void particlesKind(const rt::Ref<platform::Xml>& e, const rt::String& base) {
             return p ? rt::Dynamic(p) : rt::Dynamic();
         },
         1);
-    rt::Ref<quonda::IXml> view = quonda::ModHandler::makeXML(e, base, lookup);
+    rt::Ref<quonda::eventscript::IXml> view = quonda::data::ModHandler::makeXML(e, base, lookup);
     auto info = rt::make<ParticleInfo>(view->get(rt::String("id")), view);
     if (reportMissingId(info->id, *e)) return;
     // A reload may have dropped the map while the view was built.
@@ -158,7 +160,7 @@ void namesKind(const rt::Ref<platform::Xml>& e, const rt::String& base) {
     if (id.isNull()) return;
     const rt::String file = world::XmlRead::attr(*e, "file");
     if (!file.isNull()) {
-        quonda::common::Assets::loadText(quonda::ModHandler::getResource(base, file),
+        quonda::common::Assets::loadText(quonda::data::ModHandler::getResource(base, file),
                                          rt::makeFunction(
                                              [id](rt::Args a) {
                                                  quonda::common::NameGenerator::loadNames(
@@ -175,7 +177,7 @@ void namesKind(const rt::Ref<platform::Xml>& e, const rt::String& base) {
 
 // choosing the option runs the element's children as an event in the menu's container.
 rt::Dynamic optionHandler(const rt::Ref<platform::Xml>& e, const rt::String& base) {
-    rt::Ref<quonda::IXml> view = rt::make<quonda::XmlPath>(e, base);
+    rt::Ref<quonda::eventscript::IXml> view = rt::make<quonda::eventscript::XmlPath>(e, base);
     return rt::makeFunction(
         [view](rt::Args a) {
             quonda::adv::AdvApp::runXML(view, rt::Dynamic(), rt::argOr(a, 0));
@@ -203,11 +205,11 @@ void Main::addActionEntries(const rt::Ref<rt::StringMap>& map_) {
     map.set(rt::String("item"), definitionKind("item", fromView<world::ItemInfo>()));
     map.set(rt::String("quest"), definitionKind("quest", fromView<world::QuestInfo>()));
     map.set(rt::String("action"),
-            definitionKind(
-                "action",
-                [](const rt::Ref<platform::Xml>& e, const rt::Ref<quonda::IXml>& view) -> rt::Ref<world::BaseInfo> {
-                    return world::BaseInfo::create<world::Action>(world::XmlRead::attr(*e, "id"), view);
-                }));
+            definitionKind("action",
+                           [](const rt::Ref<platform::Xml>& e,
+                              const rt::Ref<quonda::eventscript::IXml>& view) -> rt::Ref<world::BaseInfo> {
+                               return world::BaseInfo::create<world::Action>(world::XmlRead::attr(*e, "id"), view);
+                           }));
     map.set(rt::String("area"), definitionKind("area", fromView<world::AreaInfo>()));
     map.set(rt::String("ground"), definitionKind("ground", fromView<world::GroundInfo>(), afterGround));
     map.set(rt::String("light"), definitionKind("light", fromView<world::LightInfo>()));
@@ -225,7 +227,7 @@ void Main::addActionEntries(const rt::Ref<rt::StringMap>& map_) {
             }));
     map.set(rt::String("model"), entryHandler(&Main::modelKind));
     map.set(rt::String("defaultItemInfo"), entryHandler([](const rt::Ref<platform::Xml>& e, const rt::String& base) {
-                world::Item::defaultItemInfo = rt::make<quonda::XmlPath>(e, base);
+                world::Item::defaultItemInfo = rt::make<quonda::eventscript::XmlPath>(e, base);
             }));
     map.set(rt::String("setSpecular"), entryHandler(&Main::setSpecularKind));
 }

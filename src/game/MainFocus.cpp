@@ -83,11 +83,11 @@ rt::Ref<rt::StringMap> Main::updateVars(const rt::Ref<rt::StringMap>& vars) {
 }
 
 rt::Ref<rt::StringMap> Main::createVariables() {
-    return updateVars(quonda::EventHandler::createVariables());
+    return updateVars(quonda::eventscript::EventHandler::createVariables());
 }
 
 void Main::updateDevConsole() {
-    rt::Ref<quonda::DeveloperConsole>& console = quonda::DeveloperConsole::instance();
+    rt::Ref<quonda::console::DeveloperConsole>& console = quonda::console::DeveloperConsole::instance();
     if (!console || !console->vars) return;
     const rt::Ref<rt::StringMap> vars = console->vars;
     vars->set(rt::String("container"), getRootContainer());
@@ -106,9 +106,10 @@ void Main::createPreloader() {
     setScreen(rt::Dynamic(rt::make<ui::MyPreloader>()));
 }
 
-rt::Ref<quonda::EventHandler> Main::createHandler(const rt::Dynamic& container, const rt::Dynamic& nodes,
-                                                  const rt::Dynamic& thisValue, const rt::Dynamic& onComplete,
-                                                  const rt::Ref<rt::StringMap>& vars) {
+rt::Ref<quonda::eventscript::EventHandler> Main::createHandler(const rt::Dynamic& container, const rt::Dynamic& nodes,
+                                                               const rt::Dynamic& thisValue,
+                                                               const rt::Dynamic& onComplete,
+                                                               const rt::Ref<rt::StringMap>& vars) {
     // The game's handler knows the game's nodes.
     return rt::make<MyEventHandler>(container, nodes, thisValue, onComplete, vars);
 }

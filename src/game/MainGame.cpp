@@ -74,7 +74,7 @@ rt::String titleEntryId() {
 
 // An attribute of the entry's XML view; null when absent.
 rt::Dynamic entryAttribute(const rt::Dynamic& xml, const char* name) {
-    auto* view = xml.as<quonda::IXml>();
+    auto* view = xml.as<quonda::eventscript::IXml>();
     if (!view) return rt::Dynamic();
     const rt::String value = view->get(rt::String(name));
     return value.isNull() ? rt::Dynamic() : rt::Dynamic(value);
@@ -93,7 +93,7 @@ void Main::makeRenderers() {
 }
 
 void Main::menuScreen(const rt::String& entryId, bool isTitle) {
-    const rt::Dynamic entry = quonda::ModHandler::getData(rt::String("title"), entryId);
+    const rt::Dynamic entry = quonda::data::ModHandler::getData(rt::String("title"), entryId);
     endGame();
     rt::Dynamic xml, renderer;
     if (entry.isNull()) {

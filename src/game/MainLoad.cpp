@@ -56,7 +56,7 @@ void checkPlayerAreas(const world::GameState& state) {
 }
 
 rt::Ref<world::Campaign> entryCampaign(const rt::Dynamic& entry) {
-    auto* xml = entry.as<quonda::IXml>();
+    auto* xml = entry.as<quonda::eventscript::IXml>();
     const rt::String id = xml ? xml->get(rt::String("campaign")) : rt::String();
     rt::Ref<world::BaseInfo> info = world::BaseInfo::get(rt::String("campaign"), id);
     return rt::Ref<world::Campaign>(dynamic_cast<world::Campaign*>(info.get()));
@@ -154,7 +154,7 @@ void Main::loadSlot(const rt::Dynamic& container, const rt::String& slot, const 
         handler->setPlayers(container, state, next);
         return;
     }
-    const rt::Ref<rt::ArrayObj> entries = quonda::ModHandler::entries;
+    const rt::Ref<rt::ArrayObj> entries = quonda::data::ModHandler::entries;
     if (entries && entries->length() == 1) {
         newGameOfEntry(container, entries->items.front(), handler);
         return;

@@ -58,7 +58,7 @@ rt::Dynamic loadCompletion(F set) {
 // What a model element waits for: its three images and its mesh.
 struct ModelLoads {
     rt::String id;
-    rt::Ref<quonda::IXml> view;
+    rt::Ref<quonda::eventscript::IXml> view;
     std::array<rt::Ref<platform::Image>, 3> images;  // colour, normal, emission
     rt::Ref<ObjectRenderable> mesh;
     int32_t waiting = 4;
@@ -92,11 +92,11 @@ void buildModel(ModelLoads& m) {
         Main::traceLine("WARNING: Cannot load model " + m.id.str(), "model", __LINE__);
         return;
     }
-    using quonda::EventHandler;
-    const rt::Ref<rt::StringMap> vars = quonda::ModHandler::vars;
+    using quonda::eventscript::EventHandler;
+    const rt::Ref<rt::StringMap> vars = quonda::data::ModHandler::vars;
     rt::Ref<script::Locals> locals = world::ScriptScope::makeLocals(vars, false);
     world::ScriptScope::setLocal(locals.get(), "xml", rt::Dynamic(m.view));
-    quonda::IXml& view = *m.view;
+    quonda::eventscript::IXml& view = *m.view;
     if (view.exists(rt::String("subset"))) {
         const rt::Dynamic filter =
             EventHandler::executeOrThrow(view.getXmlForAttr(rt::String("subset")), rt::String("subset"), vars, locals);
@@ -141,16 +141,17 @@ void forgetCachedImage(const rt::String& path, const platform::Image* image) {
 
 void Main::imageKind(const rt::Ref<platform::Xml>& e, const rt::String& base) {
     const rt::String id = world::XmlRead::attr(*e, "id");
-    quonda::common::Assets::loadImageCached(quonda::ModHandler::getResource(base, world::XmlRead::attr(*e, "path")),
-                                            loadCompletion([id](const rt::Dynamic& image) {
-                                                if (!id.isNull()) rt::scratch(images).set(id, image);
-                                            }));
+    quonda::common::Assets::loadImageCached(
+        quonda::data::ModHandler::getResource(base, world::XmlRead::attr(*e, "path")),
+        loadCompletion([id](const rt::Dynamic& image) {
+            if (!id.isNull()) rt::scratch(images).set(id, image);
+        }));
 }
 
 void Main::textureKind(const rt::Ref<platform::Xml>& e, const rt::String& base) {
     const rt::String id = world::XmlRead::attr(*e, "id");
-    const rt::String colour = quonda::ModHandler::getResource(base, world::XmlRead::attr(*e, "color"));
-    const rt::String normal = quonda::ModHandler::getResource(base, world::XmlRead::attr(*e, "normal"));
+    const rt::String colour = quonda::data::ModHandler::getResource(base, world::XmlRead::attr(*e, "color"));
+    const rt::String normal = quonda::data::ModHandler::getResource(base, world::XmlRead::attr(*e, "normal"));
     quonda::voxels::world::Materials::setNamedTexture(id, colour, normal);
 }
 
@@ -161,7 +162,7 @@ void Main::modelKind(const rt::Ref<platform::Xml>& e, const rt::String& base) {
             return parent.isNull() || !model_xmls ? rt::Dynamic() : model_xmls->get(parent);
         },
         1);
-    rt::Ref<quonda::IXml> view = quonda::ModHandler::makeXML2(e, base, lookup);
+    rt::Ref<quonda::eventscript::IXml> view = quonda::data::ModHandler::makeXML2(e, base, lookup);
     const rt::String id = view->get(rt::String("id"));
     if (id.isNull()) return;
     if (model_xmls->exists(id)) Main::traceLine("Overwrite Model: " + id.str(), "model", __LINE__);
@@ -197,11 +198,11 @@ void Main::setSpecularKind(const rt::Ref<platform::Xml>& e, const rt::String& ba
             return;
         }
         const rt::String scaleText = world::XmlRead::attr(*e, "scale");
-        const double scale = scaleText.isNull() ? 0.5 : quonda::EventHandler::parseFloat(scaleText);
+        const double scale = scaleText.isNull() ? 0.5 : quonda::eventscript::EventHandler::parseFloat(scaleText);
         render::AreaRenderer::packSpecular(pair->normal, pair->specular, scale);
         const rt::String specularName = world::XmlRead::attr(*e, "specular");
         if (builtinImage(specularName) == pair->specular || world::XmlRead::is(*e, "unload", "false")) return;
-        forgetCachedImage(quonda::ModHandler::getResource(base, specularName), pair->specular.get());
+        forgetCachedImage(quonda::data::ModHandler::getResource(base, specularName), pair->specular.get());
         pair->specular->unload();
     };
     loadImage(base, world::XmlRead::attr(*e, "normal"), loadCompletion([pair, done](const rt::Dynamic& v) {
@@ -214,12 +215,12 @@ void Main::setSpecularKind(const rt::Ref<platform::Xml>& e, const rt::String& ba
               }));
 }
 
-void Main::getObjectRenderable(const rt::Ref<quonda::IXml>& xml, const rt::Dynamic& callback) {
-    quonda::IXml& view = *rt::checkNotNull(xml.get());
+void Main::getObjectRenderable(const rt::Ref<quonda::eventscript::IXml>& xml, const rt::Dynamic& callback) {
+    quonda::eventscript::IXml& view = *rt::checkNotNull(xml.get());
     const rt::String path = view.get(rt::String("path"));
     if (!path.isNull()) {
-        ObjectRenderable::loadCached(quonda::ModHandler::getResource(view.getPathForAttr(rt::String("path")), path),
-                                     callback);
+        ObjectRenderable::loadCached(
+            quonda::data::ModHandler::getResource(view.getPathForAttr(rt::String("path")), path), callback);
         return;
     }
     rt::call(callback, {getPrimitive(view.get(rt::String("primitive")))});

@@ -137,7 +137,7 @@ rt::Dynamic construct(const rt::ClassInfo* c, rt::Args a) {
 }
 
 rt::Ref<Main> runningMain() {
-    return rt::Ref<Main>(dynamic_cast<Main*>(quonda::Application::getInstance().get()));
+    return rt::Ref<Main>(dynamic_cast<Main*>(quonda::app::Application::getInstance().get()));
 }
 
 // The definition lookup of the get... names: a non-empty id without a definition is traced
@@ -330,7 +330,7 @@ std::vector<GameName> makeGameNames() {
                                },
                                1));
     // By name: a script global that forwards to the class's own script binding.
-    add("getFont", forwardStatic(&quonda::text::FontManager::staticClassInfo, "get", 1));
+    add("getFont", forwardStatic(&quonda::common::FontManager::staticClassInfo, "get", 1));
     cls("Vec3", physics::Vec3::staticClassInfo());
     cls("Mat3", physics::Mat3::staticClassInfo());
     mainStatic("vec3", "getTmpVec3", 3);
@@ -408,7 +408,7 @@ std::vector<GameName> makeGameNames() {
     mainStatic("adjustPos", "adjustPos", 2);
     add("loseFocus", gameFn(
                          [](rt::Args a) {
-                             rt::Ref<quonda::Application> app = quonda::Application::getInstance();
+                             rt::Ref<quonda::app::Application> app = quonda::app::Application::getInstance();
                              if (!app || !app->focus) return rt::Dynamic();
                              auto* wanted = gameArg(a, 0).as<rt::RefObj>();
                              if (wanted && app->focus->getContainer().get() == wanted) app->setFocus(nullptr);
@@ -417,7 +417,8 @@ std::vector<GameName> makeGameNames() {
                          1));
     cls("Inventory", world::Inventory::staticClassInfo());
     cls("Object", world::Object::staticClassInfo());
-    add("createVariables", gameFn([](rt::Args) { return rt::Dynamic(quonda::EventHandler::createVariables()); }, 0));
+    add("createVariables",
+        gameFn([](rt::Args) { return rt::Dynamic(quonda::eventscript::EventHandler::createVariables()); }, 0));
     add("setRenderMode", gameFn(
                              [](rt::Args a) {
                                  render::AreaRenderer::MODE = gameIntArg(a, 0);

@@ -123,7 +123,7 @@ Main::Main(rt::Dynamic font, rt::Dynamic keyboard) : AdvApp(font, keyboard) {
     // By name: Main.getElement is MyXMLWindow's own script binding, as a script reads it.
     const rt::Dynamic windowElements = staticMethodValue(ui::MyXMLWindow::staticClassInfo(), "getElement");
     if (!windowElements.isNull()) getElement = windowElements;
-    quonda::ui::ModUploadWindow::TAGS = workshopTags();
+    quonda::adv::ModUploadWindow::TAGS = workshopTags();
     try {
         makeImages();
         quonda::text::TextFormat::COLOR = 0xFFFFFF;

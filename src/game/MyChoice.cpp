@@ -32,7 +32,7 @@ rt::Dynamic MyChoice::optionText(const rt::Dynamic& name) const {
 
 void MyChoice::onSelectName(const rt::Dynamic& name, const rt::Dynamic& button) {
     rt::Ref<MyChoice> keep(this);
-    const rt::Ref<rt::StringMap> vars = quonda::ModHandler::vars;
+    const rt::Ref<rt::StringMap> vars = quonda::data::ModHandler::vars;
     const rt::Dynamic hook = vars ? vars->get(rt::String("selectChoice")) : rt::Dynamic();
     if (!hook.isNull()) {
         const rt::Dynamic args[] = {rt::Dynamic(container), name, optionText(name)};

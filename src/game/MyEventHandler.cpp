@@ -110,9 +110,9 @@ rt::Dynamic MyEventHandler::makeChoice(const rt::Dynamic& container_, const rt::
 }
 
 rt::Dynamic MyEventHandler::createXmlWindow(const rt::Dynamic& container_, const rt::Dynamic& ui,
-                                            const rt::Ref<quonda::IXml>& xml, const rt::Dynamic& params, bool animate,
-                                            const rt::Ref<rt::StringMap>& vars_, const rt::Ref<script::Locals>& locals_,
-                                            bool modal) {
+                                            const rt::Ref<quonda::eventscript::IXml>& xml, const rt::Dynamic& params,
+                                            bool animate, const rt::Ref<rt::StringMap>& vars_,
+                                            const rt::Ref<script::Locals>& locals_, bool modal) {
     return rt::Dynamic(rt::make<ui::MyXMLWindow>(container_.asRef<quonda::ui::Container>(), ui, xml, params, animate,
                                                  vars_, locals_, modal));
 }
@@ -122,8 +122,9 @@ rt::Dynamic MyEventHandler::createTypedWindow(const rt::String& type, const rt::
     auto* region = container.as<quonda::ui::Container>();
     if (!region) return rt::Dynamic();
     const bool paused = !attributeIs(*rt::checkNotNull(node.get()), "paused", "false");
-    auto window = rt::make<ui::PauseWindow>(rt::Ref<quonda::ui::Container>(region),
-                                            rt::Dynamic(rt::make<quonda::XmlPath>(node, getCurrentPath())), paused);
+    auto window =
+        rt::make<ui::PauseWindow>(rt::Ref<quonda::ui::Container>(region),
+                                  rt::Dynamic(rt::make<quonda::eventscript::XmlPath>(node, getCurrentPath())), paused);
     region->addDisplay(rt::Dynamic(window), 2);
     return rt::Dynamic();
 }
@@ -165,8 +166,8 @@ bool MyEventHandler::blockingEventNode(const rt::Ref<platform::Xml>& element) {
         if (rt::Ref<platform::Xml> onSkip = firstChildNamed(*element, "onSkip")) enterChild(onSkip);
         return false;
     }
-    auto event = rt::make<BlockingEvent>(container, rt::make<quonda::XmlPath>(element, getCurrentPath()), resume(),
-                                         vars, locals);
+    auto event = rt::make<BlockingEvent>(container, rt::make<quonda::eventscript::XmlPath>(element, getCurrentPath()),
+                                         resume(), vars, locals);
     screen->addBlockingEvent(rt::Dynamic(event));
     return true;
 }

@@ -36,9 +36,10 @@ public:
                            const rt::Ref<rt::ArrayObj>& tooltips, const rt::Ref<rt::ArrayObj>& actions, int32_t width,
                            int32_t count, bool closeable, double halign, double valign, int32_t layer) override;
     // The game's own XML window class, ui::MyXMLWindow.
-    rt::Dynamic createXmlWindow(const rt::Dynamic& container, const rt::Dynamic& ui, const rt::Ref<quonda::IXml>& xml,
-                                const rt::Dynamic& params, bool animate, const rt::Ref<rt::StringMap>& vars,
-                                const rt::Ref<script::Locals>& locals, bool modal) override;
+    rt::Dynamic createXmlWindow(const rt::Dynamic& container, const rt::Dynamic& ui,
+                                const rt::Ref<quonda::eventscript::IXml>& xml, const rt::Dynamic& params, bool animate,
+                                const rt::Ref<rt::StringMap>& vars, const rt::Ref<script::Locals>& locals,
+                                bool modal) override;
 
 private:
     bool achievementNode(const rt::Ref<platform::Xml>& element);

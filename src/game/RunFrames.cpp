@@ -82,7 +82,7 @@ void RunFrames::frame(std::span<platform::Framebuffer* const> framebuffers) {
     if (steps_ && titleSince_ == std::chrono::steady_clock::time_point{} && CommandRun::titleShows())
         titleSince_ = std::chrono::steady_clock::now();
     drawing_ = drawsNextFrame();
-    if (rt::Ref<quonda::Application> app = quonda::Application::getInstance()) app->drawsFrames = drawing_;
+    if (rt::Ref<quonda::app::Application> app = quonda::app::Application::getInstance()) app->drawsFrames = drawing_;
 }
 
 bool RunFrames::handedToPlayer() const {

@@ -30,9 +30,33 @@
 
 namespace quonda {
 
+using app::Application;
+using app::TextFocusable;
+using console::ConsoleRenderer;
+using console::DebugInfo;
+using console::DebugInfoText;
+using console::DeveloperConsole;
+using console::LogItem;
+using console::MyTextField;
+using data::DataKind;
+using data::EntryCopier;
+using data::ModHandler;
+using data::ModInfo;
+using eventscript::EmptyXml;
+using eventscript::ENode;
+using eventscript::EventHandler;
+using eventscript::IXml;
+using eventscript::MapEventHandler;
+using eventscript::Math;
+using eventscript::StackItem;
+using eventscript::Std;
+using eventscript::XmlDual;
+using eventscript::XmlDualReverse;
+using eventscript::XmlPath;
+
 void registerClasses() {
     rt::registerClass<Application>();
-    rt::registerClass<common::HttpAsync>();
+    rt::registerClass<app::HttpAsync>();
     rt::registerClass<TextFocusable>();
     rt::registerClass<LogItem>();
     rt::registerClass<DeveloperConsole>();
@@ -48,7 +72,7 @@ void registerClasses() {
     rt::registerClass<ENode>();
     rt::registerClass<StackItem>();
     rt::registerClass<EventHandler>();
-    EventHandler::geometryClasses = {rt::registerClass<display::Rectangle2D>(), rt::registerClass<display::Point2D>()};
+    EventHandler::geometryClasses = {rt::registerClass<display::Rectangle2D>(), rt::registerClass<renderer::Point2D>()};
     rt::registerClass<MapEventHandler>();
     rt::registerClass<Math>();
     rt::registerClass<Std>();

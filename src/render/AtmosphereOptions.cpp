@@ -17,19 +17,19 @@ namespace {
 
 constexpr double kDegrees = 3.141592653589793 / 180;
 
-double numberOr(quonda::IXml& x, const char* name, double fallback) {
+double numberOr(quonda::eventscript::IXml& x, const char* name, double fallback) {
     const rt::String n(name);
     return x.exists(n) ? AtmosphereOptions::leadingNumber(x.get(n)) : fallback;
 }
 
 // Loads the image the attribute names into the slot, which holds it once it arrives.
-void loadInto(const rt::Ref<AtmosphereOptions>& self, quonda::IXml& x, const char* name,
+void loadInto(const rt::Ref<AtmosphereOptions>& self, quonda::eventscript::IXml& x, const char* name,
               rt::Dynamic AtmosphereOptions::*slot) {
     const rt::String n(name);
     if (!x.exists(n)) return;
     const rt::String text = x.get(n);
     if (text.isNull()) return;
-    const rt::String path = quonda::ModHandler::getResource(x.getPathForAttr(n), text);
+    const rt::String path = quonda::data::ModHandler::getResource(x.getPathForAttr(n), text);
     quonda::common::Assets::loadImageCached(path, rt::makeFunction(
                                                       [self, slot](rt::Args a) {
                                                           (*self).*slot = a.size() > 0 ? a[0] : rt::Dynamic();
@@ -84,11 +84,11 @@ uint32_t AtmosphereOptions::leadingHex(const rt::String& text) {
     return out;
 }
 
-AtmosphereOptions::AtmosphereOptions(const rt::Ref<quonda::IXml>& xml) {
+AtmosphereOptions::AtmosphereOptions(const rt::Ref<quonda::eventscript::IXml>& xml) {
     uint32_t colour = 0x808080;
     double tilt = 23.5, lat = 45, lon = -60;
     if (xml) {
-        quonda::IXml& x = *xml;
+        quonda::eventscript::IXml& x = *xml;
         days_in_year = numberOr(x, "days_in_year", days_in_year);
         tilt = numberOr(x, "axial_tilt", tilt);
         lat = numberOr(x, "latitude", lat);
@@ -114,7 +114,7 @@ AtmosphereOptions::AtmosphereOptions(const rt::Ref<quonda::IXml>& xml) {
 void AtmosphereOptions::reflect(rt::ClassBuilder<AtmosphereOptions>& c) {
     using A = AtmosphereOptions;
     c.name("render.AtmosphereOptions")
-        .ctor<rt::Ref<quonda::IXml>>({rt::Dynamic()})
+        .ctor<rt::Ref<quonda::eventscript::IXml>>({rt::Dynamic()})
         .field("sun", &A::sun)
         .field("moon", &A::moon)
         .field("stars", &A::stars)

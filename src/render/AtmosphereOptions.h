@@ -30,7 +30,7 @@ public:
     double moon_orbit = 27.321661;
 
     // Without an element every field takes its default.
-    explicit AtmosphereOptions(const rt::Ref<quonda::IXml>& xml = nullptr);
+    explicit AtmosphereOptions(const rt::Ref<quonda::eventscript::IXml>& xml = nullptr);
 
     // The longest leading decimal number of the text; 0 when there is none.
     static double leadingNumber(const rt::String& text);

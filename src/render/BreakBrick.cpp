@@ -41,7 +41,7 @@ BreakBrick::BreakBrick(int32_t x, int32_t y, int32_t z, rt::Dynamic area_, rt::D
         color = rt::Dynamic(t->buildMatrix());
     else
         color = rt::Dynamic(rt::make<quonda::renderer::ColorMatrix>());
-    if (rt::Ref<quonda::Application> app = quonda::Application::getInstance())
+    if (rt::Ref<quonda::app::Application> app = quonda::app::Application::getInstance())
         app->addEventListener(rt::String("update"), rt::bindMethod(this, &BreakBrick::advanceFrame));
 }
 
@@ -110,7 +110,7 @@ void BreakBrick::advanceFrame(const rt::Dynamic& event) {
 }
 
 void BreakBrick::destroy() {
-    if (rt::Ref<quonda::Application> app = quonda::Application::getInstance())
+    if (rt::Ref<quonda::app::Application> app = quonda::app::Application::getInstance())
         app->removeEventListener(rt::String("update"), rt::bindMethod(this, &BreakBrick::advanceFrame));
 }
 

@@ -61,8 +61,8 @@ double LightManager::flicker(const Light& l) {
 }
 
 void LightManager::advanceFrames(double amount) {
-    fade_ct += quonda::Math::random() * 0.125 * amount;
-    if (quonda::Math::random() < 0.025) fade_ct += amount;
+    fade_ct += quonda::eventscript::Math::random() * 0.125 * amount;
+    if (quonda::eventscript::Math::random() < 0.025) fade_ct += amount;
     dust_ct += amount * DUST_SPEED;
 }
 

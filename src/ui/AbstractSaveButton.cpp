@@ -37,18 +37,18 @@ rt::Ref<world::GameState> readSaveHead(const rt::Ref<quonda::common::Bytes>& byt
     return ScreenHost::loadState(bytes, false);
 }
 
-rt::Ref<quonda::IXml> firstSavePreview(const rt::Ref<world::GameState>& state) {
+rt::Ref<quonda::eventscript::IXml> firstSavePreview(const rt::Ref<world::GameState>& state) {
     if (!state || !state->campaign || !state->campaign->xml) return nullptr;
     const std::vector<rt::Dynamic> previews =
         world::XmlRead::drain(state->campaign->xml->elementPathsNamed(rt::String("preview")));
-    return previews.empty() ? nullptr : previews.front().asRef<quonda::IXml>();
+    return previews.empty() ? nullptr : previews.front().asRef<quonda::eventscript::IXml>();
 }
 
 // The campaign's preview height; the default text line without a preview element.
 double saveRowHeight(const rt::Ref<world::GameState>& state) {
     const double line = quonda::text::TextFormat::SIZE + 8;
     if (!state) return line;
-    const rt::Ref<quonda::IXml> preview = firstSavePreview(state);
+    const rt::Ref<quonda::eventscript::IXml> preview = firstSavePreview(state);
     if (!preview) return line;
     if (!preview->exists(rt::String("height"))) return 0;
     const std::string text = preview->get(rt::String("height")).str();
@@ -73,8 +73,8 @@ AbstractSaveButton::AbstractSaveButton(double x, double y, int32_t slot_)
     : AbstractSaveButton(x, y, slot_, readSlot(slot_)) {}
 
 AbstractSaveButton::AbstractSaveButton(double x, double y, int32_t slot_, const Head& head)
-    : Button(x, y, SaveList::ROW_WIDTH, saveRowHeight(head.state), quonda::ModHandler::getButtonUI(rt::String("item")),
-             nullptr, rt::Dynamic()),
+    : Button(x, y, SaveList::ROW_WIDTH, saveRowHeight(head.state),
+             quonda::data::ModHandler::getButtonUI(rt::String("item")), nullptr, rt::Dynamic()),
       slot(slot_),
       state(head.state),
       empty(head.empty) {}
@@ -85,9 +85,9 @@ void AbstractSaveButton::setHeader(const rt::Dynamic& container) {
     if (state) {
         // The campaign's preview runs as an event script over the save's head; its display
         // elements are built as window elements into the header.
-        const rt::Ref<quonda::IXml> preview = firstSavePreview(state);
+        const rt::Ref<quonda::eventscript::IXml> preview = firstSavePreview(state);
         if (!preview) return;
-        rt::Ref<rt::StringMap> vars = quonda::EventHandler::createVariables();
+        rt::Ref<rt::StringMap> vars = quonda::eventscript::EventHandler::createVariables();
         vars->set(rt::String("state"), rt::Dynamic(state));
         vars->set(rt::String("this"), rt::Dynamic(state));
         vars->set(rt::String("slot"), rt::Dynamic(slot));
@@ -97,7 +97,7 @@ void AbstractSaveButton::setHeader(const rt::Dynamic& container) {
             [](const std::vector<rt::Dynamic>& held, rt::Args a) {
                 auto element = rt::argOr(a, 0).asRef<platform::Xml>();
                 if (!element) return rt::Dynamic(false);
-                auto path = rt::make<quonda::XmlPath>(element, rt::argToString(rt::argOr(a, 1)));
+                auto path = rt::make<quonda::eventscript::XmlPath>(element, rt::argToString(rt::argOr(a, 1)));
                 const rt::Dynamic made = MyXMLWindow::getElement(rt::Dynamic(path), held[1], rt::Dynamic());
                 auto* shown = made.as<quonda::display::DisplayObject>();
                 auto* into = held[0].as<quonda::display::DisplayObjectContainer>();
@@ -105,7 +105,7 @@ void AbstractSaveButton::setHeader(const rt::Dynamic& container) {
                 return rt::Dynamic(false);
             },
             2);
-        quonda::EventHandler::handleElements(preview->elements(), build, rt::Dynamic(), vars, nullptr);
+        quonda::eventscript::EventHandler::handleElements(preview->elements(), build, rt::Dynamic(), vars, nullptr);
         return;
     }
     auto text = rt::make<quonda::text::MutableTextDisplayable>(568, false, 1, false);

@@ -30,7 +30,7 @@ using quonda::display::InterfaceRef;
 namespace {
 
 size_t entryCount() {
-    return quonda::ModHandler::entries ? quonda::ModHandler::entries->items.size() : 0;
+    return quonda::data::ModHandler::entries ? quonda::data::ModHandler::entries->items.size() : 0;
 }
 
 // Rows that fit in 500 pixels, no more than there are entries.
@@ -48,13 +48,13 @@ EntryList::EntryList(rt::Ref<quonda::ui::Container> container_, const rt::Ref<Mu
 
 EntryList::EntryList(rt::Ref<quonda::ui::Container> container_, const rt::Ref<Mutable>& title,
                      const rt::Dynamic& onComplete_, const rt::Ref<_EntryList::EntryRenderer>& renderer)
-    : LabelledScrollWindow(std::move(container_), quonda::ModHandler::getWindowUI(rt::String("default")), title,
+    : LabelledScrollWindow(std::move(container_), quonda::data::ModHandler::getWindowUI(rt::String("default")), title,
                            InterfaceRef<quonda::ui::ListItemRenderer>(renderer.get()), visibleRows(*renderer), 1) {
     // The renderer's buttons report here; it exists before the window so the window can
     // be sized by its rows.
     renderer->handler = InterfaceRef<quonda::ui::ItemHandler>(this);
-    if (quonda::ModHandler::entries) {
-        const std::vector<rt::Dynamic> entries = quonda::ModHandler::entries->items;
+    if (quonda::data::ModHandler::entries) {
+        const std::vector<rt::Dynamic> entries = quonda::data::ModHandler::entries->items;
         for (const rt::Dynamic& entry : entries) addItem(entry);
     }
     onComplete = onComplete_;
@@ -78,7 +78,7 @@ void EntryList::onSelect(const rt::Dynamic& entry, const rt::Dynamic&) {
 
 void EntryList::onHover(const rt::Dynamic& entry, const rt::Dynamic&) {
     quonda::ui::Details* panel = rt::checkNotNull(details.get());
-    auto* info = entry.as<quonda::IXml>();
+    auto* info = entry.as<quonda::eventscript::IXml>();
     if (!info) {
         panel->setInfo(rt::Dynamic(), rt::Dynamic());
         return;
@@ -116,7 +116,7 @@ namespace _EntryList {
 namespace {
 
 // The entry's localised name; the raw "name" when it names no text, "???" without one.
-rt::Ref<Mutable> entryLabel(quonda::IXml& info) {
+rt::Ref<Mutable> entryLabel(quonda::eventscript::IXml& info) {
     const rt::String name = info.get(rt::String("name"));
     if (auto* text = Lang::getTextFromTitle(name, rt::Dynamic()).as<Mutable>()) return rt::Ref<Mutable>(text);
     return rt::make<quonda::common::mutable_::Static>(rt::Dynamic(name.isNull() ? rt::String("???") : name));
@@ -124,8 +124,9 @@ rt::Ref<Mutable> entryLabel(quonda::IXml& info) {
 
 }  // namespace
 
-EntryButton::EntryButton(const InterfaceRef<quonda::ui::ItemHandler>& handler_, const rt::Ref<quonda::IXml>& info_,
-                         double x, double y, double width, double height, const rt::Dynamic& ui)
+EntryButton::EntryButton(const InterfaceRef<quonda::ui::ItemHandler>& handler_,
+                         const rt::Ref<quonda::eventscript::IXml>& info_, double x, double y, double width,
+                         double height, const rt::Dynamic& ui)
     : Button(x, y, width, height, ui, entryLabel(*rt::checkNotNull(info_.get())), rt::Dynamic()),
       handler(handler_),
       info(info_) {}
@@ -155,7 +156,7 @@ void EntryButton::clearReferences() {
 void EntryButton::reflect(rt::ClassBuilder<EntryButton>& c) {
     c.name("ui._EntryList.EntryButton")
         .parent<quonda::ui::Button>()
-        .ctor<InterfaceRef<quonda::ui::ItemHandler>, rt::Ref<quonda::IXml>, double, double, double, double,
+        .ctor<InterfaceRef<quonda::ui::ItemHandler>, rt::Ref<quonda::eventscript::IXml>, double, double, double, double,
               rt::Dynamic>()
         .field("handler", &EntryButton::handler)
         .field("info", &EntryButton::info)
@@ -164,16 +165,16 @@ void EntryButton::reflect(rt::ClassBuilder<EntryButton>& c) {
 }
 
 EntryRenderer::EntryRenderer(const InterfaceRef<quonda::ui::ItemHandler>& handler_)
-    : handler(handler_), ui(quonda::ModHandler::getButtonUI(rt::String("item"))) {}
+    : handler(handler_), ui(quonda::data::ModHandler::getButtonUI(rt::String("item"))) {}
 
 rt::Dynamic EntryRenderer::create(const rt::Dynamic& entry, double x, double y) {
-    auto* info = entry.as<quonda::IXml>();
+    auto* info = entry.as<quonda::eventscript::IXml>();
     if (!info) {
         if (entry.isNull()) rt::nullObjectReference();
         rt::invalidCast();
     }
-    return rt::Dynamic(
-        rt::make<EntryButton>(handler, rt::Ref<quonda::IXml>(info), x, y, WIDTH, getHeight(rt::Dynamic()), ui));
+    return rt::Dynamic(rt::make<EntryButton>(handler, rt::Ref<quonda::eventscript::IXml>(info), x, y, WIDTH,
+                                             getHeight(rt::Dynamic()), ui));
 }
 
 double EntryRenderer::getHeight(const rt::Dynamic&) {

@@ -10,9 +10,10 @@
 #include "runtime/Dynamic.h"
 #include "ui/LabelledScrollWindow.h"
 
-namespace quonda {
+namespace quonda::eventscript {
 class IXml;
 }
+
 namespace quonda::ui {
 class Details;
 }
@@ -54,10 +55,10 @@ class EntryButton : public quonda::ui::Button {
     RT_CLASS(EntryButton)
 public:
     quonda::display::InterfaceRef<quonda::ui::ItemHandler> handler;
-    rt::Ref<quonda::IXml> info;
+    rt::Ref<quonda::eventscript::IXml> info;
 
     EntryButton(const quonda::display::InterfaceRef<quonda::ui::ItemHandler>& handler,
-                const rt::Ref<quonda::IXml>& info, double x, double y, double width, double height,
+                const rt::Ref<quonda::eventscript::IXml>& info, double x, double y, double width, double height,
                 const rt::Dynamic& ui);
 
     bool onClick() override;

@@ -66,8 +66,8 @@ using quonda::display::DisplayObjectContainer;
 using quonda::lerp::LerpSprite;
 using namespace hud;
 
-rt::Ref<quonda::display::Point2D>& GUI::point() {
-    static rt::Ref<quonda::display::Point2D> p = rt::make<quonda::display::Point2D>();
+rt::Ref<quonda::renderer::Point2D>& GUI::point() {
+    static rt::Ref<quonda::renderer::Point2D> p = rt::make<quonda::renderer::Point2D>();
     return p;
 }
 
@@ -198,7 +198,7 @@ void GUI::startLookAtBody() {
 
 // The variables and locals the HUD's scripts run with.
 void GUI::makeScriptScope() {
-    vars = quonda::EventHandler::createVariables();
+    vars = quonda::eventscript::EventHandler::createVariables();
     vars->set(rt::String("area"), screenArea());
     vars->set(rt::String("object"), rt::Dynamic(eye));
     vars->set(rt::String("gui"), rt::Dynamic(rt::Ref<GUI>(this)));
@@ -231,7 +231,7 @@ void GUI::makeToolRow() {
 // A slot for each tool of the row, each with the key that picks it; the bag, and the keys
 // of the row's other actions and of help.
 void GUI::addToolSlots(world::Inventory& inventory) {
-    const rt::Dynamic skin = quonda::ModHandler::getButtonUI(rt::String("small"));
+    const rt::Dynamic skin = quonda::data::ModHandler::getButtonUI(rt::String("small"));
     rt::Ref<Mutable> bindings = controls ? controls->getControls() : nullptr;
     const int32_t n = inventory.getWidth();
     const int32_t half = n >> 1;
@@ -265,7 +265,7 @@ void GUI::addToolSlots(world::Inventory& inventory) {
     addKeyHint(right.get(), "prev_tool", bindings, -204, -16, true);
     addKeyHint(right.get(), "next_tool", bindings, -148, -16, true);
     addKeyHint(right.get(), "cancel", bindings, -92, -16, true);
-    if (rt::Ref<quonda::IXml> helpXml = helpDefinition()) {
+    if (rt::Ref<quonda::eventscript::IXml> helpXml = helpDefinition()) {
         if (!firstIcon(helpXml).isNull()) {
             help = rt::make<LerpSprite>(nullptr);
             help->set_y(-64);
@@ -322,7 +322,7 @@ rt::Ref<world::Item> GUI::slotItem(int32_t i) const {
 
 bool GUI::isLive() const {
     if (locked) return false;
-    rt::Ref<quonda::Application> app = quonda::Application::getInstance();
+    rt::Ref<quonda::app::Application> app = quonda::app::Application::getInstance();
     return app && app->speed_mod > 0 && !app->isPaused();
 }
 
@@ -398,7 +398,7 @@ void GUI::subscribe(bool on) {
         listen(pointer.get(), quonda::ui::TouchAdapter::MOVE, rt::bindMethod(this, &GUI::cursorMove), 999);
         listen(pointer.get(), quonda::ui::TouchAdapter::WHEEL, rt::bindMethod(this, &GUI::wheel));
     }
-    rt::Ref<quonda::Application> app = quonda::Application::getInstance();
+    rt::Ref<quonda::app::Application> app = quonda::app::Application::getInstance();
     listen(app.get(), "change_clickable", rt::bindMethod(this, &GUI::changeClickable));
     listen(eye.get(), "removed", rt::bindMethod(this, &GUI::selection_changed1));
     listen(eye.get(), "added", rt::bindMethod(this, &GUI::area_changed));

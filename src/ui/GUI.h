@@ -15,14 +15,12 @@ class Mutable;
 namespace quonda::controls {
 class IControls;
 }
-namespace quonda::display {
-class Point2D;
-}
 namespace quonda::event {
 class Event;
 }
 namespace quonda::renderer {
 class Color;
+class Point2D;
 class Point;
 }  // namespace quonda::renderer
 namespace script {
@@ -57,7 +55,7 @@ public:
     // How hard the cursor item is thrown.
     static constexpr double THROW_POWER = 0.3;
     // Scratch values of the pointer handlers and of the frame step.
-    static rt::Ref<quonda::display::Point2D>& point();
+    static rt::Ref<quonda::renderer::Point2D>& point();
     static rt::Ref<quonda::renderer::Point>& point_();
 
     rt::Ref<world::Object> object;

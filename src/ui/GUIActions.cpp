@@ -187,7 +187,7 @@ void GUI::onRelease(const rt::Dynamic& e) {
     }
     if (eye && !action.isNull() && action.view().substr(0, 4) == "tool") {
         if (auto* inventory = eye->inventory.as<world::Inventory>(); inventory && selected_tool) {
-            const int32_t k = quonda::EventHandler::parseInt(rt::String(action.view().substr(4)));
+            const int32_t k = quonda::eventscript::EventHandler::parseInt(rt::String(action.view().substr(4)));
             const int32_t slot = k - 1 <= 0 ? 0 : std::min(k, inventory->getWidth()) - 1;
             if (auto* d = dynamic_cast<quonda::common::Data*>(selected_tool.get()))
                 d->setInt(rt::Dynamic(slot));
@@ -229,10 +229,10 @@ void GUI::onRelease(const rt::Dynamic& e) {
         pauseMenu();
     } else if (isAct(action, "help")) {
         hud::playSound("select");
-        if (rt::Ref<quonda::IXml> xml = hud::helpDefinition()) {
+        if (rt::Ref<quonda::eventscript::IXml> xml = hud::helpDefinition()) {
             rt::Ref<quonda::adv::AdvApp> app = quonda::adv::AdvApp::getInstance();
             if (app) {
-                rt::Ref<quonda::EventHandler> handler =
+                rt::Ref<quonda::eventscript::EventHandler> handler =
                     app->createHandler(rt::Dynamic(container), xml->elements(), rt::Dynamic(), rt::Dynamic(), vars);
                 if (handler) handler->start();
             }

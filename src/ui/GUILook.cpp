@@ -78,8 +78,8 @@ void GUI::look(double dx, double dy) {
 
 void GUI::mouseMove(const rt::Dynamic& e) {
     if (locked || !container || container->object.isNull()) return;
-    rt::Ref<quonda::Application> app = quonda::Application::getInstance();
-    if (!app || app->speed_mod <= 0 || app->isPaused() || !quonda::Application::hasFocus) return;
+    rt::Ref<quonda::app::Application> app = quonda::app::Application::getInstance();
+    if (!app || app->speed_mod <= 0 || app->isPaused() || !quonda::app::Application::hasFocus) return;
     auto* event = e.as<quonda::event::TEvent>();
     if (!event || (event->dx == 0 && event->dy == 0)) return;
     const double s = numberSettingLook("mouse_sensitivity", 0);
@@ -92,10 +92,10 @@ void GUI::cursorMove(const rt::Dynamic& e) {
     if (!shown || !container) return;
     auto* event = e.as<quonda::event::TEvent>();
     if (controls && controls->currentPriority() > 0 && event) {
-        quonda::display::Point2D* p = point().get();
+        quonda::renderer::Point2D* p = point().get();
         p->x = event->stageX;
         p->y = event->stageY;
-        if (rt::Ref<quonda::Application> app = quonda::Application::getInstance()) app->stageToRoot(p, false);
+        if (rt::Ref<quonda::app::Application> app = quonda::app::Application::getInstance()) app->stageToRoot(p, false);
         globalToLocal(p, false);
         shown->set_x(p->x);
         shown->set_y(p->y);

@@ -101,7 +101,7 @@ void GUI::add_quest(const rt::Dynamic& e) {
 void GUI::addQuest(const rt::Dynamic& quest) {
     auto* q = quest.as<world::Quest>();
     if (!q || !quests) return;
-    rt::Ref<quonda::IXml> xml = q->info ? q->info->xml : nullptr;
+    rt::Ref<quonda::eventscript::IXml> xml = q->info ? q->info->xml : nullptr;
     quests->addQuest(rt::Dynamic(container), xml, q->vars, nullptr, quest);
 }
 

@@ -73,11 +73,11 @@ bool GUI::notSelf(const rt::Dynamic& o) {
 }
 
 rt::Dynamic GUI::evaluate(const rt::String& expression) {
-    return quonda::EventHandler::evalOrThrow(expression, vars, locals);
+    return quonda::eventscript::EventHandler::evalOrThrow(expression, vars, locals);
 }
 
 rt::String GUI::parseString_(const rt::Dynamic& value) {
-    return quonda::EventHandler::evalStringString(rt::toText(value), vars, locals);
+    return quonda::eventscript::EventHandler::evalStringString(rt::toText(value), vars, locals);
 }
 
 void GUI::updateSelection_() {
@@ -242,7 +242,7 @@ void GUI::changeClickable(const rt::Dynamic& e) {
     auto* target = event ? event->object.as<quonda::display::DisplayObject>() : nullptr;
     auto* shown = cursor.as<quonda::display::DisplayObject>();
     if (!target || !shown) return;
-    quonda::display::Point2D* p = point().get();
+    quonda::renderer::Point2D* p = point().get();
     p->x = 0;
     p->y = 0;
     if (target->invalid & quonda::display::DisplayObject::TRANSFORM) target->genTransform();

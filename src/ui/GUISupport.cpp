@@ -24,13 +24,13 @@ rt::Dynamic gameStateOf(const rt::Dynamic& area) {
     return a ? rt::Dynamic(a->state) : rt::Dynamic();
 }
 
-rt::Ref<quonda::IXml> helpDefinition() {
-    rt::Ref<rt::StringMap> vars = quonda::ModHandler::vars;
+rt::Ref<quonda::eventscript::IXml> helpDefinition() {
+    rt::Ref<rt::StringMap> vars = quonda::data::ModHandler::vars;
     if (!vars) return nullptr;
-    return rt::Ref<quonda::IXml>(vars->get(rt::String("help")).as<quonda::IXml>());
+    return rt::Ref<quonda::eventscript::IXml>(vars->get(rt::String("help")).as<quonda::eventscript::IXml>());
 }
 
-rt::Dynamic firstIcon(const rt::Ref<quonda::IXml>& xml) {
+rt::Dynamic firstIcon(const rt::Ref<quonda::eventscript::IXml>& xml) {
     if (!xml) return rt::Dynamic();
     return rt::NativeIterator::first(xml->elementPathsNamed(rt::String("icon")));
 }

@@ -3,7 +3,7 @@
 #include "runtime/Dynamic.h"
 #include "runtime/String.h"
 
-namespace quonda {
+namespace quonda::eventscript {
 class IXml;
 }
 
@@ -16,9 +16,9 @@ rt::Dynamic makeItemDisplay(const rt::Dynamic& screen, const rt::Dynamic& item);
 // The game state of an area, or null.
 rt::Dynamic gameStateOf(const rt::Dynamic& area);
 // The global "help" definition when it is an XML view, else null.
-rt::Ref<quonda::IXml> helpDefinition();
+rt::Ref<quonda::eventscript::IXml> helpDefinition();
 // The first "icon" element path of a help definition, or null.
-rt::Dynamic firstIcon(const rt::Ref<quonda::IXml>& xml);
+rt::Dynamic firstIcon(const rt::Ref<quonda::eventscript::IXml>& xml);
 // Stops an audio channel (null: nothing).
 void stopChannel(const rt::Dynamic& channel);
 // Plays a sound effect by id with the default options.

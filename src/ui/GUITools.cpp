@@ -192,16 +192,16 @@ void GUI::updateHelp() {
     if (!help) return;
     rt::Ref<GUI> keep(this);
     help->removeAll();
-    rt::Ref<quonda::IXml> xml = hud::helpDefinition();
+    rt::Ref<quonda::eventscript::IXml> xml = hud::helpDefinition();
     const rt::Dynamic icon = hud::firstIcon(xml);
-    auto* iconXml = icon.as<quonda::IXml>();
+    auto* iconXml = icon.as<quonda::eventscript::IXml>();
     if (!iconXml) return;
     const rt::Dynamic build = rt::CapturingFunction::make(
         {rt::Dynamic(help), rt::Dynamic(vars), rt::Dynamic(locals)},
         [](const std::vector<rt::Dynamic>& held, rt::Args a) {
             auto element = rt::argOr(a, 0).asRef<platform::Xml>();
             if (!element) return rt::Dynamic(false);
-            auto path = rt::make<quonda::XmlPath>(element, rt::argToString(rt::argOr(a, 1)));
+            auto path = rt::make<quonda::eventscript::XmlPath>(element, rt::argToString(rt::argOr(a, 1)));
             const rt::Dynamic made = MyXMLWindow::getElement(rt::Dynamic(path), held[1], held[2]);
             auto* shown = made.as<quonda::display::DisplayObject>();
             if (auto* target = held[0].as<quonda::display::DisplayObjectContainer>(); shown && target)
@@ -209,8 +209,8 @@ void GUI::updateHelp() {
             return rt::Dynamic(false);
         },
         2);
-    quonda::EventHandler::handleElements(iconXml->elements(), build, rt::Dynamic(), vars, locals);
-    const double size = quonda::EventHandler::evalFloatI(iconXml, rt::String("size"), vars, locals);
+    quonda::eventscript::EventHandler::handleElements(iconXml->elements(), build, rt::Dynamic(), vars, locals);
+    const double size = quonda::eventscript::EventHandler::evalFloatI(iconXml, rt::String("size"), vars, locals);
     if (size > 0) {
         help->set_scaleY(64 / size);
         help->set_scaleX(64 / size);

@@ -23,7 +23,7 @@ HoldButton::HoldButton(double x, double y, double width, double height, const rt
 }
 
 void HoldButton::stopHold() {
-    if (rt::Ref<quonda::Application> app = quonda::Application::getInstance())
+    if (rt::Ref<quonda::app::Application> app = quonda::app::Application::getInstance())
         app->removeEventListener(quonda::event::Event::enterFrameType(),
                                  rt::bindMethod(this, &HoldButton::enter_frame));
 }
@@ -47,7 +47,7 @@ bool HoldButton::onClick() {
 void HoldButton::onPress(bool fromPointer) {
     rt::Ref<HoldButton> keep(this);
     Button::onPress(fromPointer);
-    rt::Ref<quonda::Application> app = quonda::Application::getInstance();
+    rt::Ref<quonda::app::Application> app = quonda::app::Application::getInstance();
     rt::checkNotNull(app.get());
     const rt::String type(quonda::event::Event::ENTER_FRAME);
     app->removeEventListener(type, rt::bindMethod(this, &HoldButton::enter_frame));
@@ -67,11 +67,11 @@ void HoldButton::enter_frame(quonda::event::Event* e) {
     try {
         auto* fe = dynamic_cast<quonda::event::FloatEvent*>(e);
         rt::checkNotNull(vars.get())->set(rt::String("frames"), rt::Dynamic(fe ? fe->value : 0.0));
-        quonda::EventHandler::interpretValue(onHold, vars, locals);
+        quonda::eventscript::EventHandler::interpretValue(onHold, vars, locals);
     } catch (...) {
         if (firstFail) {
             firstFail = false;
-            quonda::common::Utils::printExceptionTrace(quonda::EventHandler::caughtError());
+            quonda::common::Utils::printExceptionTrace(quonda::eventscript::EventHandler::caughtError());
         }
     }
 }

@@ -43,7 +43,7 @@ void IconProgressBar::setProgress(double fraction, int32_t frames, const rt::Dyn
 void IconProgressBar::init(quonda::event::Event* e) {
     rt::Ref<IconProgressBar> keep(this);
     MutableProgressBar::init(e);
-    rt::Ref<quonda::Application> app = quonda::Application::getInstance();
+    rt::Ref<quonda::app::Application> app = quonda::app::Application::getInstance();
     rt::checkNotNull(app.get())->addEventListener(quonda::event::Event::enterFrameType(),
                                                   rt::bindMethod(this, &IconProgressBar::handle_frame));
 }
@@ -51,7 +51,7 @@ void IconProgressBar::init(quonda::event::Event* e) {
 void IconProgressBar::destroy(quonda::event::Event* e) {
     rt::Ref<IconProgressBar> keep(this);
     MutableProgressBar::destroy(e);
-    if (rt::Ref<quonda::Application> app = quonda::Application::getInstance())
+    if (rt::Ref<quonda::app::Application> app = quonda::app::Application::getInstance())
         app->removeEventListener(quonda::event::Event::enterFrameType(),
                                  rt::bindMethod(this, &IconProgressBar::handle_frame));
 }

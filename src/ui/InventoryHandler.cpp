@@ -179,7 +179,7 @@ void InventoryHandler::selectItem(const rt::Dynamic& container, Item* cursor, It
             // The slot was emptied for the delivery: a failing transfer must not lose the
             // stack, and the click itself ends normally.
             putBack(item, moving.get());
-            quonda::common::Utils::printExceptionTrace(quonda::EventHandler::caughtError());
+            quonda::common::Utils::printExceptionTrace(quonda::eventscript::EventHandler::caughtError());
             return;
         }
         putBack(item, moving.get());
@@ -234,7 +234,7 @@ int32_t InventoryHandler::parseEnabled(const rt::String& text) {
     if (text == rt::String("no_collect")) return GIVE_TAKE;
     if (text == rt::String("none")) return 0;
     if (text == rt::String("take")) return TAKE_ENABLED | COLLECT_ENABLED;
-    return quonda::EventHandler::parseInt(text);
+    return quonda::eventscript::EventHandler::parseInt(text);
 }
 
 void InventoryHandler::reflect(rt::ClassBuilder<InventoryHandler>& c) {

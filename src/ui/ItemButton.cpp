@@ -13,7 +13,7 @@ namespace ui {
 
 ItemButton::ItemButton(rt::Dynamic container, const rt::Dynamic& ui_,
                        quonda::display::InterfaceRef<quonda::ui::ItemHandler> handler_, rt::Ref<world::Item> item_,
-                       double x, double y, rt::Ref<quonda::IXml> renderer)
+                       double x, double y, rt::Ref<quonda::eventscript::IXml> renderer)
     : Button(x, y, 64, 64, ui_, nullptr, rt::Dynamic()) {
     handler = std::move(handler_);
     item = std::move(item_);
@@ -56,7 +56,7 @@ void ItemButton::reflect(rt::ClassBuilder<ItemButton>& c) {
     c.name("ui.ItemButton")
         .parent<quonda::ui::Button>()
         .ctor<rt::Dynamic, rt::Dynamic, quonda::display::InterfaceRef<quonda::ui::ItemHandler>, rt::Ref<world::Item>,
-              double, double, rt::Ref<quonda::IXml>>()
+              double, double, rt::Ref<quonda::eventscript::IXml>>()
         .field("handler", &B::handler)
         .field("item", &B::item)
         .method("onClick", &B::onClick)

@@ -4,9 +4,10 @@
 #include "quonda/ui/Button.h"
 #include "quonda/ui/ItemHandler.h"
 
-namespace quonda {
+namespace quonda::eventscript {
 class IXml;
 }
+
 namespace world {
 class Item;
 }
@@ -24,7 +25,7 @@ public:
 
     ItemButton(rt::Dynamic container, const rt::Dynamic& ui,
                quonda::display::InterfaceRef<quonda::ui::ItemHandler> handler, rt::Ref<world::Item> item, double x,
-               double y, rt::Ref<quonda::IXml> renderer);
+               double y, rt::Ref<quonda::eventscript::IXml> renderer);
 
     bool onClick() override;
     void onHover(bool hover, bool fromPointer) override;

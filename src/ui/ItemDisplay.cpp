@@ -43,10 +43,10 @@ const rt::String& itemDisplayUpdated() {
 }  // namespace
 
 ItemDisplay::ItemDisplay(rt::Dynamic container_, rt::Ref<Item> item_, const rt::Dynamic& countSize,
-                         rt::Ref<quonda::IXml> renderer_)
+                         rt::Ref<quonda::eventscript::IXml> renderer_)
     : LerpSprite(nullptr) {
     item = std::move(item_);
-    vars = quonda::EventHandler::createVariables();
+    vars = quonda::eventscript::EventHandler::createVariables();
     vars->set(rt::String("item"), rt::Dynamic(item));
     vars->set(rt::String("updateInfo"), rt::bindMethod(this, &ItemDisplay::updateInfo));
     container = std::move(container_);
@@ -169,24 +169,24 @@ void ItemDisplay::updateInfo(quonda::event::Event*) {
     if (lastRenderer) runTemplateEvent(lastRenderer, "onInit");
 }
 
-void ItemDisplay::addTemplate(const rt::Ref<quonda::IXml>& xml) {
+void ItemDisplay::addTemplate(const rt::Ref<quonda::eventscript::IXml>& xml) {
     // Elements the event runner does not run itself are display elements of this display.
     const rt::Dynamic build = rt::CapturingFunction::make(
         {rt::Dynamic(rt::Ref<ItemDisplay>(this)), rt::Dynamic(vars)},
         [](const std::vector<rt::Dynamic>& held, rt::Args args) {
             auto* element = args.empty() ? nullptr : args[0].as<platform::Xml>();
             if (!element) return rt::Dynamic(false);
-            auto path = rt::make<quonda::XmlPath>(rt::Ref<platform::Xml>(element),
-                                                  args.size() > 1 ? rt::toText(args[1]) : rt::String());
+            auto path = rt::make<quonda::eventscript::XmlPath>(rt::Ref<platform::Xml>(element),
+                                                               args.size() > 1 ? rt::toText(args[1]) : rt::String());
             const rt::Dynamic made = MyXMLWindow::getElement(rt::Dynamic(path), held[1], rt::Dynamic());
             if (auto* shown = made.as<DisplayObject>()) held[0].as<ItemDisplay>()->addChild(shown);
             return rt::Dynamic(false);
         },
         2);
-    quonda::EventHandler::handleElements(xml->elements(), build, rt::Dynamic(), vars, nullptr);
+    quonda::eventscript::EventHandler::handleElements(xml->elements(), build, rt::Dynamic(), vars, nullptr);
 }
 
-void ItemDisplay::runTemplateEvent(const rt::Ref<quonda::IXml>& xml, const char* name) {
+void ItemDisplay::runTemplateEvent(const rt::Ref<quonda::eventscript::IXml>& xml, const char* name) {
     quonda::adv::AdvApp::runEvent(container, rt::String(name), xml, rt::Dynamic(lastItem), rt::Dynamic(), vars);
 }
 
@@ -194,7 +194,8 @@ void ItemDisplay::reflect(rt::ClassBuilder<ItemDisplay>& c) {
     using D = ItemDisplay;
     c.name("ui.ItemDisplay")
         .parent<quonda::lerp::LerpSprite>()
-        .ctor<rt::Dynamic, rt::Ref<Item>, rt::Dynamic, rt::Ref<quonda::IXml>>({rt::Dynamic(), rt::Dynamic()})
+        .ctor<rt::Dynamic, rt::Ref<Item>, rt::Dynamic, rt::Ref<quonda::eventscript::IXml>>(
+            {rt::Dynamic(), rt::Dynamic()})
         .staticFieldReadOnly("PAD", &PAD)
         .staticFieldReadOnly("WIDTH", &WIDTH)
         .staticFieldReadOnly("HEIGHT", &HEIGHT)

@@ -9,9 +9,10 @@
 namespace rt {
 class StringMap;
 }
-namespace quonda {
+namespace quonda::eventscript {
 class IXml;
 }
+
 namespace quonda::display {
 class DisplayObject;
 }
@@ -41,14 +42,14 @@ public:
     rt::Ref<quonda::display::DisplayObject> count_bg;
     rt::Dynamic container;
     rt::Ref<rt::StringMap> vars;
-    rt::Ref<quonda::IXml> renderer;
-    rt::Ref<quonda::IXml> lastRenderer;
+    rt::Ref<quonda::eventscript::IXml> renderer;
+    rt::Ref<quonda::eventscript::IXml> lastRenderer;
     rt::Ref<world::Item> lastItem;
 
     // countSize: the count's text size; null gives 20, and anything but a finite size above 0
     // no count at all.
     ItemDisplay(rt::Dynamic container, rt::Ref<world::Item> item, const rt::Dynamic& countSize = rt::Dynamic(),
-                rt::Ref<quonda::IXml> renderer = nullptr);
+                rt::Ref<quonda::eventscript::IXml> renderer = nullptr);
 
     void init(quonda::event::Event* e) override;
     void destroy(quonda::event::Event* e) override;
@@ -58,9 +59,9 @@ public:
 
 private:
     // Builds the child elements of a template into this display.
-    void addTemplate(const rt::Ref<quonda::IXml>& xml);
+    void addTemplate(const rt::Ref<quonda::eventscript::IXml>& xml);
     // The template's "onInit" or "onDestroy" event, with the recorded item as this.
-    void runTemplateEvent(const rt::Ref<quonda::IXml>& xml, const char* name);
+    void runTemplateEvent(const rt::Ref<quonda::eventscript::IXml>& xml, const char* name);
     void settleDestroy();
     rt::Dynamic countEntry() const;
 };

@@ -16,7 +16,7 @@ namespace ui {
 
 ItemRenderer::ItemRenderer(rt::Dynamic container_, rt::Dynamic ui_,
                            quonda::display::InterfaceRef<quonda::ui::ItemHandler> handler_,
-                           rt::Ref<quonda::IXml> renderer_, const rt::Ref<rt::StringMap>& vars,
+                           rt::Ref<quonda::eventscript::IXml> renderer_, const rt::Ref<rt::StringMap>& vars,
                            const rt::Dynamic& locals) {
     ui = std::move(ui_);
     handler = std::move(handler_);
@@ -27,7 +27,7 @@ ItemRenderer::ItemRenderer(rt::Dynamic container_, rt::Dynamic ui_,
     for (const char* name : {"width", "height"}) {
         const rt::String attr(name);
         if (!renderer->exists(attr)) continue;
-        const double v = quonda::EventHandler::evalFloat(renderer->getXmlForAttr(attr), attr, vars, l);
+        const double v = quonda::eventscript::EventHandler::evalFloat(renderer->getXmlForAttr(attr), attr, vars, l);
         (attr == rt::String("width") ? width : height) = v;
     }
 }
@@ -54,8 +54,8 @@ void ItemRenderer::clearReferences() {
 void ItemRenderer::reflect(rt::ClassBuilder<ItemRenderer>& c) {
     using R = ItemRenderer;
     c.name("ui.ItemRenderer")
-        .ctor<rt::Dynamic, rt::Dynamic, quonda::display::InterfaceRef<quonda::ui::ItemHandler>, rt::Ref<quonda::IXml>,
-              rt::Ref<rt::StringMap>, rt::Dynamic>()
+        .ctor<rt::Dynamic, rt::Dynamic, quonda::display::InterfaceRef<quonda::ui::ItemHandler>,
+              rt::Ref<quonda::eventscript::IXml>, rt::Ref<rt::StringMap>, rt::Dynamic>()
         .field("container", &R::container)
         .field("ui", &R::ui)
         .field("handler", &R::handler)

@@ -9,7 +9,7 @@
 namespace rt {
 class StringMap;
 }
-namespace quonda {
+namespace quonda::eventscript {
 class IXml;
 }
 
@@ -23,12 +23,13 @@ public:
     rt::Dynamic container;
     rt::Dynamic ui;
     quonda::display::InterfaceRef<quonda::ui::ItemHandler> handler;
-    rt::Ref<quonda::IXml> renderer;
+    rt::Ref<quonda::eventscript::IXml> renderer;
     double width = 64;
     double height = 64;
 
     ItemRenderer(rt::Dynamic container, rt::Dynamic ui, quonda::display::InterfaceRef<quonda::ui::ItemHandler> handler,
-                 rt::Ref<quonda::IXml> renderer, const rt::Ref<rt::StringMap>& vars, const rt::Dynamic& locals);
+                 rt::Ref<quonda::eventscript::IXml> renderer, const rt::Ref<rt::StringMap>& vars,
+                 const rt::Dynamic& locals);
 
     // An item button; a null item (a cell outside an inventory's grid) gives an empty place.
     rt::Dynamic create(const rt::Dynamic& item, double x, double y) override;

@@ -22,14 +22,14 @@ LabelledScrollWindow::LabelledScrollWindow(rt::Ref<quonda::ui::Container> contai
                                            int32_t rows, int32_t cols, double halign_, double valign_)
     : ScrollWindow(std::move(container_), ui, renderer, rows, cols,
                    quonda::display::InterfaceRef<quonda::ui::scroll::ScrollUI>(
-                       quonda::ui::scroll::ScrollUI::of(quonda::ModHandler::getScrollUI(rt::String("default")))),
+                       quonda::ui::scroll::ScrollUI::of(quonda::data::ModHandler::getScrollUI(rt::String("default")))),
                    halign_, valign_) {
     quonda::ui::scroll::ScrollList* l = rt::checkNotNull(list.get());
     l->set_y(l->get_y() + HT);
     // The scroll window measured itself without the band: size the background and place
     // the window again with it.
     sizing_ = true;
-    size = rt::make<quonda::display::Point2D>(getWidth(), getHeight());
+    size = rt::make<quonda::renderer::Point2D>(getWidth(), getHeight());
     const rt::Dynamic background = makeDrawable(ui);
     sizing_ = false;
     set_displayable(background.as<quonda::display::Displayable>());

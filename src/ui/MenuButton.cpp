@@ -25,8 +25,8 @@ rt::Ref<quonda::common::mutable_::Mutable> label(const rt::String& name) {
 MenuButton::MenuButton(const quonda::display::InterfaceRef<quonda::ui::ItemHandler>& handler, const rt::String& name,
                        double x, double y, double width, double delay)
     : StringButton(handler, label(name), name, x, y, width,
-                   quonda::ui::StringButton::skinHeight(quonda::ModHandler::getButtonUI(rt::String("default"))),
-                   quonda::ModHandler::getButtonUI(rt::String("default"))) {
+                   quonda::ui::StringButton::skinHeight(quonda::data::ModHandler::getButtonUI(rt::String("default"))),
+                   quonda::data::ModHandler::getButtonUI(rt::String("default"))) {
     set_alpha(0);
     lerp(rt::make<quonda::lerp::keyframe::AlphaKeyframe>(0), delay, rt::bindMethod(this, &MenuButton::show));
 }

@@ -73,7 +73,7 @@ void finishLoad(rt::ArrayObj& w) {
 
 MenuOptions::MenuOptions(rt::Ref<MenuScreen> screen_, rt::Ref<rt::ArrayObj> options, bool showLogo)
     : ClickableWindow(rt::Ref<quonda::ui::Container>(screen_.get()),
-                      rt::make<quonda::display::Point2D>(rowWidth(options), HEIGHT),
+                      rt::make<quonda::renderer::Point2D>(rowWidth(options), HEIGHT),
                       makeLogo(showLogo, rowWidth(options)), true, false, false, 0.5, 1.0) {
     pendingLogo() = nullptr;
     screen = std::move(screen_);

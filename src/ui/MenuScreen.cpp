@@ -44,8 +44,8 @@ void ensureMenuScreenOptions() {
     if (!MenuScreen::OPTIONS || !MenuScreen::FUNCTIONS) MenuScreen::resetOptions();
 }
 
-quonda::IXml* viewOf(const rt::Dynamic& xml) {
-    return xml.as<quonda::IXml>();
+quonda::eventscript::IXml* viewOf(const rt::Dynamic& xml) {
+    return xml.as<quonda::eventscript::IXml>();
 }
 
 }  // namespace
@@ -54,7 +54,7 @@ MenuScreen::MenuScreen(rt::Dynamic renderer_, rt::Dynamic xml_, bool showVersion
     : CameraScreen(rt::Dynamic(), std::move(renderer_)), isTitle(showVersion) {
     // The view layer grades the background's colours.
     addChild(rt::make<quonda::lerp::LerpSprite>().get());
-    vars = quonda::EventHandler::createVariables();
+    vars = quonda::eventscript::EventHandler::createVariables();
     if (areaView) vars->set(rt::String("area"), world());
     vars->set(rt::String("camera"), rt::Dynamic(camera));
     vars->set(rt::String("this"), rt::Dynamic(rt::Ref<MenuScreen>(this)));
@@ -73,7 +73,7 @@ rt::Dynamic MenuScreen::world() const {
 
 rt::Ref<rt::ArrayObj> MenuScreen::menuOptions() {
     auto list = rt::make<rt::ArrayObj>();
-    quonda::IXml* view = viewOf(xml);
+    quonda::eventscript::IXml* view = viewOf(xml);
     const rt::String text = view ? view->get(rt::String("options")) : rt::String();
     // A title that names no options offers the four of every title.
     if (text.isNull()) {
@@ -92,16 +92,17 @@ rt::Ref<rt::ArrayObj> MenuScreen::menuOptions() {
 }
 
 bool MenuScreen::showLogo() {
-    quonda::IXml* view = viewOf(xml);
+    quonda::eventscript::IXml* view = viewOf(xml);
     if (!view) return true;
     const rt::String logo = view->get(rt::String("logo"));
     return logo.isNull() || logo.view() != "false";
 }
 
 void MenuScreen::addVersionLines() {
-    const rt::Ref<rt::StringMap>& infos = quonda::ModHandler::modInfo;
-    const rt::Dynamic core = infos ? infos->get(quonda::ModHandler::modNameToId(rt::String("core"))) : rt::Dynamic();
-    auto* info = core.as<quonda::ModInfo>();
+    const rt::Ref<rt::StringMap>& infos = quonda::data::ModHandler::modInfo;
+    const rt::Dynamic core =
+        infos ? infos->get(quonda::data::ModHandler::modNameToId(rt::String("core"))) : rt::Dynamic();
+    auto* info = core.as<quonda::data::ModInfo>();
     const rt::String version = info && !info->version.isNull() ? info->version : rt::String("0.0.0");
     const rt::Ref<quonda::ui::Container> self(this);
     right = rt::make<quonda::display::DisplayObjectContainer>();
@@ -118,26 +119,26 @@ void MenuScreen::addVersionLines() {
 }
 
 void MenuScreen::addTitleButtons(const rt::Ref<MenuOptions>& menu) {
-    quonda::IXml* view = viewOf(xml);
+    quonda::eventscript::IXml* view = viewOf(xml);
     if (!view) return;
     auto locals = rt::make<script::Locals>();
     const rt::Dynamic factory = quonda::ui::XMLWindow::elementFactory();
     for (const rt::Dynamic& entry : world::XmlRead::drain(view->elementPathsNamed(rt::String("button")))) {
-        auto* element = entry.as<quonda::IXml>();
+        auto* element = entry.as<quonda::eventscript::IXml>();
         if (!element) continue;
         if (element->exists(rt::String("if"))) {
             rt::Dynamic result;
             try {
-                result = quonda::EventHandler::executeViewOrThrow(element, rt::String("if"), vars, locals);
+                result = quonda::eventscript::EventHandler::executeViewOrThrow(element, rt::String("if"), vars, locals);
             } catch (const rt::ScriptException&) {
-                quonda::EventHandler::reportScriptError(element->get(rt::String("if")));
+                quonda::eventscript::EventHandler::reportScriptError(element->get(rt::String("if")));
                 result = rt::Dynamic();
             }
             if (!(result.isBool() && result.asBool())) continue;
         }
-        const rt::Dynamic button = quonda::adv::AdvXMLWindow::buttonFromXml(rt::Dynamic(rt::Ref<MenuScreen>(this)),
-                                                                            rt::Ref<quonda::IXml>(element), vars,
-                                                                            locals, factory, rt::Dynamic(), nullptr);
+        const rt::Dynamic button = quonda::adv::AdvXMLWindow::buttonFromXml(
+            rt::Dynamic(rt::Ref<MenuScreen>(this)), rt::Ref<quonda::eventscript::IXml>(element), vars, locals, factory,
+            rt::Dynamic(), nullptr);
         const rt::String name = element->get(rt::String("name"));
         if (!name.isNull()) vars->set(name, button);
         // The buttons join the title menu, and its focus list when they take the focus.
@@ -149,13 +150,14 @@ void MenuScreen::addTitleButtons(const rt::Ref<MenuOptions>& menu) {
 
 void MenuScreen::runEvent(const rt::String& name, const rt::Dynamic& onComplete, const rt::String& varName,
                           const rt::Dynamic& varValue) {
-    quonda::IXml* view = viewOf(xml);
+    quonda::eventscript::IXml* view = viewOf(xml);
     if (!view || !vars) {
         if (!onComplete.isNull()) rt::call(onComplete, {});
         return;
     }
     const rt::Dynamic self(rt::Ref<MenuScreen>(this));
-    quonda::adv::AdvApp::runEvent(self, name, rt::Ref<quonda::IXml>(view), self, onComplete, vars, varName, varValue);
+    quonda::adv::AdvApp::runEvent(self, name, rt::Ref<quonda::eventscript::IXml>(view), self, onComplete, vars, varName,
+                                  varValue);
 }
 
 void MenuScreen::initScreen(const rt::Dynamic& container) {
@@ -196,15 +198,16 @@ void MenuScreen::drawScreen(platform::Framebuffer* g, quonda::renderer::BlendMod
 }
 
 void MenuScreen::showWindow(const rt::Dynamic& container, const rt::String& id) {
-    const rt::Dynamic element = quonda::ModHandler::getWindow(id);
-    auto* view = element.as<quonda::IXml>();
+    const rt::Dynamic element = quonda::data::ModHandler::getWindow(id);
+    auto* view = element.as<quonda::eventscript::IXml>();
     auto* region = container.as<quonda::ui::Container>();
     if (!view || !region) return;
     const rt::String skinName = view->get(rt::String("ui"));
-    const rt::Dynamic skin = quonda::ModHandler::getWindowUI(skinName.isNull() ? rt::String("default") : skinName);
+    const rt::Dynamic skin =
+        quonda::data::ModHandler::getWindowUI(skinName.isNull() ? rt::String("default") : skinName);
     const auto window =
-        rt::make<MyXMLWindow>(rt::Ref<quonda::ui::Container>(region), skin, rt::Ref<quonda::IXml>(view), rt::Dynamic(),
-                              true, quonda::EventHandler::createVariables(), nullptr, true);
+        rt::make<MyXMLWindow>(rt::Ref<quonda::ui::Container>(region), skin, rt::Ref<quonda::eventscript::IXml>(view),
+                              rt::Dynamic(), true, quonda::eventscript::EventHandler::createVariables(), nullptr, true);
     region->addDisplay(rt::Dynamic(window), UI);
 }
 

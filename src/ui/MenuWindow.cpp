@@ -59,7 +59,7 @@ MenuWindow::MenuWindow(rt::Ref<quonda::ui::Container> container_, rt::Ref<rt::Ar
         y += button->bounds ? button->bounds->max_y - button->bounds->min_y + PAD : PAD;
         delay += 10;
     }
-    size = rt::make<quonda::display::Point2D>(BWIDTH, y - PAD);
+    size = rt::make<quonda::renderer::Point2D>(BWIDTH, y - PAD);
     addPlate();
     place();
     set_alpha(0);
@@ -69,7 +69,7 @@ MenuWindow::MenuWindow(rt::Ref<quonda::ui::Container> container_, rt::Ref<rt::Ar
 // The plate the heading and the buttons stand on, so that what lies behind the menu (the
 // title's island, the paused view) does not show between its buttons.
 void MenuWindow::addPlate() {
-    const rt::Dynamic skin = quonda::ModHandler::getWindowUI(rt::String("menu"));
+    const rt::Dynamic skin = quonda::data::ModHandler::getWindowUI(rt::String("menu"));
     const rt::Dynamic drawable =
         quonda::ui::DrawableFactory::createFrom(skin, BWIDTH + 2 * PLATE_MARGIN, size->y + PLATE_TOP + PLATE_MARGIN);
     auto* shown = drawable.as<quonda::display::Displayable>();
@@ -96,7 +96,7 @@ void MenuWindow::onResize(quonda::event::Event*) {
 }
 
 void MenuWindow::listenToResize(bool on) {
-    rt::Ref<quonda::Application> app = quonda::Application::getInstance();
+    rt::Ref<quonda::app::Application> app = quonda::app::Application::getInstance();
     if (!app) return;
     const rt::String& type = quonda::event::Event::resizeType();
     app->removeEventListener(type, rt::bindMethod(this, &MenuWindow::onResize));
@@ -117,10 +117,11 @@ rt::Dynamic MenuWindow::functionFor(const rt::Dynamic& option) const {
 void MenuWindow::onSelect(const rt::Dynamic& option) {
     const std::string_view id = option.isString() ? option.asString().view() : std::string_view();
     if (id == "mods") {
-        const rt::Dynamic renderer =
-            quonda::ModHandler::vars ? quonda::ModHandler::vars->get(rt::String("modRenderer")) : rt::Dynamic();
+        const rt::Dynamic renderer = quonda::data::ModHandler::vars
+                                         ? quonda::data::ModHandler::vars->get(rt::String("modRenderer"))
+                                         : rt::Dynamic();
         if (renderer.isNull() || !container) return;
-        const auto list = rt::make<quonda::adv::ModList>(container, renderer.asRef<quonda::IXml>());
+        const auto list = rt::make<quonda::adv::ModList>(container, renderer.asRef<quonda::eventscript::IXml>());
         container->addDisplay(rt::Dynamic(list), 2);
         return;
     }
@@ -148,7 +149,7 @@ void MenuWindow::init(quonda::event::Event* e) {
     ClickableSprite::init(e);
     listenToResize(true);
     if (paused && !holdsPause) {
-        if (rt::Ref<quonda::Application> app = quonda::Application::getInstance()) {
+        if (rt::Ref<quonda::app::Application> app = quonda::app::Application::getInstance()) {
             app->pause();
             holdsPause = true;
         }
@@ -160,7 +161,7 @@ void MenuWindow::destroy(quonda::event::Event* e) {
     listenToResize(false);
     if (!e || !holdsPause) return;
     holdsPause = false;
-    if (rt::Ref<quonda::Application> app = quonda::Application::getInstance()) app->unpause();
+    if (rt::Ref<quonda::app::Application> app = quonda::app::Application::getInstance()) app->unpause();
 }
 
 void MenuWindow::reflect(rt::ClassBuilder<MenuWindow>& c) {

@@ -34,7 +34,7 @@ MyPreloader::MyPreloader() {
     // Follows what the data loader reads without being asked.
     text->setText(rt::make<quonda::common::mutable_::Concat2>(
         rt::make<quonda::common::mutable_::Static>(rt::Dynamic(rt::String("Loading: "))),
-        quonda::EventHandler::loadingMod));
+        quonda::eventscript::EventHandler::loadingMod));
     auto line = rt::make<quonda::display::DisplayObject>(text.get());
     line->set_y(671);
     addChild(line.get());

@@ -49,8 +49,8 @@
 
 namespace ui {
 
-using quonda::EventHandler;
 using quonda::common::mutable_::Mutable;
+using quonda::eventscript::EventHandler;
 
 namespace {
 
@@ -58,9 +58,10 @@ using FactoryVars = rt::Ref<rt::StringMap>;
 using FactoryLocals = rt::Ref<script::Locals>;
 
 // The element as a view: an XmlPath or other view as given, a bare element with no folder.
-rt::Ref<quonda::IXml> factoryView(const rt::Dynamic& xml) {
-    if (auto* v = xml.as<quonda::IXml>()) return rt::Ref<quonda::IXml>(v);
-    if (auto* x = xml.as<platform::Xml>()) return rt::make<quonda::XmlPath>(rt::Ref<platform::Xml>(x), rt::String());
+rt::Ref<quonda::eventscript::IXml> factoryView(const rt::Dynamic& xml) {
+    if (auto* v = xml.as<quonda::eventscript::IXml>()) return rt::Ref<quonda::eventscript::IXml>(v);
+    if (auto* x = xml.as<platform::Xml>())
+        return rt::make<quonda::eventscript::XmlPath>(rt::Ref<platform::Xml>(x), rt::String());
     if (xml.isNull()) rt::nullObjectReference();
     rt::invalidCast();
 }
@@ -79,7 +80,7 @@ rt::Dynamic factoryFormat(const rt::Dynamic& xml, const rt::Dynamic& target, con
     return formatted.isNull() ? target : formatted;
 }
 
-rt::Ref<quonda::display::Rectangle2D> factoryRect(quonda::IXml& view, const FactoryVars& vars,
+rt::Ref<quonda::display::Rectangle2D> factoryRect(quonda::eventscript::IXml& view, const FactoryVars& vars,
                                                   const FactoryLocals& locals) {
     const rt::Dynamic r = quonda::ui::XMLWindow::makeRect(view.getXmlForAttr(rt::String("x")), 1, vars, locals);
     if (auto* rect = r.as<quonda::display::Rectangle2D>()) return rt::Ref<quonda::display::Rectangle2D>(rect);
@@ -93,7 +94,8 @@ rt::Ref<quonda::display::Rectangle2D> factoryRect(quonda::IXml& view, const Fact
 
 // A script value whose failure is reported ("Script Error: ", the error, the attribute's
 // text) and counts as null.
-rt::Dynamic factoryValue(quonda::IXml& view, const char* name, const FactoryVars& vars, const FactoryLocals& locals) {
+rt::Dynamic factoryValue(quonda::eventscript::IXml& view, const char* name, const FactoryVars& vars,
+                         const FactoryLocals& locals) {
     const rt::String attr(name);
     try {
         return EventHandler::executeViewOrThrow(&view, attr, vars, locals);
@@ -103,18 +105,18 @@ rt::Dynamic factoryValue(quonda::IXml& view, const char* name, const FactoryVars
     }
 }
 
-double factoryFloatOr(quonda::IXml& view, const char* name, double fallback, const FactoryVars& vars,
+double factoryFloatOr(quonda::eventscript::IXml& view, const char* name, double fallback, const FactoryVars& vars,
                       const FactoryLocals& locals) {
     const rt::String attr(name);
     return view.exists(attr) ? EventHandler::evalFloatI(&view, attr, vars, locals) : fallback;
 }
 
-bool factoryLiteralIs(quonda::IXml& view, const char* name, const char* value) {
+bool factoryLiteralIs(quonda::eventscript::IXml& view, const char* name, const char* value) {
     const rt::String text = view.get(rt::String(name));
     return !text.isNull() && text == rt::String(value);
 }
 
-rt::String factoryLiteralOr(quonda::IXml& view, const char* name, const char* fallback) {
+rt::String factoryLiteralOr(quonda::eventscript::IXml& view, const char* name, const char* fallback) {
     const rt::String text = view.get(rt::String(name));
     return text.isNull() ? rt::String(fallback) : text;
 }
@@ -146,13 +148,13 @@ const rt::Dynamic& factoryFunction() {
 
 // ---- the game's elements --------------------------------------------------------------------
 
-rt::Dynamic factoryIconBar(quonda::IXml& view, const rt::Ref<quonda::tile::Tile>& tile, const rt::Dynamic& xml,
-                           const FactoryVars& vars, const FactoryLocals& locals) {
+rt::Dynamic factoryIconBar(quonda::eventscript::IXml& view, const rt::Ref<quonda::tile::Tile>& tile,
+                           const rt::Dynamic& xml, const FactoryVars& vars, const FactoryLocals& locals) {
     const rt::Ref<quonda::display::Rectangle2D> rect = factoryRect(view, vars, locals);
     const rt::Ref<Mutable> value = factoryMutable(factoryValue(view, "value", vars, locals));
     const rt::Ref<Mutable> max = factoryBound(factoryValue(view, "max", vars, locals));
     const rt::Ref<Mutable> min = factoryBound(factoryValue(view, "min", vars, locals));
-    const rt::Dynamic skin = quonda::ModHandler::getProgressUI(factoryLiteralOr(view, "ui", "default"));
+    const rt::Dynamic skin = quonda::data::ModHandler::getProgressUI(factoryLiteralOr(view, "ui", "default"));
     const int32_t color =
         view.exists(rt::String("color")) ? EventHandler::evalColorI(&view, rt::String("color"), vars, locals) : -1;
     const bool showText = factoryLiteralIs(view, "showText", "true");
@@ -167,7 +169,7 @@ rt::Dynamic factoryIconBar(quonda::IXml& view, const rt::Ref<quonda::tile::Tile>
     return factoryFormat(xml, rt::Dynamic(bar), vars, locals, false);
 }
 
-rt::Dynamic factoryResource(quonda::IXml& view, const rt::Dynamic& xml, const FactoryVars& vars,
+rt::Dynamic factoryResource(quonda::eventscript::IXml& view, const rt::Dynamic& xml, const FactoryVars& vars,
                             const FactoryLocals& locals) {
     const rt::Ref<Mutable> value = factoryMutable(factoryValue(view, "value", vars, locals));
     auto icon = rt::make<quonda::lerp::LerpSprite>(nullptr);
@@ -199,7 +201,7 @@ rt::Dynamic factoryResource(quonda::IXml& view, const rt::Dynamic& xml, const Fa
 
 rt::Dynamic MyXMLWindow::getElement(const rt::Dynamic& xml, const rt::Dynamic& varsValue,
                                     const rt::Dynamic& localsValue) {
-    const rt::Ref<quonda::IXml> view = factoryView(xml);
+    const rt::Ref<quonda::eventscript::IXml> view = factoryView(xml);
     const FactoryVars vars(varsValue.as<rt::StringMap>());
     const FactoryLocals locals(localsValue.as<script::Locals>());
     const rt::String name = view->nodeName();  // a node that is no element fails here
@@ -217,7 +219,7 @@ rt::Dynamic MyXMLWindow::getElement(const rt::Dynamic& xml, const rt::Dynamic& v
 }
 
 rt::Dynamic MyXMLWindow::getItem(const rt::Dynamic& xml, const rt::Dynamic& varsValue, const rt::Dynamic& localsValue) {
-    const rt::Ref<quonda::IXml> view = factoryView(xml);
+    const rt::Ref<quonda::eventscript::IXml> view = factoryView(xml);
     const FactoryVars vars(varsValue.as<rt::StringMap>());
     const FactoryLocals locals(localsValue.as<script::Locals>());
     auto* item = factoryValue(*view, "item", vars, locals).as<world::Item>();
@@ -238,13 +240,14 @@ rt::Dynamic MyXMLWindow::getItem(const rt::Dynamic& xml, const rt::Dynamic& vars
 namespace {
 
 // The first child element of the name, as a view with the layout's folder, or null.
-rt::Ref<quonda::IXml> windowChild(quonda::IXml& xml, const char* name) {
-    return rt::Ref<quonda::IXml>(rt::NativeIterator::first(xml.elementPathsNamed(rt::String(name))).as<quonda::IXml>());
+rt::Ref<quonda::eventscript::IXml> windowChild(quonda::eventscript::IXml& xml, const char* name) {
+    return rt::Ref<quonda::eventscript::IXml>(
+        rt::NativeIterator::first(xml.elementPathsNamed(rt::String(name))).as<quonda::eventscript::IXml>());
 }
 
 // "enabled": the script text of the element that supplies it, a null result counting as
 // absent.
-int32_t windowPermissions(quonda::IXml& xml, const FactoryVars& vars, const FactoryLocals& locals) {
+int32_t windowPermissions(quonda::eventscript::IXml& xml, const FactoryVars& vars, const FactoryLocals& locals) {
     const rt::String attr("enabled");
     if (!xml.exists(attr)) return InventoryHandler::ALL;
     const rt::String text = EventHandler::evalString(xml.getXmlForAttr(attr), attr, vars, locals, true);
@@ -254,7 +257,7 @@ int32_t windowPermissions(quonda::IXml& xml, const FactoryVars& vars, const Fact
 }  // namespace
 
 MyXMLWindow::MyXMLWindow(const rt::Ref<quonda::ui::Container>& container, const rt::Dynamic& ui,
-                         const rt::Ref<quonda::IXml>& xml, const rt::Dynamic& params, bool animate,
+                         const rt::Ref<quonda::eventscript::IXml>& xml, const rt::Dynamic& params, bool animate,
                          const rt::Ref<rt::StringMap>& vars, const rt::Ref<script::Locals>& locals, bool modal)
     : AdvXMLWindow(Deferred{}, container, xml, params, animate, vars, locals, modal), inventories(rt::makeArray()) {
     buildGuarded([&] { build(ui); });
@@ -263,7 +266,7 @@ MyXMLWindow::MyXMLWindow(const rt::Ref<quonda::ui::Container>& container, const 
 void MyXMLWindow::addElement(const rt::Dynamic& container, const rt::Dynamic& element, const FactoryVars& vars,
                              const FactoryLocals& locals, const rt::Ref<rt::ArrayObj>& elements) {
     rt::Ref<MyXMLWindow> keep(this);
-    const rt::Ref<quonda::IXml> xml = factoryView(element);
+    const rt::Ref<quonda::eventscript::IXml> xml = factoryView(element);
     const rt::String name = xml->nodeName();  // a node that is no element fails here
     if (name == rt::String("holdButton")) {
         addHoldButton(container, *xml, vars, locals, elements);
@@ -283,9 +286,9 @@ rt::Dynamic MyXMLWindow::addBasicElement(const rt::Dynamic& element, const Facto
 
 rt::Dynamic MyXMLWindow::createRendererType(const rt::Dynamic& container, const rt::Dynamic& element,
                                             const FactoryVars& vars, const FactoryLocals& locals) {
-    const rt::Ref<quonda::IXml> xml = factoryView(element);
+    const rt::Ref<quonda::eventscript::IXml> xml = factoryView(element);
     if (!factoryLiteralIs(*xml, "type", "item")) return XMLWindow::createRendererType(container, element, vars, locals);
-    const rt::Dynamic skin = quonda::ModHandler::getButtonUI(factoryLiteralOr(*xml, "itemUI", "item"));
+    const rt::Dynamic skin = quonda::data::ModHandler::getButtonUI(factoryLiteralOr(*xml, "itemUI", "item"));
     const rt::Dynamic handler = createHandler(container, element, vars, locals);
     return rt::Dynamic(rt::make<ItemRenderer>(
         container, skin, quonda::display::InterfaceRef<quonda::ui::ItemHandler>::fromValue(handler), nullptr, nullptr,
@@ -294,7 +297,7 @@ rt::Dynamic MyXMLWindow::createRendererType(const rt::Dynamic& container, const 
 
 rt::Dynamic MyXMLWindow::createHandler(const rt::Dynamic& container, const rt::Dynamic& element,
                                        const FactoryVars& vars, const FactoryLocals& locals) {
-    const rt::Ref<quonda::IXml> xml = factoryView(element);
+    const rt::Ref<quonda::eventscript::IXml> xml = factoryView(element);
     if (!factoryLiteralIs(*xml, "handler", "item"))
         return AdvXMLWindow::createHandler(container, element, vars, locals);
     // Items of such a list are exchanged with the cursor and never quick-transferred.
@@ -302,24 +305,25 @@ rt::Dynamic MyXMLWindow::createHandler(const rt::Dynamic& container, const rt::D
         rt::make<InventoryHandler>(container, details, nullptr, nullptr, rt::Dynamic(), rt::Dynamic(), rt::Dynamic()));
 }
 
-void MyXMLWindow::addHoldButton(const rt::Dynamic& container, quonda::IXml& xml, const FactoryVars& vars,
+void MyXMLWindow::addHoldButton(const rt::Dynamic& container, quonda::eventscript::IXml& xml, const FactoryVars& vars,
                                 const FactoryLocals& locals, const rt::Ref<rt::ArrayObj>& elements) {
     const double x = EventHandler::evalFloatI(&xml, rt::String("x"), vars, locals);
     const double y = EventHandler::evalFloatI(&xml, rt::String("y"), vars, locals);
     const double width = EventHandler::evalFloatI(&xml, rt::String("width"), vars, locals);
     double height = EventHandler::evalFloatI(&xml, rt::String("height"), vars, locals);
-    const rt::Dynamic skin = quonda::ModHandler::getButtonUI(factoryLiteralOr(xml, "ui", "default"));
+    const rt::Dynamic skin = quonda::data::ModHandler::getButtonUI(factoryLiteralOr(xml, "ui", "default"));
     if (height == 0) {
         if (auto s = quonda::display::InterfaceRef<quonda::ui::ButtonFactory>::fromValue(skin))
             height = s->defaultHeight();
     }
     rt::Ref<Mutable> label;
     if (xml.exists(rt::String("text")) || xml.exists(rt::String("section")))
-        label = factoryMutable(XMLWindow::parseText(rt::Dynamic(rt::Ref<quonda::IXml>(&xml)), vars, locals));
+        label =
+            factoryMutable(XMLWindow::parseText(rt::Dynamic(rt::Ref<quonda::eventscript::IXml>(&xml)), vars, locals));
     const double scale = factoryFloatOr(xml, "scale", 1, vars, locals);
     rt::Dynamic onHold;
-    if (rt::Ref<quonda::IXml> hold = windowChild(xml, "onHold")) {
-        if (auto* path = dynamic_cast<quonda::XmlPath*>(hold.get()))
+    if (rt::Ref<quonda::eventscript::IXml> hold = windowChild(xml, "onHold")) {
+        if (auto* path = dynamic_cast<quonda::eventscript::XmlPath*>(hold.get()))
             onHold = script::TreeValues::expr(EventHandler::parseXml(path->xml, rt::String()).get());
     }
     auto button = rt::make<HoldButton>(x, y, width, height, skin, label, onHold, vars, rt::Dynamic(locals));
@@ -327,12 +331,12 @@ void MyXMLWindow::addHoldButton(const rt::Dynamic& container, quonda::IXml& xml,
     button->set_scaleY(scale);
     const rt::String key = xml.get(rt::String("key"));
     if (!key.isNull()) rt::checkNotNull(buttonKeys.get())->set(key, rt::Dynamic(button));
-    createButton(container, elementFactory(), rt::Dynamic(button), rt::Ref<quonda::IXml>(&xml), vars, locals,
-                 rt::Dynamic(rt::Ref<MyXMLWindow>(this)));
+    createButton(container, elementFactory(), rt::Dynamic(button), rt::Ref<quonda::eventscript::IXml>(&xml), vars,
+                 locals, rt::Dynamic(rt::Ref<MyXMLWindow>(this)));
     elements->items.push_back(rt::Dynamic(button));
 }
 
-void MyXMLWindow::addInventory(const rt::Dynamic& container, quonda::IXml& xml, const FactoryVars& vars,
+void MyXMLWindow::addInventory(const rt::Dynamic& container, quonda::eventscript::IXml& xml, const FactoryVars& vars,
                                const FactoryLocals& locals, const rt::Ref<rt::ArrayObj>& elements) {
     auto* shown = factoryValue(xml, "inventory", vars, locals).as<world::Inventory>();
     if (!shown) return;
@@ -357,8 +361,8 @@ void MyXMLWindow::addInventory(const rt::Dynamic& container, quonda::IXml& xml, 
     const int32_t enabled = windowPermissions(xml, vars, locals);
     const rt::Dynamic transfer = factoryValue(xml, "transfer", vars, locals);
     const rt::Dynamic select = factoryValue(xml, "select", vars, locals);
-    const rt::Ref<quonda::IXml> decoration = windowChild(xml, "renderer");
-    const rt::Dynamic slotSkin = quonda::ModHandler::getButtonUI(factoryLiteralOr(xml, "itemUI", "item"));
+    const rt::Ref<quonda::eventscript::IXml> decoration = windowChild(xml, "renderer");
+    const rt::Dynamic slotSkin = quonda::data::ModHandler::getButtonUI(factoryLiteralOr(xml, "itemUI", "item"));
 
     auto handler =
         rt::make<InventoryHandler>(container, details, inventory, inventories, rt::Dynamic(enabled), transfer, select);
@@ -371,7 +375,7 @@ void MyXMLWindow::addInventory(const rt::Dynamic& container, quonda::IXml& xml, 
     };
     rt::Dynamic list;
     if (factoryLiteralIs(xml, "scroll", "true")) {
-        const rt::Dynamic bar = quonda::ModHandler::getScrollUI(factoryLiteralOr(xml, "ui", "default"));
+        const rt::Dynamic bar = quonda::data::ModHandler::getScrollUI(factoryLiteralOr(xml, "ui", "default"));
         const double width = EventHandler::evalFloatI(&xml, rt::String("scrollWidth"), vars, locals);
         list = placed(rt::make<quonda::ui::scroll::ScrollList>(
             rt::Ref<quonda::ui::Container>(container.as<quonda::ui::Container>()), clickables_, renderer, rows, cols,
@@ -383,12 +387,12 @@ void MyXMLWindow::addInventory(const rt::Dynamic& container, quonda::IXml& xml, 
         list = placed(rt::make<quonda::ui::FakeList>(rt::Dynamic(renderer), rows, cols, elements, gapX, gapY));
     }
 
-    if (rt::Ref<quonda::IXml> init = windowChild(xml, "init")) {
+    if (rt::Ref<quonda::eventscript::IXml> init = windowChild(xml, "init")) {
         const rt::String windowKey("window"), listKey("list");
         const rt::Dynamic oldWindow = vars->get(windowKey), oldList = vars->get(listKey);
         vars->set(windowKey, rt::Dynamic(rt::Ref<MyXMLWindow>(this)));
         vars->set(listKey, list);
-        auto* path = dynamic_cast<quonda::XmlPath*>(init.get());
+        auto* path = dynamic_cast<quonda::eventscript::XmlPath*>(init.get());
         try {
             if (path) EventHandler::executeOrThrow(path->xml, rt::String(), vars, locals);
         } catch (...) {
@@ -413,17 +417,17 @@ void MyXMLWindow::addInventory(const rt::Dynamic& container, quonda::IXml& xml, 
     elements->items.push_back(list);
 }
 
-void MyXMLWindow::addSelectableItem(const rt::Dynamic& container, const rt::Dynamic& element, quonda::IXml& xml,
-                                    const FactoryVars& vars, const FactoryLocals& locals,
-                                    const rt::Ref<rt::ArrayObj>& elements) {
+void MyXMLWindow::addSelectableItem(const rt::Dynamic& container, const rt::Dynamic& element,
+                                    quonda::eventscript::IXml& xml, const FactoryVars& vars,
+                                    const FactoryLocals& locals, const rt::Ref<rt::ArrayObj>& elements) {
     auto* picked = factoryValue(xml, "item", vars, locals).as<world::Item>();
     if (!picked) return;
     const rt::Ref<world::Item> item(picked);
     const int32_t enabled = windowPermissions(xml, vars, locals);
     const rt::Dynamic transfer = factoryValue(xml, "transfer", vars, locals);
     const rt::Dynamic select = factoryValue(xml, "select", vars, locals);
-    const rt::Ref<quonda::IXml> decoration = windowChild(xml, "renderer");
-    const rt::Dynamic slotSkin = quonda::ModHandler::getButtonUI(factoryLiteralOr(xml, "itemUI", "item"));
+    const rt::Ref<quonda::eventscript::IXml> decoration = windowChild(xml, "renderer");
+    const rt::Dynamic slotSkin = quonda::data::ModHandler::getButtonUI(factoryLiteralOr(xml, "itemUI", "item"));
     const double scale = factoryFloatOr(xml, "scale", 1, vars, locals);
     const double x = EventHandler::evalFloatI(&xml, rt::String("x"), vars, locals);
     const double y = EventHandler::evalFloatI(&xml, rt::String("y"), vars, locals);
@@ -446,8 +450,8 @@ void MyXMLWindow::addSelectableItem(const rt::Dynamic& container, const rt::Dyna
         [holder, vars, locals](rt::Args args) {
             auto* node = args.empty() ? nullptr : args[0].as<platform::Xml>();
             if (!node) return rt::Dynamic(false);
-            auto path = rt::make<quonda::XmlPath>(rt::Ref<platform::Xml>(node),
-                                                  args.size() > 1 ? rt::toText(args[1]) : rt::String());
+            auto path = rt::make<quonda::eventscript::XmlPath>(rt::Ref<platform::Xml>(node),
+                                                               args.size() > 1 ? rt::toText(args[1]) : rt::String());
             const rt::Dynamic shown =
                 MyXMLWindow::getElement(rt::Dynamic(path), rt::Dynamic(vars), rt::Dynamic(locals));
             if (auto* d = shown.as<quonda::display::DisplayObject>())
@@ -469,7 +473,7 @@ void MyXMLWindow::reflect(rt::ClassBuilder<MyXMLWindow>& c) {
     using W = MyXMLWindow;
     c.name("ui.MyXMLWindow")
         .parent<quonda::adv::AdvXMLWindow>()
-        .ctor<rt::Ref<quonda::ui::Container>, rt::Dynamic, rt::Ref<quonda::IXml>, rt::Dynamic, bool,
+        .ctor<rt::Ref<quonda::ui::Container>, rt::Dynamic, rt::Ref<quonda::eventscript::IXml>, rt::Dynamic, bool,
               rt::Ref<rt::StringMap>, rt::Ref<script::Locals>, bool>({rt::Dynamic(true)})
         .field("inventories", &W::inventories)
         .method("addElement", &W::addElement)

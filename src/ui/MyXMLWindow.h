@@ -22,7 +22,7 @@ public:
     rt::Ref<rt::ArrayObj> inventories;
 
     MyXMLWindow(const rt::Ref<quonda::ui::Container>& container, const rt::Dynamic& ui,
-                const rt::Ref<quonda::IXml>& xml, const rt::Dynamic& params, bool animate,
+                const rt::Ref<quonda::eventscript::IXml>& xml, const rt::Dynamic& params, bool animate,
                 const rt::Ref<rt::StringMap>& vars, const rt::Ref<script::Locals>& locals, bool modal = true);
 
     void addElement(const rt::Dynamic& container, const rt::Dynamic& element, const rt::Ref<rt::StringMap>& vars,
@@ -42,11 +42,11 @@ public:
     static rt::Dynamic getItem(const rt::Dynamic& xml, const rt::Dynamic& vars, const rt::Dynamic& locals);
 
 private:
-    void addHoldButton(const rt::Dynamic& container, quonda::IXml& xml, const rt::Ref<rt::StringMap>& vars,
+    void addHoldButton(const rt::Dynamic& container, quonda::eventscript::IXml& xml, const rt::Ref<rt::StringMap>& vars,
                        const rt::Ref<script::Locals>& locals, const rt::Ref<rt::ArrayObj>& elements);
-    void addInventory(const rt::Dynamic& container, quonda::IXml& xml, const rt::Ref<rt::StringMap>& vars,
+    void addInventory(const rt::Dynamic& container, quonda::eventscript::IXml& xml, const rt::Ref<rt::StringMap>& vars,
                       const rt::Ref<script::Locals>& locals, const rt::Ref<rt::ArrayObj>& elements);
-    void addSelectableItem(const rt::Dynamic& container, const rt::Dynamic& element, quonda::IXml& xml,
+    void addSelectableItem(const rt::Dynamic& container, const rt::Dynamic& element, quonda::eventscript::IXml& xml,
                            const rt::Ref<rt::StringMap>& vars, const rt::Ref<script::Locals>& locals,
                            const rt::Ref<rt::ArrayObj>& elements);
 };

@@ -76,7 +76,7 @@ void saveNotice(quonda::ui::Container* region, const char* textId, int32_t color
 }  // namespace
 
 void PauseWindow::doSave(const rt::Dynamic& container, const rt::Dynamic& list, const rt::String& slot, bool ask) {
-    rt::Ref<quonda::Application> app = quonda::Application::getInstance();
+    rt::Ref<quonda::app::Application> app = quonda::app::Application::getInstance();
     if (!app) return;
     const rt::Dynamic root(app);
     const rt::Dynamic save = rt::CapturingFunction::make(
@@ -116,19 +116,19 @@ void PauseWindow::doSave(const rt::Dynamic& container, const rt::Dynamic& list, 
 namespace {
 
 rt::Ref<rt::ArrayObj> optionIds(const rt::Dynamic& xml) {
-    auto* view = xml.as<quonda::IXml>();
+    auto* view = xml.as<quonda::eventscript::IXml>();
     if (!view) return PauseWindow::OPTIONS;
     const std::vector<rt::Dynamic> children = world::XmlRead::drain(view->elementPathsNamed(rt::String("option")));
     if (children.empty()) return PauseWindow::OPTIONS;
     auto ids = rt::make<rt::ArrayObj>();
     for (const rt::Dynamic& c : children)
-        if (auto* option = c.as<quonda::IXml>()) ids->items.emplace_back(option->get(rt::String("id")));
+        if (auto* option = c.as<quonda::eventscript::IXml>()) ids->items.emplace_back(option->get(rt::String("id")));
     return ids;
 }
 
 // Each option element runs its children as an event in the menu's container.
 rt::Ref<rt::ArrayObj> optionFunctions(const rt::Dynamic& xml) {
-    auto* view = xml.as<quonda::IXml>();
+    auto* view = xml.as<quonda::eventscript::IXml>();
     if (!view) return PauseWindow::FUNCTIONS;
     const std::vector<rt::Dynamic> children = world::XmlRead::drain(view->elementPathsNamed(rt::String("option")));
     if (children.empty()) return PauseWindow::FUNCTIONS;
@@ -137,7 +137,7 @@ rt::Ref<rt::ArrayObj> optionFunctions(const rt::Dynamic& xml) {
         fns->items.emplace_back(rt::CapturingFunction::make(
             {c},
             [](const std::vector<rt::Dynamic>& held, rt::Args a) {
-                if (rt::Ref<quonda::IXml> option = held[0].asRef<quonda::IXml>())
+                if (rt::Ref<quonda::eventscript::IXml> option = held[0].asRef<quonda::eventscript::IXml>())
                     quonda::adv::AdvApp::runXML(option, rt::Dynamic(), rt::argOr(a, 0));
                 return rt::Dynamic();
             },

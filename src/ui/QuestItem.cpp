@@ -34,12 +34,13 @@ rt::Ref<quonda::display::DisplayObject> QuestItem::band(double width, double hei
     return holder;
 }
 
-QuestItem::QuestItem(const rt::Dynamic& container, const rt::Ref<quonda::IXml>& xml, const rt::Ref<rt::StringMap>& vars,
-                     const rt::Ref<script::Locals>& locals, const rt::Dynamic& data_)
+QuestItem::QuestItem(const rt::Dynamic& container, const rt::Ref<quonda::eventscript::IXml>& xml,
+                     const rt::Ref<rt::StringMap>& vars, const rt::Ref<script::Locals>& locals,
+                     const rt::Dynamic& data_)
     : LerpSprite(nullptr), data(data_), recipe_{container, xml, vars, locals} {
     if (xml) {
-        width = quonda::EventHandler::evalFloatI(xml.get(), rt::String("width"), vars, locals);
-        height = quonda::EventHandler::evalFloatI(xml.get(), rt::String("height"), vars, locals);
+        width = quonda::eventscript::EventHandler::evalFloatI(xml.get(), rt::String("width"), vars, locals);
+        height = quonda::eventscript::EventHandler::evalFloatI(xml.get(), rt::String("height"), vars, locals);
     }
     addChild(band(width, height, static_cast<int32_t>(0x66000000)).get());
     if (!xml) return;
@@ -49,21 +50,21 @@ QuestItem::QuestItem(const rt::Dynamic& container, const rt::Ref<quonda::IXml>& 
         [](const std::vector<rt::Dynamic>& held, rt::Args a) {
             auto element = rt::argOr(a, 0).asRef<platform::Xml>();
             if (!element) return rt::Dynamic(false);
-            auto path = rt::make<quonda::XmlPath>(element, rt::argToString(rt::argOr(a, 1)));
+            auto path = rt::make<quonda::eventscript::XmlPath>(element, rt::argToString(rt::argOr(a, 1)));
             const rt::Dynamic made = MyXMLWindow::getElement(rt::Dynamic(path), held[1], held[2]);
             auto* shown = made.as<quonda::display::DisplayObject>();
             if (shown) held[0].as<QuestItem>()->addChild(shown);
             return rt::Dynamic(false);
         },
         2);
-    quonda::EventHandler::handleElements(xml->elements(), build, rt::Dynamic(), vars, locals);
+    quonda::eventscript::EventHandler::handleElements(xml->elements(), build, rt::Dynamic(), vars, locals);
     // The first "onInit" runs at once, the card as its owner.
     const rt::Dynamic first = rt::NativeIterator::first(xml->elementPathsNamed(rt::String("onInit")));
     if (!first.isNull()) {
         rt::Ref<quonda::adv::AdvApp> app = quonda::adv::AdvApp::getInstance();
-        auto* firstXml = first.as<quonda::IXml>();
+        auto* firstXml = first.as<quonda::eventscript::IXml>();
         if (app && firstXml) {
-            rt::Ref<quonda::EventHandler> handler = app->createHandler(
+            rt::Ref<quonda::eventscript::EventHandler> handler = app->createHandler(
                 container, firstXml->elements(), rt::Dynamic(rt::Ref<QuestItem>(this)), rt::Dynamic(), vars);
             if (handler) handler->start();
         }
@@ -102,7 +103,8 @@ void QuestItem::clearReferences() {
 void QuestItem::reflect(rt::ClassBuilder<QuestItem>& c) {
     c.name("ui.QuestItem")
         .parent<quonda::lerp::LerpSprite>()
-        .ctor<rt::Dynamic, rt::Ref<quonda::IXml>, rt::Ref<rt::StringMap>, rt::Ref<script::Locals>, rt::Dynamic>()
+        .ctor<rt::Dynamic, rt::Ref<quonda::eventscript::IXml>, rt::Ref<rt::StringMap>, rt::Ref<script::Locals>,
+              rt::Dynamic>()
         .field("width", &QuestItem::width)
         .field("height", &QuestItem::height)
         .field("data", &QuestItem::data)

@@ -3,9 +3,10 @@
 #include "quonda/lerp/LerpSprite.h"
 #include "runtime/StringMap.h"
 
-namespace quonda {
+namespace quonda::eventscript {
 class IXml;
 }
+
 namespace script {
 class Locals;
 }
@@ -25,13 +26,13 @@ public:
     // makes it again from this once there is room.
     struct Recipe {
         rt::Dynamic container;
-        rt::Ref<quonda::IXml> xml;
+        rt::Ref<quonda::eventscript::IXml> xml;
         rt::Ref<rt::StringMap> vars;
         rt::Ref<script::Locals> locals;
     };
 
-    QuestItem(const rt::Dynamic& container, const rt::Ref<quonda::IXml>& xml, const rt::Ref<rt::StringMap>& vars,
-              const rt::Ref<script::Locals>& locals, const rt::Dynamic& data);
+    QuestItem(const rt::Dynamic& container, const rt::Ref<quonda::eventscript::IXml>& xml,
+              const rt::Ref<rt::StringMap>& vars, const rt::Ref<script::Locals>& locals, const rt::Dynamic& data);
 
     // Flashes for 30 frames, then fades and slides out.
     void showRemove();

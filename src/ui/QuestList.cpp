@@ -14,7 +14,7 @@ int32_t QuestList::PAD = 8;
 
 QuestList::QuestList() : LerpSprite(nullptr) {}
 
-rt::Ref<QuestItem> QuestList::addQuest(const rt::Dynamic& container, const rt::Ref<quonda::IXml>& xml,
+rt::Ref<QuestItem> QuestList::addQuest(const rt::Dynamic& container, const rt::Ref<quonda::eventscript::IXml>& xml,
                                        const rt::Ref<rt::StringMap>& vars, const rt::Ref<script::Locals>& locals,
                                        const rt::Dynamic& data) {
     auto item = rt::make<QuestItem>(container, xml, vars, locals, data);

@@ -8,9 +8,10 @@
 #include "runtime/StringMap.h"
 #include "ui/QuestItem.h"
 
-namespace quonda {
+namespace quonda::eventscript {
 class IXml;
 }
+
 namespace script {
 class Locals;
 }
@@ -32,7 +33,7 @@ public:
 
     QuestList();
 
-    rt::Ref<QuestItem> addQuest(const rt::Dynamic& container, const rt::Ref<quonda::IXml>& xml,
+    rt::Ref<QuestItem> addQuest(const rt::Dynamic& container, const rt::Ref<quonda::eventscript::IXml>& xml,
                                 const rt::Ref<rt::StringMap>& vars, const rt::Ref<script::Locals>& locals,
                                 const rt::Dynamic& data);
     void removeQuest(const rt::Ref<QuestItem>& item);

@@ -60,7 +60,7 @@ const rt::Ref<SaveRenderer>& freshSaveRenderer(bool loadMode) {
 }
 
 rt::Dynamic saveListSkin() {
-    return quonda::ModHandler::getWindowUI(rt::String("default"));
+    return quonda::data::ModHandler::getWindowUI(rt::String("default"));
 }
 
 rt::Ref<quonda::common::mutable_::Mutable> emptySlotText(bool loadMode) {
@@ -155,7 +155,7 @@ void SaveList::addAll() {
 void SaveList::update() {
     rt::Ref<SaveList> keep(this);
     rt::Ref<quonda::ui::scroll::ScrollList> l(rt::checkNotNull(list.get()));
-    const rt::Ref<quonda::display::Point2D> point =
+    const rt::Ref<quonda::renderer::Point2D> point =
         clickables && clickables->selected ? quonda::ui::scroll::ScrollList::preSwitch(clickables) : nullptr;
     rt::Ref<quonda::ui::scroll::ListGrid> grid = l->getList();
     const double y0 = grid ? grid->get_y() : 0;
@@ -206,10 +206,10 @@ rt::Ref<quonda::ui::Button> SaveList::createIconButton(double x, double y, doubl
                                                        const rt::Dynamic& click, bool enabled,
                                                        const rt::Dynamic& hoverId) {
     auto button = rt::make<quonda::ui::Button>(
-        x, y, ICON_SIZE, size, quonda::ModHandler::getButtonUI(rt::String("item")), nullptr, rt::Dynamic());
+        x, y, ICON_SIZE, size, quonda::data::ModHandler::getButtonUI(rt::String("item")), nullptr, rt::Dynamic());
     const rt::Ref<quonda::tile::Tile> tile = quonda::tile::Tile::find(tileId);
     if (!tile) {
-        quonda::DeveloperConsole::log(rt::Dynamic(rt::String("No Tile found: " + tileId.str())));
+        quonda::console::DeveloperConsole::log(rt::Dynamic(rt::String("No Tile found: " + tileId.str())));
     } else if (enabled) {
         auto icon =
             rt::make<quonda::display::DisplayObjectContainer>(tile->createDisplay().as<quonda::display::Displayable>());

@@ -99,7 +99,7 @@ void SelectControllers::onInput(const rt::Dynamic& value) {
         if (region && region->getControls().asObject() == device.get()) return;
     }
     auto panel = rt::make<SubContainer>(containers->length(), device);
-    if (rt::Ref<quonda::Application> app = quonda::Application::getInstance(); app && app->root)
+    if (rt::Ref<quonda::app::Application> app = quonda::app::Application::getInstance(); app && app->root)
         app->root->addChild(panel.get());
     containers->items.emplace_back(panel);
     if (!addContainer.isNull()) rt::call(addContainer, {rt::Dynamic(panel)});
@@ -128,7 +128,7 @@ void SelectControllers::showScreen() {
     if (!container) return;
     const double W = container->getWidth(), H = container->getHeight();
     const rt::Dynamic backdrop =
-        quonda::ui::DrawableFactory::createFrom(quonda::ModHandler::getWindowUI(rt::String("join")), W, H);
+        quonda::ui::DrawableFactory::createFrom(quonda::data::ModHandler::getWindowUI(rt::String("join")), W, H);
     if (auto* shown = backdrop.as<quonda::display::Displayable>()) set_displayable(shown);
     if (!status || !statusText) return;
     const rt::Dynamic words = quonda::common::Lang::getText(rt::String("multiplayer"), rt::String("joined"));

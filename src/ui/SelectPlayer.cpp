@@ -88,7 +88,7 @@ rt::Ref<platform::Image> characterTexture(const world::BaseObjectInfo* info, int
 SelectPlayer::SelectPlayer(rt::Ref<quonda::ui::Container> container_, rt::Ref<world::GameState> state_,
                            rt::Dynamic onComplete_, rt::Dynamic onCancelFunc_, int32_t index_)
     : ClickableWindow(checked(std::move(container_), state_.get(), index_),
-                      rt::make<quonda::display::Point2D>(512, 256), nullptr, true, false, false),
+                      rt::make<quonda::renderer::Point2D>(512, 256), nullptr, true, false, false),
       index(index_),
       state(std::move(state_)),
       onComplete(std::move(onComplete_)),
@@ -103,7 +103,7 @@ SelectPlayer::SelectPlayer(rt::Ref<quonda::ui::Container> container_, rt::Ref<wo
     light = rt::make<quonda::renderer::Color>(strength, strength, strength, 1);
     ambient = rt::make<quonda::renderer::Color>(0.25, 0.25, 0.25, 1);
     models = rt::makeArray({rt::Dynamic(rt::make<quonda::voxels::world::Model>())});
-    vars = quonda::EventHandler::createVariables();
+    vars = quonda::eventscript::EventHandler::createVariables();
     clickables->onMoveSelection = rt::bindMethod(this, &SelectPlayer::onMove);
     setLocal(rt::String("eval"), rt::bindMethod(this, &SelectPlayer::eval));
     setLocal(rt::String("parseString"), rt::bindMethod(this, &SelectPlayer::parseString));
@@ -111,11 +111,11 @@ SelectPlayer::SelectPlayer(rt::Ref<quonda::ui::Container> container_, rt::Ref<wo
 }
 
 rt::Dynamic SelectPlayer::eval(const rt::String& script) {
-    return quonda::EventHandler::evalOrThrow(script, vars, locals);
+    return quonda::eventscript::EventHandler::evalOrThrow(script, vars, locals);
 }
 
 rt::Dynamic SelectPlayer::parseString(const rt::String& text) {
-    const rt::String s = quonda::EventHandler::evalStringString(text, vars, locals);
+    const rt::String s = quonda::eventscript::EventHandler::evalStringString(text, vars, locals);
     return s.isNull() ? rt::Dynamic() : rt::Dynamic(s);
 }
 
@@ -225,12 +225,14 @@ void SelectPlayer::renderPortrait(world::Player& player) {
     // The size of the character's texture comes from its definition's "genTexture".
     const rt::Dynamic gen = member("genTexture");
     rt::Ref<platform::Xml> genXml;
-    if (auto* view = gen.as<quonda::XmlPath>())
+    if (auto* view = gen.as<quonda::eventscript::XmlPath>())
         genXml = view->xml;
     else if (auto* element = gen.as<platform::Xml>())
         genXml = rt::Ref<platform::Xml>(element);
-    const int32_t w = genXml ? quonda::EventHandler::evalInt(genXml, rt::String("width"), vars, locals) : 0;
-    const int32_t h = genXml ? quonda::EventHandler::evalInt(genXml, rt::String("height"), vars, locals) : 0;
+    const int32_t w =
+        genXml ? quonda::eventscript::EventHandler::evalInt(genXml, rt::String("width"), vars, locals) : 0;
+    const int32_t h =
+        genXml ? quonda::eventscript::EventHandler::evalInt(genXml, rt::String("height"), vars, locals) : 0;
     if (!texture || texture->get_width() != w || texture->get_height() != h) {
         if (texture) ScreenHost::removeIcon(texture);
         texture = nullptr;
@@ -269,13 +271,14 @@ void SelectPlayer::renderPortrait(world::Player& player) {
 }
 
 void SelectPlayer::buildElements() {
-    quonda::IXml* campaign = state && state->campaign ? state->campaign->xml.get() : nullptr;
+    quonda::eventscript::IXml* campaign = state && state->campaign ? state->campaign->xml.get() : nullptr;
     if (!campaign) return;
     const rt::Dynamic hook = rt::bindMethod(this, &SelectPlayer::addElement);
-    for (const rt::Ref<quonda::IXml>& view : world::XmlRead::childViews(*campaign, "selectPlayer"))
+    for (const rt::Ref<quonda::eventscript::IXml>& view : world::XmlRead::childViews(*campaign, "selectPlayer"))
         // The runner works on a copy of the locals: its own helpers, which hold it, must not
         // stay in the window's map.
-        quonda::EventHandler::handleElements(view->elements(), hook, rt::Dynamic(), vars, locals->duplicate());
+        quonda::eventscript::EventHandler::handleElements(view->elements(), hook, rt::Dynamic(), vars,
+                                                          locals->duplicate());
 }
 
 bool SelectPlayer::addElement(const rt::Dynamic& node, const rt::Dynamic& path) {
@@ -283,12 +286,13 @@ bool SelectPlayer::addElement(const rt::Dynamic& node, const rt::Dynamic& path) 
     if (!element) rt::throwError("Bad node type, expected Element but found " + rt::toText(node).str());
     if (element->get_nodeType() != platform::Xml::Element)
         rt::throwError("Bad node type, expected Element but found " + std::to_string(element->get_nodeType()));
-    auto view =
-        rt::make<quonda::XmlPath>(rt::Ref<platform::Xml>(element), path.isString() ? path.asString() : rt::String());
+    auto view = rt::make<quonda::eventscript::XmlPath>(rt::Ref<platform::Xml>(element),
+                                                       path.isString() ? path.asString() : rt::String());
     if (element->get_nodeName().view() == "button") {
         const rt::Dynamic factory = quonda::ui::XMLWindow::elementFactory();
-        const rt::Dynamic button = quonda::adv::AdvXMLWindow::buttonFromXml(
-            rt::Dynamic(container), rt::Ref<quonda::IXml>(view), vars, locals, factory, rt::Dynamic(), nullptr);
+        const rt::Dynamic button =
+            quonda::adv::AdvXMLWindow::buttonFromXml(rt::Dynamic(container), rt::Ref<quonda::eventscript::IXml>(view),
+                                                     vars, locals, factory, rt::Dynamic(), nullptr);
         if (auto* shown = button.as<quonda::display::DisplayObject>()) addChild(shown);
         if (rt::Ref<quonda::ui::Clickable> clickable = button.asRef<quonda::ui::Clickable>()) addClickable(clickable);
         return false;

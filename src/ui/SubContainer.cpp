@@ -30,18 +30,18 @@ SubContainer::SubContainer(int32_t index_, rt::Ref<quonda::controls::IControls> 
 void SubContainer::init(const rt::Dynamic&) {
     // A panel that comes back on stage never listens twice.
     destroy();
-    if (rt::Ref<quonda::Application> app = quonda::Application::getInstance())
+    if (rt::Ref<quonda::app::Application> app = quonda::app::Application::getInstance())
         app->addEventListener(quonda::event::Event::resizeType(), resizeListener);
     onResize();
 }
 
 void SubContainer::destroy(const rt::Dynamic&) {
-    if (rt::Ref<quonda::Application> app = quonda::Application::getInstance())
+    if (rt::Ref<quonda::app::Application> app = quonda::app::Application::getInstance())
         app->removeEventListener(quonda::event::Event::resizeType(), resizeListener);
 }
 
 void SubContainer::onResize(const rt::Dynamic&) {
-    const double W = quonda::Application::getWidth(), H = quonda::Application::getHeight();
+    const double W = quonda::app::Application::getWidth(), H = quonda::app::Application::getHeight();
     const int32_t rows = (SelectControllers::MAX_PLAYERS + 1) / 2;
     const double w = std::floor(W * 0.5), h = std::floor(H / rows);
     const double x = (index % 2) * w, y = (index / 2) * h;

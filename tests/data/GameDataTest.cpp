@@ -217,18 +217,18 @@ TEST_F(GameDataTest, DefinitionsNameOnlyWhatTheDataDefines) {
     }
 
     // The new game's entry and the title screen's background.
-    ASSERT_TRUE(quonda::ModHandler::entries);
-    ASSERT_EQ(quonda::ModHandler::entries->length(), 1) << "a new game starts its one entry without asking";
-    auto* entry = quonda::ModHandler::entries->get(0).as<quonda::IXml>();
+    ASSERT_TRUE(quonda::data::ModHandler::entries);
+    ASSERT_EQ(quonda::data::ModHandler::entries->length(), 1) << "a new game starts its one entry without asking";
+    auto* entry = quonda::data::ModHandler::entries->get(0).as<quonda::eventscript::IXml>();
     if (!defined("campaign")(entry->get(rt::String("campaign")).str())) missing.push_back("entry campaign");
-    const rt::Dynamic title = quonda::ModHandler::getData(rt::String("title"), rt::String("default"), false);
+    const rt::Dynamic title = quonda::data::ModHandler::getData(rt::String("title"), rt::String("default"), false);
     ASSERT_FALSE(title.isNull());
-    auto* titleXml = rt::readMember(title, "xml", false).as<quonda::IXml>();
+    auto* titleXml = rt::readMember(title, "xml", false).as<quonda::eventscript::IXml>();
     if (!defined("area")(titleXml->get(rt::String("area")).str())) missing.push_back("title area");
     // Names the engine asks for itself: the HUD's bag, and the skins that windows, text boxes
     // (the title's version line) and the details panel lie on; an undefined skin draws nothing.
     if (!defined("item")("suit")) missing.push_back("item suit");
-    const rt::Ref<rt::StringMap>& skins = quonda::ModHandler::window_ui;
+    const rt::Ref<rt::StringMap>& skins = quonda::data::ModHandler::window_ui;
     for (const char* skin : {"default", "popup", "details"})
         if (!skins || !skins->exists(rt::StringMap::keyOf(rt::Dynamic(rt::String(skin)))))
             missing.push_back(std::string("window skin ") + skin);
@@ -260,7 +260,7 @@ TEST_F(GameDataTest, TheWidgetTilesAndTheSpinnerSkinResolve) {
         const double scale = t->base->args ? t->base->args->scaleX : 1.0;
         EXPECT_EQ(t->base->sheet->tileWidth * scale, m.size) << m.id;
     }
-    const rt::Ref<rt::StringMap>& buttons = quonda::ModHandler::button_ui;
+    const rt::Ref<rt::StringMap>& buttons = quonda::data::ModHandler::button_ui;
     ASSERT_TRUE(buttons);
     EXPECT_TRUE(buttons->exists(rt::StringMap::keyOf(rt::Dynamic(rt::String("spinnerbutton")))));
 
@@ -273,7 +273,7 @@ TEST_F(GameDataTest, TheWidgetTilesAndTheSpinnerSkinResolve) {
     flag->set(rt::Dynamic(true));
     auto toggle = rt::make<quonda::ui::ToggleButton>(
         rt::make<quonda::ui::MutableBoolValue>(rt::String("flag"), flag), 0, 0, 200, 40,
-        quonda::ModHandler::getButtonUI(rt::String("default")), nullptr, rt::Dynamic());
+        quonda::data::ModHandler::getButtonUI(rt::String("default")), nullptr, rt::Dynamic());
     auto count = rt::make<quonda::common::mutable_::Mutable>();
     count->set(rt::Dynamic(3));
     auto region = rt::make<quonda::ui::ContainerSprite>(nullptr, 400, 300);
@@ -287,7 +287,7 @@ TEST_F(GameDataTest, TheWidgetTilesAndTheSpinnerSkinResolve) {
 // smallest knob, must be long enough to see and grab.
 TEST_F(GameDataTest, TheDefaultScrollKnobIsDrawnAndLongEnoughToGrab) {
     load();
-    const rt::Dynamic skin = quonda::ModHandler::getScrollUI(rt::String("default"));
+    const rt::Dynamic skin = quonda::data::ModHandler::getScrollUI(rt::String("default"));
     auto* scroll = skin.as<quonda::ui::XMLScrollFactory>();
     ASSERT_TRUE(scroll);
     EXPECT_GE(scroll->getMinKnobHeight(), 20);
@@ -335,14 +335,14 @@ TEST_F(GameDataTest, TheNamesTheInterfaceLooksUpAreDefined) {
         return map && map->exists(rt::StringMap::keyOf(rt::Dynamic(rt::String(id))));
     };
     for (const char* skin : {"default", "item", "small", "closebutton", "dirbutton", "spinnerbutton"})
-        if (!has(quonda::ModHandler::button_ui, skin)) missing.push_back(std::string("button skin ") + skin);
+        if (!has(quonda::data::ModHandler::button_ui, skin)) missing.push_back(std::string("button skin ") + skin);
     for (const char* tile : {"window.title", "export_save", "delete_save"})
         if (!quonda::tile::Tile::exists(rt::String(tile))) missing.push_back(std::string("tile ") + tile);
     const rt::Ref<rt::StringMap> sounds = quonda::sound::Sound::sound.asRef<rt::StringMap>();
     for (const char* sound : {"select", "cancel", "move", "throw", "item", "warning", "low_hp"})
         if (!has(sounds, sound)) missing.push_back(std::string("sound ") + sound);
     for (const char* window : {"options", "inventory", "help"})
-        if (!has(quonda::ModHandler::windows, window)) missing.push_back(std::string("window ") + window);
+        if (!has(quonda::data::ModHandler::windows, window)) missing.push_back(std::string("window ") + window);
     const std::pair<const char*, const char*> texts[] = {
         {"common", "menu"},          {"common", "save"},         {"common", "load"},
         {"common", "options"},       {"common", "quit"},         {"common", "return_game"},
@@ -354,11 +354,12 @@ TEST_F(GameDataTest, TheNamesTheInterfaceLooksUpAreDefined) {
             missing.push_back(std::string("text ") + section + " " + id);
     // The help key and the title menu's "Mods" run procedures the data publishes.
     for (const char* procedure : {"help", "modRenderer"})
-        if (!quonda::ModHandler::vars || !quonda::ModHandler::vars->get(rt::String(procedure)).as<quonda::IXml>())
+        if (!quonda::data::ModHandler::vars ||
+            !quonda::data::ModHandler::vars->get(rt::String(procedure)).as<quonda::eventscript::IXml>())
             missing.push_back(std::string("procedure ") + procedure);
-    const rt::Dynamic title = quonda::ModHandler::getData(rt::String("title"), rt::String("default"), false);
+    const rt::Dynamic title = quonda::data::ModHandler::getData(rt::String("title"), rt::String("default"), false);
     ASSERT_FALSE(title.isNull());
-    const rt::String bgm = rt::readMember(title, "xml", false).as<quonda::IXml>()->get(rt::String("bgm"));
+    const rt::String bgm = rt::readMember(title, "xml", false).as<quonda::eventscript::IXml>()->get(rt::String("bgm"));
     if (!quonda::sound::Music::find(rt::Dynamic(bgm))) missing.push_back("title music " + bgm.str());
     rt::Ref<world::ObjectInfo> hero =
         world::BaseInfo::getAs<world::ObjectInfo>(rt::String("character"), rt::String("hero"));
@@ -368,7 +369,7 @@ TEST_F(GameDataTest, TheNamesTheInterfaceLooksUpAreDefined) {
 
     // The character choice's portrait: a texture layout with its size, and a hook that gives
     // the preview model a shape.
-    auto* portrait = rt::readMember(hero->params, "genTexture", true).as<quonda::IXml>();
+    auto* portrait = rt::readMember(hero->params, "genTexture", true).as<quonda::eventscript::IXml>();
     ASSERT_NE(portrait, nullptr);
     EXPECT_GT(rt::toInt(rt::Dynamic(portrait->get(rt::String("width")))), 0);
     auto preview = rt::make<quonda::voxels::world::Model>();
@@ -433,9 +434,9 @@ TEST_F(GameDataTest, TheOptionsOfferTheRangesTheGameKeepsItsSettingsIn) {
 TEST_F(GameDataTest, TheKeyBindingPageLabelsEveryPolledAction) {
     load();
     std::vector<std::string> missing;
-    if (!quonda::ModHandler::windows || !quonda::ModHandler::windows->exists(rt::String("controls")))
+    if (!quonda::data::ModHandler::windows || !quonda::data::ModHandler::windows->exists(rt::String("controls")))
         missing.push_back("window controls");
-    if (!quonda::ModHandler::window_ui || !quonda::ModHandler::window_ui->exists(rt::String("page")))
+    if (!quonda::data::ModHandler::window_ui || !quonda::data::ModHandler::window_ui->exists(rt::String("page")))
         missing.push_back("window skin page");
     const rt::Ref<rt::ArrayObj> actions = ui::MyController::actions();
     for (const rt::Dynamic& action : actions->items)
@@ -590,7 +591,7 @@ TEST_F(GameDataTest, EveryScriptParses) {
     int parsed = 0;
     const auto parse = [&](const std::string& where, const std::string& text, int32_t line) {
         try {
-            quonda::EventHandler::parseString(rt::String(text), rt::String(where), line);
+            quonda::eventscript::EventHandler::parseString(rt::String(text), rt::String(where), line);
             ++parsed;
         } catch (const rt::ScriptException& e) {
             failures.push_back(e.printable());  // names the file, element and line
@@ -704,8 +705,8 @@ TEST_F(GameDataTest, TheStorysSaveRowShowsADateOnlyForATimeThatIsOne) {
                 if (child->get_nodeName().str() == "script") script = child;
         });
     ASSERT_TRUE(script);
-    const script::ExprPtr parsed = quonda::EventHandler::parseString(script->firstChild()->get_nodeValue(),
-                                                                     rt::String("preview"), script->get_lineNumber());
+    const script::ExprPtr parsed = quonda::eventscript::EventHandler::parseString(
+        script->firstChild()->get_nodeValue(), rt::String("preview"), script->get_lineNumber());
     const double inf = std::numeric_limits<double>::infinity();
     const struct {
         double ms;
@@ -726,12 +727,12 @@ TEST_F(GameDataTest, TheStorysSaveRowShowsADateOnlyForATimeThatIsOne) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.ms);
-        rt::Ref<rt::StringMap> vars = quonda::EventHandler::createVariables();
+        rt::Ref<rt::StringMap> vars = quonda::eventscript::EventHandler::createVariables();
         vars->set(rt::String("state"), rt::Dynamic(rt::make<world::GameState>()));
         vars->set(rt::String("slot"), rt::Dynamic(1));
         const double ms = c.ms;
         vars->set(rt::String("getSaveTime"), rt::makeFunction([ms](rt::Args) { return rt::Dynamic(ms); }, 1));
-        quonda::EventHandler::interpret(parsed, vars, nullptr);
+        quonda::eventscript::EventHandler::interpret(parsed, vars, nullptr);
         EXPECT_EQ(rt::toText(vars->get(rt::String("previewDate"))).str(), c.date);
         EXPECT_EQ(rt::toText(vars->get(rt::String("previewProgress"))).str(), "0 / 3");
     }

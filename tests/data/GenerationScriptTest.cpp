@@ -121,7 +121,7 @@ private:
 rt::Ref<rt::StringMap> scriptNames(RecordingArea& area, rt::Ref<rt::AnonObj>& self) {
     using rt::Args;
     using rt::Dynamic;
-    rt::Ref<rt::StringMap> vars = quonda::EventHandler::createVariables();
+    rt::Ref<rt::StringMap> vars = quonda::eventscript::EventHandler::createVariables();
     const auto fn = [](std::function<Dynamic(Args)> f) { return rt::makeFunction(std::move(f)); };
     const auto box = [](Args a, size_t at, const std::function<bool(int32_t, int32_t, int32_t)>& cell) {
         const int32_t w = intArg(a, at), l = intArg(a, at + 1), h = intArg(a, at + 2);
@@ -248,7 +248,8 @@ protected:
         }));
         for (const rt::Ref<platform::Xml>& script : scripts) {
             try {
-                quonda::EventHandler::executeOrThrow(script, rt::String(), vars, rt::make<script::Locals>());
+                quonda::eventscript::EventHandler::executeOrThrow(script, rt::String(), vars,
+                                                                  rt::make<script::Locals>());
             } catch (const rt::ScriptException& e) {
                 errors.push_back(e.printable());
             }
@@ -337,9 +338,9 @@ class TitleTest : public GenerationScriptTest {
 protected:
     void SetUp() override {
         GenerationScriptTest::SetUp();
-        const rt::Dynamic title = quonda::ModHandler::getData(rt::String("title"), rt::String("default"), false);
+        const rt::Dynamic title = quonda::data::ModHandler::getData(rt::String("title"), rt::String("default"), false);
         ASSERT_FALSE(title.isNull());
-        xml = rt::readMember(title, "xml", false).asRef<quonda::IXml>();
+        xml = rt::readMember(title, "xml", false).asRef<quonda::eventscript::IXml>();
         ASSERT_TRUE(xml);
         area = rt::Ref<world::AreaInfo>(dynamic_cast<world::AreaInfo*>(
             world::BaseInfo::find(rt::String("area"), xml->get(rt::String("area"))).get()));
@@ -349,9 +350,9 @@ protected:
     // The sky's clock when the title shows.
     double startTime() const {
         const rt::String start = xml->get(rt::String("start_time"));
-        return start.isNull() ? 0.0 : quonda::Std::parseFloat(start);
+        return start.isNull() ? 0.0 : quonda::eventscript::Std::parseFloat(start);
     }
-    rt::Ref<quonda::IXml> xml;
+    rt::Ref<quonda::eventscript::IXml> xml;
     rt::Ref<world::AreaInfo> area;
 };
 
@@ -366,11 +367,11 @@ TEST_F(TitleTest, TheTitleSeesItsIslandByDayFromInsideTheArea) {
             looks.push_back({numArg(a, 0), numArg(a, 1), numArg(a, 2), numArg(a, 3), numArg(a, 4), numArg(a, 5)});
             return rt::Dynamic();
         }));
-    rt::Ref<rt::StringMap> vars = quonda::EventHandler::createVariables();
+    rt::Ref<rt::StringMap> vars = quonda::eventscript::EventHandler::createVariables();
     vars->set(rt::String("camera"), rt::Dynamic(camera));
     for (const rt::Ref<platform::Xml>& resize : world::XmlRead::children(*xml, "resize"))
         for (const rt::Ref<platform::Xml>& script : world::XmlRead::children(*resize, "script"))
-            quonda::EventHandler::executeOrThrow(script, rt::String(), vars, rt::make<script::Locals>());
+            quonda::eventscript::EventHandler::executeOrThrow(script, rt::String(), vars, rt::make<script::Locals>());
     ASSERT_EQ(looks.size(), 1u);
     // The definition counts its sides in chunks.
     const auto inside = [this](double x, double y, double z) {
@@ -395,7 +396,7 @@ TEST_F(TitleTest, TheNoonSkyIsBlueToTheHorizonAndTheIslandLitAsByDefault) {
 
     auto self = rt::make<rt::AnonObj>();
     self->set("atmosphere", rt::Dynamic(sky));
-    rt::Ref<rt::StringMap> vars = quonda::EventHandler::createVariables();
+    rt::Ref<rt::StringMap> vars = quonda::eventscript::EventHandler::createVariables();
     vars->set(rt::String("this"), rt::Dynamic(self));
     std::vector<rt::Ref<platform::Xml>> scripts;
     for (const rt::Ref<platform::Xml>& init : world::XmlRead::children(*area->xml, "init"))

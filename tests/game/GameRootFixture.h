@@ -48,7 +48,7 @@ protected:
         game::registerAllClasses();
         platform::System::shutdown();
         platform::System::start(systemOptions());
-        quonda::Application::setInstance(nullptr);
+        quonda::app::Application::setInstance(nullptr);
         forgetStores();
         std::filesystem::remove_all(platform::Storage::folder());
         quonda::common::TraceOutput::set(rt::makeFunction([this](rt::Args a) {

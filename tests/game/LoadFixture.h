@@ -78,7 +78,7 @@ protected:
             traces.push_back(rt::toText(rt::argOr(a, 0)).str());
             return rt::Dynamic();
         }));
-        quonda::ModHandler::vars = quonda::EventHandler::createVariables();
+        quonda::data::ModHandler::vars = quonda::eventscript::EventHandler::createVariables();
         world::BaseInfo::reset();
         world::GameFlags::error = false;
         Materials::reset();
@@ -88,13 +88,13 @@ protected:
                 .get());
         app = rt::make<LoadTestApp>();
         quonda::adv::AdvApp::saves = rt::make<rt::StringMap>();
-        savedEntries = quonda::ModHandler::entries;
-        quonda::ModHandler::entries = rt::make<rt::ArrayObj>();
+        savedEntries = quonda::data::ModHandler::entries;
+        quonda::data::ModHandler::entries = rt::make<rt::ArrayObj>();
     }
     void TearDown() override {
         finished = nullptr;
         controls = nullptr;
-        quonda::ModHandler::entries = savedEntries;
+        quonda::data::ModHandler::entries = savedEntries;
         savedEntries = nullptr;
         quonda::adv::AdvApp::saves = nullptr;
         if (app) app->clear();
@@ -105,13 +105,14 @@ protected:
         Materials::reset();
         world::BaseInfo::reset();
         world::GameFlags::error = false;
-        quonda::ModHandler::vars = nullptr;
+        quonda::data::ModHandler::vars = nullptr;
         quonda::common::TraceOutput::set(rt::Dynamic());
         rt::Collector::collect();
     }
 
-    static rt::Ref<quonda::IXml> view(const std::string& text) {
-        return rt::make<quonda::XmlPath>(platform::Xml::parse(text)->firstElement(), rt::String("data/core/"));
+    static rt::Ref<quonda::eventscript::IXml> view(const std::string& text) {
+        return rt::make<quonda::eventscript::XmlPath>(platform::Xml::parse(text)->firstElement(),
+                                                      rt::String("data/core/"));
     }
     // A definition of class T read from the text and registered under its kind and id.
     template <class T>

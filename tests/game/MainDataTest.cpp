@@ -73,10 +73,10 @@ protected:
     }
     bool reload() {
         bool done = false;
-        quonda::ModHandler::reloadData(settings, rt::makeFunction([&done](rt::Args) {
-                                           done = true;
-                                           return rt::Dynamic();
-                                       }));
+        quonda::data::ModHandler::reloadData(settings, rt::makeFunction([&done](rt::Args) {
+                                                 done = true;
+                                                 return rt::Dynamic();
+                                             }));
         return testsupport::pumpUntil([&] { return done; });
     }
     // The captured lines that are about the game's kinds, in order.
@@ -149,8 +149,8 @@ TEST_F(MainDataTest, DefinitionsAreRegisteredByKindAndId) {
     for (const char* kind : {"quest", "action", "light", "campaign", "character", "ground"})
         EXPECT_TRUE(BaseInfo::getInfo(kind, false)) << kind;
     EXPECT_TRUE(quonda::particles::ParticleInfo::get("smoke"));
-    EXPECT_TRUE(quonda::ModHandler::getData("lerp", "fade", false).isObject());
-    EXPECT_TRUE(quonda::ModHandler::getData("title", "main", false).isObject());
+    EXPECT_TRUE(quonda::data::ModHandler::getData("lerp", "fade", false).isObject());
+    EXPECT_TRUE(quonda::data::ModHandler::getData("title", "main", false).isObject());
     EXPECT_TRUE(world::Item::defaultItemInfo);
     // Text names pass through Lang.escape (trimmed); a file replaces the element's own text.
     const auto names = [](const char* id) {
@@ -218,7 +218,7 @@ TEST_F(MainDataTest, ReloadEmptiesTheRegistriesButNamesAndTheErrorFlag) {
     const rt::Dynamic crate = rt::Dynamic(world::BaseInfo::get("object", "crate"));
     Main::icons->items.push_back(rt::Dynamic(Main::white));
 
-    rt::call(quonda::ModHandler::onReset, {});
+    rt::call(quonda::data::ModHandler::onReset, {});
     EXPECT_FALSE(world::BaseInfo::map);
     EXPECT_FALSE(quonda::particles::ParticleInfo::map);
     EXPECT_FALSE(world::Item::defaultItemInfo);

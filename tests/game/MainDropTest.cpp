@@ -88,11 +88,11 @@ TEST_F(MainDropTest, ThePlatformsFocusChangesReachTheRoot) {
     quonda::sound::SoundManager::setMuted(false);
     platform::System::sendFocusEvent(false);
     EXPECT_TRUE(quonda::sound::SoundManager::isMuted());
-    EXPECT_FALSE(quonda::Application::hasFocus);
+    EXPECT_FALSE(quonda::app::Application::hasFocus);
     platform::System::sendFocusEvent(true);
     EXPECT_FALSE(quonda::sound::SoundManager::isMuted());
     platform::System::run(1);
-    EXPECT_TRUE(quonda::Application::hasFocus);
+    EXPECT_TRUE(quonda::app::Application::hasFocus);
     quonda::common::Lang::lang = before;
 }
 
@@ -100,7 +100,7 @@ TEST_F(MainDropTest, ThePlatformsFocusChangesReachTheRoot) {
 TEST_F(MainDropTest, APauseMenuFreesThePointerUntilItCloses) {
     // The focus comes back on the frame after it is regained; an earlier test may have
     // left it between the two.
-    quonda::Application::hasFocus = true;
+    quonda::app::Application::hasFocus = true;
     auto players = rt::make<rt::ArrayObj>();
     players->items.emplace_back(quonda::controls::ControlsHandler::instance()->get_adaptive());
     root->startGame(rt::Dynamic(game(1, 1)), players);

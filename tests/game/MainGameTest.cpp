@@ -305,7 +305,7 @@ TEST_F(GameRootTest, CyclesDroppedInPlayGoBetweenFrames) {
     dropCycle(gone);
     platform::System::run(1);
     EXPECT_FALSE(gone);  // too few candidates to collect for
-    for (size_t i = 0; i < quonda::FrameCollection::kCandidates; ++i) {
+    for (size_t i = 0; i < quonda::app::FrameCollection::kCandidates; ++i) {
         auto list = rt::makeArray();
         list->items.emplace_back(list);
     }
@@ -346,14 +346,15 @@ protected:
         if (HasFatalFailure()) return;
         title = rt::Ref<ui::MenuScreen>(Main::screen.as<ui::MenuScreen>());
         ASSERT_TRUE(title);
-        quonda::EventHandler::setGlobal(rt::String("probe"), rt::makeFunction([this](rt::Args) {
-                                            log.push_back("made with speed " + std::to_string(int(root->speed_mod)) +
-                                                          ", blocks " + std::to_string(blocks()));
-                                            return rt::Dynamic();
-                                        }));
+        quonda::eventscript::EventHandler::setGlobal(rt::String("probe"), rt::makeFunction([this](rt::Args) {
+                                                         log.push_back("made with speed " +
+                                                                       std::to_string(int(root->speed_mod)) +
+                                                                       ", blocks " + std::to_string(blocks()));
+                                                         return rt::Dynamic();
+                                                     }));
     }
     void TearDown() override {
-        quonda::EventHandler::setGlobal(rt::String("probe"), rt::Dynamic());
+        quonda::eventscript::EventHandler::setGlobal(rt::String("probe"), rt::Dynamic());
         title = nullptr;
         GameRootTest::TearDown();
     }
@@ -368,8 +369,8 @@ protected:
             log.emplace_back("complete");
             return rt::Dynamic();
         });
-        auto xml = rt::make<quonda::XmlPath>(platform::Xml::parse(rt::String(nodes))->firstElement(),
-                                             rt::String("data/"));
+        auto xml = rt::make<quonda::eventscript::XmlPath>(platform::Xml::parse(rt::String(nodes))->firstElement(),
+                                                          rt::String("data/"));
         root->createHandler(rt::Dynamic(title), xml->elements(), rt::Dynamic(), done, vars)->start();
     }
     // The input blocks on the title's transition layer.

@@ -45,11 +45,11 @@ protected:
             lines.push_back(rt::toText(rt::argOr(a, 0)).str());
             return rt::Dynamic();
         }));
-        quonda::ModHandler::vars = quonda::EventHandler::createVariables();
-        quonda::ModHandler::vars->set("log", rt::makeFunction([this](rt::Args a) {
-                                          log.push_back(rt::toText(rt::argOr(a, 0)).str());
-                                          return rt::Dynamic();
-                                      }));
+        quonda::data::ModHandler::vars = quonda::eventscript::EventHandler::createVariables();
+        quonda::data::ModHandler::vars->set("log", rt::makeFunction([this](rt::Args a) {
+                                                log.push_back(rt::toText(rt::argOr(a, 0)).str());
+                                                return rt::Dynamic();
+                                            }));
         kinds = rt::make<rt::StringMap>();
         Main::addActionEntries(kinds);
     }
@@ -57,7 +57,7 @@ protected:
         testsupport::pumpLoads();
         Main::resetEntries();
         Main::NO_TEX = false;
-        quonda::ModHandler::vars = nullptr;
+        quonda::data::ModHandler::vars = nullptr;
         quonda::common::Assets::reset();
         quonda::common::TraceOutput::set(rt::Dynamic());
         folder.reset();

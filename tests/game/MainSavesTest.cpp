@@ -176,7 +176,7 @@ TEST_F(MainSavesTest, AnEmptySlotStartsTheSingleEntryOrCancelsWithoutOne) {
 
     // One entry naming a campaign that is gone: the lookup's line, then a cancel.
     steps.clear();
-    quonda::ModHandler::entries->items = {rt::Dynamic(view(R"(<entry id="e" campaign="lost"/>)"))};
+    quonda::data::ModHandler::entries->items = {rt::Dynamic(view(R"(<entry id="e" campaign="lost"/>)"))};
     Main::loadSlot(rt::Dynamic(region), rt::String("slot5"), handler());
     EXPECT_EQ(steps, std::vector<std::string>{"cancel"});
     EXPECT_TRUE(traced("No campaign found: lost"));
@@ -184,7 +184,7 @@ TEST_F(MainSavesTest, AnEmptySlotStartsTheSingleEntryOrCancelsWithoutOne) {
     // One entry of an existing campaign: the new game starts at once and runs to its end
     // (a campaign without a player character, an area without generation).
     steps.clear();
-    quonda::ModHandler::entries->items = {rt::Dynamic(view(R"(<entry id="e" campaign="main"/>)"))};
+    quonda::data::ModHandler::entries->items = {rt::Dynamic(view(R"(<entry id="e" campaign="main"/>)"))};
     Main::loadSlot(rt::Dynamic(region), rt::String("slot5"), handler());
     EXPECT_EQ(steps, (std::vector<std::string>{"generate", "complete"}));
     ASSERT_TRUE(finished);

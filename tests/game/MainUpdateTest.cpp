@@ -68,7 +68,7 @@ TEST_F(GameRootTest, ShiftAndCtrlOfAPadAreItsRotateActions) {
     const rt::Dynamic keyboard(hub->keyboard), padControls(pad);
     EXPECT_TRUE(Main::isKeyboard(keyboard));
     EXPECT_FALSE(Main::isKeyboard(padControls));
-    quonda::Application::shiftDown = true;
+    quonda::app::Application::shiftDown = true;
     EXPECT_TRUE(Main::isShiftDown(keyboard));
     EXPECT_FALSE(Main::isShiftDown(padControls));
     pad->press(rt::String("rotate_left"), pad->getKeyCode(rt::String("rotate_left")));
@@ -77,7 +77,7 @@ TEST_F(GameRootTest, ShiftAndCtrlOfAPadAreItsRotateActions) {
     pad->press(rt::String("rotate_right"), pad->getKeyCode(rt::String("rotate_right")));
     EXPECT_TRUE(Main::isCtrlDown(padControls));
     EXPECT_FALSE(Main::isCtrlDown(keyboard));
-    quonda::Application::shiftDown = false;
+    quonda::app::Application::shiftDown = false;
 }
 
 // An event script on a player's screen asks whether that player plays on the keyboard.

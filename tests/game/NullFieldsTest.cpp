@@ -72,7 +72,7 @@ TEST_F(GameNullFieldsTest, ReloadWithoutScreensOrPlayerLists) {
 TEST_F(GameNullFieldsTest, LoadsFinishIntoFreshTables) {
     auto kinds = rt::make<rt::StringMap>();
     Main::addActionEntries(kinds);
-    quonda::ModHandler::vars->set("Main", mainClass());
+    quonda::data::ModHandler::vars->set("Main", mainClass());
     const auto read = [&](const std::string& text) {
         rt::Ref<platform::Xml> e = platform::Xml::parse(text)->firstElement();
         rt::call(kinds->get(e->get_nodeName()), {rt::Dynamic(e), rt::Dynamic(rt::String("data/core/"))});

@@ -33,15 +33,15 @@ protected:
     }
     void TearDown() override {
         platform::System::shutdown();
-        Application::setInstance(nullptr);
-        Application::setCriticalError(rt::Dynamic());
-        Application::shiftDown = Application::ctrlDown = Application::altDown = false;
+        app::Application::setInstance(nullptr);
+        app::Application::setCriticalError(rt::Dynamic());
+        app::Application::shiftDown = app::Application::ctrlDown = app::Application::altDown = false;
     }
 
     // Makes the application (with a stand-in default font when asked) and logs its
     // events: frame events as "type value", key events as "type code shift ctrl".
-    rt::Ref<Application> makeApp(bool withFont = false) {
-        app = rt::make<Application>(withFont ? rt::Dynamic("font") : rt::Dynamic());
+    rt::Ref<app::Application> makeApp(bool withFont = false) {
+        app = rt::make<app::Application>(withFont ? rt::Dynamic("font") : rt::Dynamic());
         for (const char* type : {"enterFrame", "update", "resize", "key_down", "key_up"}) {
             app->addEventListener(rt::String(type), rt::makeFunction(
                                                         [this](rt::Args args) {
@@ -73,7 +73,7 @@ protected:
     }
 
     platform::FakeBackend* fake = nullptr;
-    rt::Ref<Application> app;
+    rt::Ref<app::Application> app;
     std::vector<std::string> log;
 };
 

@@ -12,6 +12,9 @@
 #include "runtime/Values.h"
 
 namespace quonda {
+
+using app::Application;
+
 namespace {
 
 using Log = std::vector<std::string>;

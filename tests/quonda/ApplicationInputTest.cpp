@@ -10,6 +10,10 @@
 #include "quonda/display/Focusable.h"
 
 namespace quonda {
+
+using app::Application;
+using app::TextFocusable;
+
 namespace {
 
 using Log = std::vector<std::string>;
@@ -57,7 +61,7 @@ TEST_F(ApplicationInputTest, WithoutFocusKeysBecomeEventsAndTextGoesNowhere) {
 }
 
 TEST_F(ApplicationInputTest, TheDefaultFontIsRegisteredOnlyWhenNoneIsSet) {
-    auto& fonts = text::FontManager::defaultFont;
+    auto& fonts = common::FontManager::defaultFont;
     ASSERT_TRUE(fonts);
     fonts->set(rt::Dynamic());
     makeApp(true);

@@ -15,6 +15,9 @@
 #include "runtime/Values.h"
 
 namespace quonda {
+
+using app::Application;
+
 namespace {
 
 class CriticalErrorTest : public ::testing::Test {

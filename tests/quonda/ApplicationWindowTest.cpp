@@ -6,6 +6,9 @@
 #include "quonda/renderer/Point2D.h"
 
 namespace quonda {
+
+using app::Application;
+
 namespace {
 
 class ApplicationWindowTest : public AppFixture {};
@@ -20,7 +23,7 @@ TEST_F(ApplicationWindowTest, RootAndStageCoordinatesConvertBothWays) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.rootX << "," << c.rootY);
-        auto rootPoint = rt::make<display::Point2D>(c.rootX, c.rootY);
+        auto rootPoint = rt::make<renderer::Point2D>(c.rootX, c.rootY);
         auto stage = app->rootToStage(rootPoint.get());
         EXPECT_DOUBLE_EQ(stage->x, c.stageX);
         EXPECT_DOUBLE_EQ(stage->y, c.stageY);
@@ -32,7 +35,7 @@ TEST_F(ApplicationWindowTest, RootAndStageCoordinatesConvertBothWays) {
 
 TEST_F(ApplicationWindowTest, CloneDecidesWhetherThePointItselfChanges) {
     makeApp();
-    auto p = rt::make<display::Point2D>(0, 0);
+    auto p = rt::make<renderer::Point2D>(0, 0);
     auto fresh = app->rootToStage(p.get());
     EXPECT_NE(fresh.get(), p.get());
     EXPECT_EQ(p->x, 0);

@@ -42,7 +42,7 @@ inline void registerConsoleClasses() {
 // A font of every printable ASCII character, 8 x 10 pixels each on a line of 14, so that
 // texts measure as they would on screen. Every glyph is the same cell at the page's corner:
 // without a page image it draws nothing, over a solid page each glyph is a solid block.
-inline rt::Ref<text::Font> asciiFont() {
+inline rt::Ref<common::Font> asciiFont() {
     std::string xml =
         "<font><info face='Test' size='14'/><common lineHeight='14' base='11'/>"
         "<pages><page id='0' file='page.png'/></pages><chars>";
@@ -50,8 +50,8 @@ inline rt::Ref<text::Font> asciiFont() {
         xml += "<char id='" + std::to_string(c) +
                "' x='0' y='0' width='8' height='10' xoffset='0' yoffset='0' xadvance='9' page='0'/>";
     xml += "<char id='32' x='0' y='0' width='0' height='0' xoffset='0' yoffset='0' xadvance='5' page='0'/>";
-    return rt::make<text::Font>(platform::Xml::parse(rt::String(xml + "</chars></font>"))->firstElement(),
-                                rt::String("fonts/test.xml"));
+    return rt::make<common::Font>(platform::Xml::parse(rt::String(xml + "</chars></font>"))->firstElement(),
+                                  rt::String("fonts/test.xml"));
 }
 
 }  // namespace quonda::test

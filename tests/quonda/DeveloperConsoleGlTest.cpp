@@ -25,6 +25,11 @@
 #include "support/TempPath.h"
 
 namespace quonda {
+
+using app::Application;
+using console::DebugInfoText;
+using console::DeveloperConsole;
+
 namespace {
 
 using display::test::expectColour;
@@ -67,7 +72,7 @@ protected:
     }
     // The window pixel a point of node lands on; the world transform ends in clip space.
     std::pair<int, int> onScreen(display::DisplayObject& node, double x, double y) const {
-        auto p = rt::make<display::Point2D>(x, y);
+        auto p = rt::make<renderer::Point2D>(x, y);
         auto clip = node.localToGlobal(p.get());
         return {static_cast<int>((rt::toNumber(clip->x) + 1) / 2 * pixels.width()),
                 static_cast<int>((1 - rt::toNumber(clip->y)) / 2 * pixels.height())};

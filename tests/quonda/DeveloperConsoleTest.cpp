@@ -42,6 +42,16 @@
 #include "support/TempPath.h"
 
 namespace quonda {
+
+using app::Application;
+using console::ConsoleRenderer;
+using console::DebugInfo;
+using console::DebugInfoText;
+using console::DeveloperConsole;
+using console::MyTextField;
+using data::ModHandler;
+using data::ModInfo;
+
 namespace {
 
 using Lines = std::vector<std::string>;
@@ -175,7 +185,7 @@ TEST_F(DeveloperConsoleTest, ValuesBecomeSafeLogText) {
                      "b\xc2\x80\xc3\xbf"
                      "c"),
          "abc"},
-        {rt::Dynamic(rt::make<display::Point2D>(1, 2)), "[Point2D]"},
+        {rt::Dynamic(rt::make<renderer::Point2D>(1, 2)), "[Point2D]"},
         {rt::Dynamic(7), "7"},
     };
     for (const Case& c : cases) {

@@ -8,6 +8,9 @@
 #include "runtime/Values.h"
 
 namespace quonda {
+
+using console::LogItem;
+
 namespace {
 
 std::vector<std::string> linesOf(const LogItem& item) {

@@ -37,7 +37,7 @@ inline void startFakePlatform(double fixedFrameSeconds = 0) {
     options.backend = platform::BackendKind::Fake;
     if (fixedFrameSeconds > 0) options.fixedFrameSeconds = fixedFrameSeconds;
     platform::System::start(options);
-    quonda::Application::setInstance(nullptr);
+    quonda::app::Application::setInstance(nullptr);
     quonda::common::Settings::settings = nullptr;
     quonda::adv::AdvApp::settings = nullptr;
 }
@@ -55,8 +55,8 @@ inline void forgetGameStores() {
 inline rt::Ref<game::Main> makeGameRoot(AssetFolder& folder, const std::string& data) {
     folder.write("data/ui/ui.xml", "<data/>");
     folder.write("data/core/mod.xml", "<mod><name>Core</name><init>" + data + "</init></mod>");
-    quonda::ModHandler::folderBase = folder.base();
-    quonda::ModHandler::resetStatics();
+    quonda::data::ModHandler::folderBase = folder.base();
+    quonda::data::ModHandler::resetStatics();
     quonda::common::Lang::reset();
     quonda::common::Assets::reset();
     game::Main::resetEntries();
@@ -72,10 +72,10 @@ inline void endGameRoot(rt::Ref<game::Main>& root) {
     }
     root = nullptr;
     quonda::adv::AdvApp::clearInvokes();
-    quonda::Application::setInstance(nullptr);
+    quonda::app::Application::setInstance(nullptr);
     // Focus comes back only on the frame after the platform reports it, so a root that lost
     // it would hand the next test a game that thinks the window is in the background.
-    quonda::Application::hasFocus = true;
+    quonda::app::Application::hasFocus = true;
     quonda::controls::ControlsHandler::instance() = nullptr;
     platform::System::shutdown();
     pumpLoads();
@@ -83,8 +83,8 @@ inline void endGameRoot(rt::Ref<game::Main>& root) {
     game::Main::error = false;
     game::Main::game_screens = nullptr;
     quonda::voxels::animation::AnimationData::STEP_FUNCS()->items.clear();
-    quonda::ModHandler::resetStatics();
-    quonda::ModHandler::folderBase.clear();
+    quonda::data::ModHandler::resetStatics();
+    quonda::data::ModHandler::folderBase.clear();
     quonda::common::Lang::reset();
     quonda::common::Assets::reset();
     quonda::common::TraceOutput::set(rt::Dynamic());

@@ -25,13 +25,13 @@ public:
         platform::System::start(options);
         platform::FakeBackend* fake = platform::FakeBackend::current();
         if (time >= 0) fake->setTime(time);
-        quonda::Application::setInstance(nullptr);
+        quonda::app::Application::setInstance(nullptr);
         return fake;
     }
 
     // Forgets the application instance, then shuts the platform down.
     static void stop() {
-        quonda::Application::setInstance(nullptr);
+        quonda::app::Application::setInstance(nullptr);
         platform::System::shutdown();
     }
 };

@@ -89,7 +89,7 @@ const std::vector<HostileSweep::Value>& HostileSweep::values() {
         {"null", [] { return rt::Dynamic(); }},
         {"an array", [] { return rt::Dynamic(rt::make<rt::ArrayObj>()); }},
         {"a string", [] { return rt::Dynamic(rt::String("x")); }},
-        {"a point", [] { return rt::Dynamic(rt::make<quonda::display::Point2D>(3.0, 4.0)); }},
+        {"a point", [] { return rt::Dynamic(rt::make<quonda::renderer::Point2D>(3.0, 4.0)); }},
     };
     return list;
 }
@@ -101,9 +101,9 @@ std::vector<rt::Dynamic> HostileSweep::windowArguments(int n) const {
     std::vector<rt::Dynamic> args = {
         region_,
         rt::Dynamic(),
-        rt::Dynamic(rt::make<quonda::XmlPath>(platform::Xml::parse(rt::String(layout))->firstElement(),
-                                              rt::String("data/"))),
-        rt::Dynamic(quonda::EventHandler::createVariables()),
+        rt::Dynamic(rt::make<quonda::eventscript::XmlPath>(platform::Xml::parse(rt::String(layout))->firstElement(),
+                                                           rt::String("data/"))),
+        rt::Dynamic(quonda::eventscript::EventHandler::createVariables()),
         rt::Dynamic(),
         rt::Dynamic(true),
         rt::Dynamic(false),

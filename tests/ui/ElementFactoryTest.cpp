@@ -18,7 +18,7 @@ class ElementFactoryTest : public InventoryTest {
 protected:
     void SetUp() override {
         InventoryTest::SetUp();
-        vars = quonda::EventHandler::createVariables();
+        vars = quonda::eventscript::EventHandler::createVariables();
         vars->set(rt::String("container"), rt::Dynamic(region));
         vars->set(rt::String("it"), rt::Dynamic(stack(ore, 5)));
         amount = rt::make<quonda::common::mutable_::Mutable>();

@@ -21,19 +21,19 @@ class EntryListTest : public InventoryTest {
 protected:
     void SetUp() override {
         InventoryTest::SetUp();
-        if (!quonda::ModHandler::entries) quonda::ModHandler::entries = rt::makeArray();
-        saved = quonda::ModHandler::entries->items;
-        quonda::ModHandler::entries->items.clear();
+        if (!quonda::data::ModHandler::entries) quonda::data::ModHandler::entries = rt::makeArray();
+        saved = quonda::data::ModHandler::entries->items;
+        quonda::data::ModHandler::entries->items.clear();
     }
     void TearDown() override {
-        quonda::ModHandler::entries->items = saved;
+        quonda::data::ModHandler::entries->items = saved;
         saved.clear();
         results.clear();
         InventoryTest::TearDown();
     }
     void entries(int n) {
         for (int i = 0; i < n; ++i)
-            quonda::ModHandler::entries->items.push_back(rt::Dynamic(
+            quonda::data::ModHandler::entries->items.push_back(rt::Dynamic(
                 view("<entry id=\"e" + std::to_string(i) + "\" name=\"Entry " + std::to_string(i) + "\"/>")));
     }
     rt::Ref<EntryList> open(const rt::Ref<Mutable>& title = rt::make<Static>(rt::Dynamic(rt::String("Pick")))) {
@@ -59,7 +59,7 @@ protected:
     }
     double skinHeight() {
         auto skin = quonda::display::InterfaceRef<quonda::ui::ButtonFactory>::fromValue(
-            quonda::ModHandler::getButtonUI(rt::String("item")));
+            quonda::data::ModHandler::getButtonUI(rt::String("item")));
         return skin->defaultHeight();
     }
     std::vector<rt::Dynamic> saved, results;
@@ -70,7 +70,7 @@ TEST_F(EntryListTest, TheListShowsAsManyRowsAsFitIn500PixelsAndOneButtonPerEntry
     ASSERT_GT(h, 0);
     for (int n : {3, 40}) {
         SCOPED_TRACE(n);
-        quonda::ModHandler::entries->items.clear();
+        quonda::data::ModHandler::entries->items.clear();
         entries(n);
         rt::Ref<EntryList> w = open();
         ASSERT_TRUE(w);
@@ -78,7 +78,7 @@ TEST_F(EntryListTest, TheListShowsAsManyRowsAsFitIn500PixelsAndOneButtonPerEntry
         EXPECT_EQ(w->list->viewportHeight, rows * h);
         const std::vector<EntryButton*> made = buttons(*w->list);
         ASSERT_EQ(made.size(), size_t(n));
-        EXPECT_EQ(made[1]->info.get(), quonda::ModHandler::entries->items[1].as<quonda::IXml>());
+        EXPECT_EQ(made[1]->info.get(), quonda::data::ModHandler::entries->items[1].as<quonda::eventscript::IXml>());
         // The title band is 30 high over the scroll window's own height, and the details
         // panel is placed below it.
         EXPECT_EQ(w->getHeight(), w->ScrollWindow::getHeight() + LabelledScrollWindow::HT);
@@ -95,7 +95,8 @@ TEST_F(EntryListTest, TheCallbackRunsOnceWithTheChoiceOrWithNullOnClose) {
     EXPECT_TRUE(buttons(*chosen->list)[1]->onClick());
     chosen->close();
     ASSERT_EQ(results.size(), 1u);
-    EXPECT_EQ(results[0].as<quonda::IXml>(), quonda::ModHandler::entries->items[1].as<quonda::IXml>());
+    EXPECT_EQ(results[0].as<quonda::eventscript::IXml>(),
+              quonda::data::ModHandler::entries->items[1].as<quonda::eventscript::IXml>());
     EXPECT_TRUE(chosen->onComplete.isNull());
 
     results.clear();
@@ -107,7 +108,7 @@ TEST_F(EntryListTest, TheCallbackRunsOnceWithTheChoiceOrWithNullOnClose) {
 }
 
 TEST_F(EntryListTest, HoverShowsTheDescriptionOnlyWhileItLastsAndOnlyWhenThereIsOne) {
-    quonda::ModHandler::entries->items = {
+    quonda::data::ModHandler::entries->items = {
         rt::Dynamic(view(R"(<entry id="a" name="Plain" description=">>A long way down"/>)")),
         rt::Dynamic(view(R"(<entry id="b"/>)")),
     };

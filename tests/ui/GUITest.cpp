@@ -475,8 +475,8 @@ namespace {
 
 TEST_F(HudTest, TheFrameStepMovesOnlyWithLiveInput) {
     ui::GUI& g = hud();
-    const bool focus = quonda::Application::hasFocus;
-    quonda::Application::hasFocus = true;
+    const bool focus = quonda::app::Application::hasFocus;
+    quonda::app::Application::hasFocus = true;
     g.advanceFrame(1);
     EXPECT_DOUBLE_EQ(g.motionState.moveFrames, 0);
     input->press(rt::String("right"), 6);
@@ -491,7 +491,7 @@ TEST_F(HudTest, TheFrameStepMovesOnlyWithLiveInput) {
     g.locked = true;
     g.advanceFrame(1);
     EXPECT_DOUBLE_EQ(g.motionState.moveFrames, 1);
-    quonda::Application::hasFocus = focus;
+    quonda::app::Application::hasFocus = focus;
 }
 
 }  // namespace
@@ -685,8 +685,8 @@ TEST_F(HudTest, ALookHookMayTakeTheBodyAndTheDefinitionAway) {
 // the point it handed the hook.
 TEST_F(HudTest, AMovementHookMayReplaceTheMoveVector) {
     ui::GUI& g = hud();
-    const bool focus = quonda::Application::hasFocus;
-    quonda::Application::hasFocus = true;
+    const bool focus = quonda::app::Application::hasFocus;
+    quonda::app::Application::hasFocus = true;
     player->vars->set(rt::String("adjustMovement"), rt::makeFunction([](rt::Args a) {
                           rt::argOr(a, 1).as<quonda::renderer::Point>()->set(0, 0, 0);
                           ui::GUI::point_() = rt::make<quonda::renderer::Point>(9, 9, 9);
@@ -699,7 +699,7 @@ TEST_F(HudTest, AMovementHookMayReplaceTheMoveVector) {
     EXPECT_DOUBLE_EQ(g.motionState.moveFrames, 1);
     EXPECT_DOUBLE_EQ(after->x, before->x);
     EXPECT_DOUBLE_EQ(after->y, before->y);
-    quonda::Application::hasFocus = focus;
+    quonda::app::Application::hasFocus = focus;
 }
 
 }  // namespace
@@ -775,8 +775,8 @@ TEST_F(HudTest, ADisconnectedPadOpensThePauseMenuWithAWarning) {
 // Mouse looks turn the view only while the window has the focus and the game runs.
 TEST_F(HudTest, MouseLookIsIgnoredWithoutFocusAndWhileTheGameStands) {
     ui::GUI& g = hud();
-    rt::Ref<quonda::Application> app = quonda::Application::getInstance();
-    const bool focus = quonda::Application::hasFocus;
+    rt::Ref<quonda::app::Application> app = quonda::app::Application::getInstance();
+    const bool focus = quonda::app::Application::hasFocus;
     const double speed = app->speed_mod;
     auto move = rt::make<quonda::event::TEvent>(rt::String("touch_move"));
     move->dx = 40;
@@ -787,24 +787,24 @@ TEST_F(HudTest, MouseLookIsIgnoredWithoutFocusAndWhileTheGameStands) {
         bool turns;
     } cases[] = {{false, 1, false}, {true, 0, false}, {true, 1, true}};
     for (const auto& c : cases) {
-        quonda::Application::hasFocus = c.focus;
+        quonda::app::Application::hasFocus = c.focus;
         app->speed_mod = c.speed;
         const double before = g.target_pan;
         g.mouseMove(rt::Dynamic(move));
         EXPECT_EQ(g.target_pan != before, c.turns) << c.focus << " " << c.speed;
     }
-    quonda::Application::hasFocus = focus;
+    quonda::app::Application::hasFocus = focus;
     app->speed_mod = speed;
 }
 
 // The help icon is drawn at the size its definition gives and scaled to the 64-pixel slot.
 TEST_F(HudTest, TheHelpIconIsScaledFromItsSizeToTheSlot) {
-    quonda::ModHandler::vars->set(rt::String("help"), rt::Dynamic(view(R"(<help><icon size="32"/></help>)")));
+    quonda::data::ModHandler::vars->set(rt::String("help"), rt::Dynamic(view(R"(<help><icon size="32"/></help>)")));
     auto withHelp = rt::make<ui::GUI>(player, screen);
     ASSERT_TRUE(withHelp->help);
     EXPECT_DOUBLE_EQ(withHelp->help->get_scaleX(), 2);
     EXPECT_DOUBLE_EQ(withHelp->help->get_scaleY(), 2);
-    quonda::ModHandler::vars->remove(rt::String("help"));
+    quonda::data::ModHandler::vars->remove(rt::String("help"));
 }
 
 // When the camera sits in another object, its tint is laid over the character's.

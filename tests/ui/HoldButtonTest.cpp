@@ -23,8 +23,8 @@ public:
 class HoldButtonTest : public InventoryTest {
 protected:
     rt::Ref<HoldButton> holdButton(const char* script, rt::Dynamic skin = rt::Dynamic()) {
-        if (skin.isNull()) skin = quonda::ModHandler::getButtonUI(rt::String("default"));
-        vars = quonda::EventHandler::createVariables();
+        if (skin.isNull()) skin = quonda::data::ModHandler::getButtonUI(rt::String("default"));
+        vars = quonda::eventscript::EventHandler::createVariables();
         vars->set(rt::String("log"), rt::makeFunction(
                                          [this](rt::Args a) {
                                              log.push_back(rt::toText(rt::argOr(a, 0)).str());
@@ -32,7 +32,7 @@ protected:
                                          },
                                          1));
         const rt::Dynamic tree = script::TreeValues::expr(
-            quonda::EventHandler::parseString(rt::String(script), rt::String("test"), 1).get());
+            quonda::eventscript::EventHandler::parseString(rt::String(script), rt::String("test"), 1).get());
         auto b = rt::make<HoldButton>(0, 0, 100, 30, skin, nullptr, tree, vars, rt::Dynamic());
         b->onClickFunc = rt::makeFunction(
             [this](rt::Args) {
@@ -107,7 +107,7 @@ protected:
         amount = rt::make<quonda::common::mutable_::Mutable>();
         amount->set(rt::Dynamic(value));
         auto b = rt::make<IconProgressBar>(quonda::tile::Tile::get(rt::String("heart")), 100, 20,
-                                           quonda::ModHandler::getProgressUI(rt::String("default")), -1, amount,
+                                           quonda::data::ModHandler::getProgressUI(rt::String("default")), -1, amount,
                                            rt::make<quonda::common::mutable_::Static>(rt::Dynamic(100)), false);
         return b;
     }

@@ -56,7 +56,7 @@ protected:
         screen->resize(820, 720);
     }
     void TearDown() override {
-        if (screen) screen->destroyScreen(rt::Dynamic(quonda::Application::getInstance()->root));
+        if (screen) screen->destroyScreen(rt::Dynamic(quonda::app::Application::getInstance()->root));
         if (gui && gui->parent) gui->remove();
         gui = nullptr;
         screen = nullptr;
@@ -80,7 +80,7 @@ protected:
         if (onStage) showScreen();
         return *gui;
     }
-    void showScreen() { screen->initScreen(rt::Dynamic(quonda::Application::getInstance()->root)); }
+    void showScreen() { screen->initScreen(rt::Dynamic(quonda::app::Application::getInstance()->root)); }
     int counter(const char* name) const { return rt::toInt(rt::readMember(rt::Dynamic(gui->params), name, true)); }
 
     world::Inventory& inventory() { return *player->inventory.as<world::Inventory>(); }
@@ -108,8 +108,9 @@ protected:
     static rt::Dynamic actionEvent(const char* type, const char* action) {
         return rt::Dynamic(rt::make<quonda::event::ObjectEvent>(rt::String(type), rt::Dynamic(rt::String(action))));
     }
-    static rt::Ref<quonda::IXml> view(const std::string& text) {
-        return rt::make<quonda::XmlPath>(platform::Xml::parse(text)->firstElement(), rt::String("data/core/"));
+    static rt::Ref<quonda::eventscript::IXml> view(const std::string& text) {
+        return rt::make<quonda::eventscript::XmlPath>(platform::Xml::parse(text)->firstElement(),
+                                                      rt::String("data/core/"));
     }
 
     rt::Ref<world::GameState> state;

@@ -102,7 +102,7 @@ protected:
         quonda::common::TraceOutput::set(rt::Dynamic());
         if (app) app->clear();
         app = nullptr;
-        quonda::Application::setInstance(nullptr);
+        quonda::app::Application::setInstance(nullptr);
         platform::System::shutdown();
         quonda::common::Settings::settings = nullptr;
         quonda::adv::AdvApp::settings = nullptr;
@@ -112,8 +112,8 @@ protected:
     static rt::Ref<platform::Xml> element(const std::string& text) {
         return platform::Xml::parse(text)->firstElement();
     }
-    static rt::Ref<quonda::XmlPath> view(const std::string& text) {
-        return rt::make<quonda::XmlPath>(element(text), rt::String("data/core/"));
+    static rt::Ref<quonda::eventscript::XmlPath> view(const std::string& text) {
+        return rt::make<quonda::eventscript::XmlPath>(element(text), rt::String("data/core/"));
     }
     // A registered item definition.
     static rt::Ref<world::ItemInfo> item(const std::string& xml) {

@@ -26,7 +26,7 @@ public:
 
 class ItemButtonTest : public InventoryTest {
 protected:
-    rt::Dynamic skin() { return quonda::ModHandler::getButtonUI(rt::String("item")); }
+    rt::Dynamic skin() { return quonda::data::ModHandler::getButtonUI(rt::String("item")); }
     static bool greyed(const ItemButton& b) {
         return b.bg && b.bg->colorTransform->brightness == -30 && b.bg->colorTransform->saturation == -90;
     }
@@ -73,7 +73,7 @@ TEST_F(ItemButtonTest, ClicksAndHoversReachTheHandlerAndADisabledButtonSelectsNo
 
 TEST_F(ItemButtonTest, TheRendererMakesButtonsOfItsCellSizeFromTheTemplate) {
     auto h = rt::make<LogHandler>();
-    auto vars = quonda::EventHandler::createVariables();
+    auto vars = quonda::eventscript::EventHandler::createVariables();
     auto plain = rt::make<ItemRenderer>(rt::Dynamic(region), skin(), h, nullptr, vars, rt::Dynamic());
     EXPECT_EQ(plain->getWidth(), 64);
     EXPECT_EQ(plain->getHeight(rt::Dynamic()), 64);

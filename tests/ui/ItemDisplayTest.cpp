@@ -15,7 +15,7 @@ using world::Item;
 class ItemDisplayTest : public InventoryTest {
 protected:
     rt::Ref<ItemDisplay> shown(const rt::Ref<Item>& s, const rt::Dynamic& countSize = rt::Dynamic(),
-                               const rt::Ref<quonda::IXml>& renderer = nullptr) {
+                               const rt::Ref<quonda::eventscript::IXml>& renderer = nullptr) {
         auto d = rt::make<ItemDisplay>(rt::Dynamic(region), s, countSize, renderer);
         app->root->addChild(d.get());
         return d;

@@ -49,7 +49,7 @@ TEST_F(HudTest, KeyTooltipsMakeRoomForTheGlyphByAlignment) {
 
 TEST_F(HudTest, HudKeyGlyphsShowNothingForAnUnboundAction) {
     auto glyph = rt::make<ui::MyKeyRenderer>(rt::String("jump"), bindings);
-    quonda::Application::getInstance()->root->addChild(glyph.get());
+    quonda::app::Application::getInstance()->root->addChild(glyph.get());
     EXPECT_EQ(glyph->displayable.get(), nullptr);
     glyph->remove();
     // Without a binding table the engine's none glyph shows.

@@ -139,7 +139,7 @@ TEST_F(MenusTest, PauseMenuListsTheSharedOptionsUnlessItsXmlNamesItsOwn) {
     EXPECT_EQ(texts(shared->options),
               (std::vector<std::string>{"save", "load", "options", "quit", "return_game", "extra"}));
     EXPECT_TRUE(shared->paused);
-    auto xml = rt::make<quonda::XmlPath>(
+    auto xml = rt::make<quonda::eventscript::XmlPath>(
         platform::Xml::parse(rt::String("<menu><option id='quit'/><option id='story'><log/></option></menu>"))
             ->firstElement(),
         rt::String("data/"));
@@ -265,7 +265,7 @@ TEST_F(PauseLoadTest, QuittingShowsTheTitleOnceTheWindowIsDark) {
 
 TEST_F(PauseLoadTest, TenSecondsAfterTheLastSaveLoadingAsksFirst) {
     // Ten seconds after the last save the player confirms before anything is loaded.
-    state->lastSaveTime = quonda::Application::time() - 10;
+    state->lastSaveTime = quonda::app::Application::time() - 10;
     ASSERT_TRUE(chooseSlot(1));
     EXPECT_EQ(onLayer<quonda::ui::Prompt>(2).size(), 1u);
     EXPECT_TRUE(onLayer<quonda::transition::Block>(3).empty());

@@ -81,8 +81,8 @@ protected:
     }
     void SetUp() override {
         GameRootTest::SetUp();
-        focus = quonda::Application::hasFocus;
-        quonda::Application::hasFocus = true;
+        focus = quonda::app::Application::hasFocus;
+        quonda::app::Application::hasFocus = true;
         // The game's own keys for moving and jumping; no tool keys, whose hints would need
         // fonts this data lacks.
         auto table = rt::make<quonda::controls::ControlSettings>();
@@ -154,7 +154,7 @@ protected:
         lines.clear();
     }
     void TearDown() override {
-        quonda::Application::hasFocus = focus;
+        quonda::app::Application::hasFocus = focus;
         if (keyboard) {
             quonda::controls::ControlsHandler::instance()->keyboard = hubKeyboard;
             keyboard->destroy();
@@ -168,7 +168,7 @@ protected:
     }
 
     void tick(int n = 1) {
-        rt::Ref<quonda::Application> app = quonda::Application::getInstance();
+        rt::Ref<quonda::app::Application> app = quonda::app::Application::getInstance();
         for (int i = 0; i < n; ++i) {
             auto update = rt::make<quonda::event::FloatEvent>(rt::String("update"), 1.0);
             app->dispatchEvent(update.get());
@@ -507,8 +507,8 @@ class FourPadsTest : public MovementTest {
 protected:
     void SetUp() override {
         GameRootTest::SetUp();
-        focus = quonda::Application::hasFocus;
-        quonda::Application::hasFocus = true;
+        focus = quonda::app::Application::hasFocus;
+        quonda::app::Application::hasFocus = true;
         auto table = rt::make<quonda::controls::ControlSettings>();
         const struct {
             const char* action;
@@ -552,8 +552,8 @@ class GamePadTest : public MovementTest {
 protected:
     void SetUp() override {
         GameRootTest::SetUp();
-        focus = quonda::Application::hasFocus;
-        quonda::Application::hasFocus = true;
+        focus = quonda::app::Application::hasFocus;
+        quonda::app::Application::hasFocus = true;
         auto table = rt::make<quonda::controls::ControlSettings>();
         quonda::controls::ControlsHandler::instance()->defaultGamepad(table);
         auto bindings = rt::make<quonda::common::mutable_::Mutable>();

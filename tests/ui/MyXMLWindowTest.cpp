@@ -144,7 +144,7 @@ TEST_F(MyXMLWindowTest, HoldButtonsTakeTheSkinsHeightUnlessGivenAndAreBoundToThe
     const std::vector<HoldButton*> buttons = children<HoldButton>(*w);
     ASSERT_EQ(buttons.size(), 3u);
     auto skin = quonda::display::InterfaceRef<quonda::ui::ButtonFactory>::fromValue(
-        quonda::ModHandler::getButtonUI(rt::String("default")));
+        quonda::data::ModHandler::getButtonUI(rt::String("default")));
     ASSERT_TRUE(skin);
     EXPECT_EQ(buttons[0]->get_x(), 4);
     EXPECT_EQ(rt::toNumber(buttons[0]->getHeight()), skin->defaultHeight());
@@ -205,9 +205,9 @@ TEST_F(MyXMLWindowTest, TheShippedChestWindowShowsBothBagsAndMovesAStackAcross) 
     auto locals = rt::make<script::Locals>();
     locals->put(script::Names::intern("this"), rt::Dynamic(rt::make<script::Cell>(holder(box))));
     locals->put(script::Names::intern("object"), rt::Dynamic(rt::make<script::Cell>(holder(hero))));
-    const rt::Dynamic layout(rt::make<quonda::XmlPath>(chestLayout, rt::String("data/core/")));
+    const rt::Dynamic layout(rt::make<quonda::eventscript::XmlPath>(chestLayout, rt::String("data/core/")));
     // The game's windows see the engine's script globals, "true" among them.
-    const rt::Ref<rt::StringMap> globals = quonda::EventHandler::createVariables();
+    const rt::Ref<rt::StringMap> globals = quonda::eventscript::EventHandler::createVariables();
     const rt::Dynamic made = makeWindowByName(
         {rt::Dynamic(region), rt::Dynamic(), layout, rt::Dynamic(), rt::Dynamic(false),
                            rt::Dynamic(globals), rt::Dynamic(locals), rt::Dynamic(true)});
@@ -253,7 +253,7 @@ TEST_F(MyXMLWindowTest, NodesThatAreNoElementsAreRefused) {
     rt::Ref<MyXMLWindow> w = open(R"(<window width="300" height="200"/>)");
     ASSERT_TRUE(w);
     auto doc = platform::Xml::parse("<a>text</a>");
-    const rt::Dynamic text(rt::make<quonda::XmlPath>(doc->firstElement()->firstChild(), rt::String()));
+    const rt::Dynamic text(rt::make<quonda::eventscript::XmlPath>(doc->firstElement()->firstChild(), rt::String()));
     try {
         w->addElement(rt::Dynamic(region), text, vars, nullptr, rt::make<rt::ArrayObj>());
         FAIL() << "a text node was taken";

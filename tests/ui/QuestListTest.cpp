@@ -14,7 +14,8 @@ class QuestListTest : public HudTest {
 protected:
     rt::Ref<ui::QuestItem> card(ui::QuestList& list, int height, const rt::Dynamic& data = rt::Dynamic()) {
         auto xml = view("<card width=\"100\" height=\"" + std::to_string(height) + "\"/>");
-        return list.addQuest(rt::Dynamic(screen), xml, quonda::EventHandler::createVariables(), nullptr, data);
+        return list.addQuest(rt::Dynamic(screen), xml, quonda::eventscript::EventHandler::createVariables(), nullptr,
+                             data);
     }
 };
 
@@ -134,7 +135,7 @@ TEST_F(QuestListTest, AFloodOfQuestsKeepsOnlyTheCardsThatFit) {
 
 TEST_F(QuestListTest, OnlyTheFirstInitEventRuns) {
     auto list = rt::make<ui::QuestList>();
-    auto vars = quonda::EventHandler::createVariables();
+    auto vars = quonda::eventscript::EventHandler::createVariables();
     auto record = rt::make<rt::AnonObj>();
     record->set("n", rt::Dynamic(0));
     vars->set(rt::String("rec"), rt::Dynamic(record));

@@ -282,7 +282,7 @@ TEST_F(ScreensTest, LoadingScreenNamesWhatLoadsUnderALogoOfItsOwnSize) {
     for (int32_t i = 0; i < p->numChildren() && !line; ++i)
         line = dynamic_cast<quonda::text::MutableTextDisplayable*>(p->getChildAt(i)->displayable.get());
     ASSERT_NE(line, nullptr);
-    quonda::EventHandler::loadingMod->set(rt::Dynamic(rt::String("Assets")));
+    quonda::eventscript::EventHandler::loadingMod->set(rt::Dynamic(rt::String("Assets")));
     EXPECT_EQ(rt::toText(line->getText()->get()).str(), "Loading: Assets");
     p->setBackground(platform::Image::create(310, 620));
     auto* logo = dynamic_cast<quonda::display::BitmapDisplayable*>(p->displayable.get());

@@ -104,7 +104,7 @@ protected:
         element->set(rt::String("width"), rt::String(width));
         element->set(rt::String("height"), rt::String(height));
         rt::writeMember(info->params, "genTexture",
-                        rt::Dynamic(rt::make<quonda::XmlPath>(element, rt::String("data/core/"))), false);
+                        rt::Dynamic(rt::make<quonda::eventscript::XmlPath>(element, rt::String("data/core/"))), false);
         rt::writeMember(info->params, "updateModel",
                         rt::makeFunction(
                             [this](rt::Args a) {

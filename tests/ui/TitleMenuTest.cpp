@@ -65,8 +65,8 @@ protected:
     // A title definition read from the text; null for none.
     static rt::Dynamic titleXml(const char* text) {
         if (!text) return rt::Dynamic();
-        return rt::Dynamic(
-            rt::make<quonda::XmlPath>(platform::Xml::parse(rt::String(text))->firstElement(), rt::String("data/")));
+        return rt::Dynamic(rt::make<quonda::eventscript::XmlPath>(
+            platform::Xml::parse(rt::String(text))->firstElement(), rt::String("data/")));
     }
     template <class T, class S>
     static std::vector<T*> onLayer(const rt::Ref<S>& screen, int32_t layer) {
@@ -212,8 +212,8 @@ TEST_F(TitleMenuTest, TitleButtonsNeedTheirConditionAndTheirNamesBecomeVariables
 // The version line of the core pack at the bottom right, its message line centred above
 // it unless the message is a link; neither on the screen after a game.
 TEST_F(TitleMenuTest, TheTitleShowsTheCoreVersionAndItsMessage) {
-    auto* core = quonda::ModHandler::modInfo->get(quonda::ModHandler::modNameToId(rt::String("core")))
-                     .as<quonda::ModInfo>();
+    auto* core = quonda::data::ModHandler::modInfo->get(quonda::data::ModHandler::modNameToId(rt::String("core")))
+                     .as<quonda::data::ModInfo>();
     ASSERT_NE(core, nullptr);
     auto lineOf = [](const rt::Ref<quonda::display::DisplayObjectContainer>& holder) {
         auto* line = dynamic_cast<quonda::text::MutableTextDisplayable*>(holder->getChildAt(0)->displayable.get());
@@ -395,7 +395,7 @@ TEST_F(ChoosePlayTest, PlayWaitsForTheChoiceOfAGame) {
     auto lists = onLayer<ui::EntryList>(title, 2);
     ASSERT_EQ(lists.size(), 1u);
     EXPECT_TRUE(menu->screen) << "nothing is set up before the choice";
-    lists[0]->onSelect(quonda::ModHandler::entries->items.at(1), rt::Dynamic());
+    lists[0]->onSelect(quonda::data::ModHandler::entries->items.at(1), rt::Dynamic());
     ui::GameScreen* screen = runUntilInGame();
     ASSERT_TRUE(screen) << "no game screen after 300 frames";
     expectRunningGame(*screen, *menu, "other");
@@ -420,12 +420,12 @@ protected:
     }
     void SetUp() override {
         PlayTest::SetUp();
-        focus = quonda::Application::hasFocus;
-        quonda::Application::hasFocus = true;
+        focus = quonda::app::Application::hasFocus;
+        quonda::app::Application::hasFocus = true;
     }
     void TearDown() override {
         for (int slot = 0; slot < platform::Gamepad::SLOTS; ++slot) platform::Gamepad::sendDisconnect(slot);
-        quonda::Application::hasFocus = focus;
+        quonda::app::Application::hasFocus = focus;
         PlayTest::TearDown();
     }
     static void tapButton(int slot, int button) {

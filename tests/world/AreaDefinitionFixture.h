@@ -72,7 +72,7 @@ protected:
     }
     // The area's scripts can write to log through log(x).
     rt::Ref<Area> withLog(rt::Ref<Area> a) {
-        a->vars->set("log", quonda::ModHandler::vars->get("log"));
+        a->vars->set("log", quonda::data::ModHandler::vars->get("log"));
         return a;
     }
     // An object of a plain object definition with the given groups.
@@ -83,7 +83,7 @@ protected:
         info->block = block;
         return rt::make<BaseObject>(info, nullptr);
     }
-    rt::Ref<quonda::IXml> objectXml;
+    rt::Ref<quonda::eventscript::IXml> objectXml;
     // A listener that writes "<prefix><event type>" into lines.
     rt::Dynamic recorder(const std::string& prefix) {
         return rt::makeFunction(

@@ -61,11 +61,11 @@ protected:
             traces.push_back(rt::toText(rt::argOr(a, 0)).str());
             return rt::Dynamic();
         }));
-        quonda::ModHandler::vars = quonda::EventHandler::createVariables();
-        quonda::ModHandler::vars->set("log", rt::makeFunction([this](rt::Args a) {
-                                          log.push_back(rt::toText(rt::argOr(a, 0)).str());
-                                          return rt::Dynamic();
-                                      }));
+        quonda::data::ModHandler::vars = quonda::eventscript::EventHandler::createVariables();
+        quonda::data::ModHandler::vars->set("log", rt::makeFunction([this](rt::Args a) {
+                                                log.push_back(rt::toText(rt::argOr(a, 0)).str());
+                                                return rt::Dynamic();
+                                            }));
         BaseInfo::reset();
         quonda::particles::ParticleInfo::map = nullptr;
         GameFlags::error = false;
@@ -74,7 +74,7 @@ protected:
         BaseInfo::reset();
         quonda::particles::ParticleInfo::map = nullptr;
         GameFlags::error = false;
-        quonda::ModHandler::vars = nullptr;
+        quonda::data::ModHandler::vars = nullptr;
         quonda::common::TraceOutput::set(rt::Dynamic());
         rt::Collector::collect();
     }
@@ -82,8 +82,8 @@ protected:
     static rt::Ref<platform::Xml> element(const std::string& text) {
         return platform::Xml::parse(text)->firstElement();
     }
-    static rt::Ref<quonda::IXml> view(const std::string& text, const char* folder = "data/core/") {
-        return rt::make<quonda::XmlPath>(element(text), rt::String(folder));
+    static rt::Ref<quonda::eventscript::IXml> view(const std::string& text, const char* folder = "data/core/") {
+        return rt::make<quonda::eventscript::XmlPath>(element(text), rt::String(folder));
     }
     // A definition of class T built from the text's root element.
     template <class T>

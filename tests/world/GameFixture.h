@@ -27,15 +27,15 @@ protected:
             return shown.count(p) ? rt::Dynamic(rt::String("screen")) : rt::Dynamic();
         });
         // Every script map made from here on can write to `log`.
-        quonda::EventHandler::additionalVars = rt::makeFunction([](rt::Args a) {
+        quonda::eventscript::EventHandler::additionalVars = rt::makeFunction([](rt::Args a) {
             if (auto* vars = rt::argOr(a, 0).as<rt::StringMap>())
-                vars->set(rt::String("log"), quonda::ModHandler::vars->get(rt::String("log")));
+                vars->set(rt::String("log"), quonda::data::ModHandler::vars->get(rt::String("log")));
             return rt::Dynamic();
         });
     }
     void TearDown() override {
         GameState::screenLookup = rt::Dynamic();
-        quonda::EventHandler::additionalVars = rt::Dynamic();
+        quonda::eventscript::EventHandler::additionalVars = rt::Dynamic();
         shown.clear();
         events.clear();
         ObjectTest::TearDown();

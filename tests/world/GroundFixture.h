@@ -77,12 +77,12 @@ protected:
 
     // Runs script text with the area under "area" and the generation class under "Generate".
     rt::Dynamic run(Area& a, const std::string& text) {
-        auto vars = quonda::EventHandler::createVariables();
+        auto vars = quonda::eventscript::EventHandler::createVariables();
         vars->set("area", rt::Dynamic(rt::Ref<Area>(&a)));
         vars->set("Generate", classValue("world.Generate"));
         vars->set("VCoord", classValue("world.VCoord"));
-        return quonda::EventHandler::interpret(
-            quonda::EventHandler::parseString(rt::String(text), rt::String("test"), 1), vars, nullptr);
+        return quonda::eventscript::EventHandler::interpret(
+            quonda::eventscript::EventHandler::parseString(rt::String(text), rt::String("test"), 1), vars, nullptr);
     }
 
     rt::Ref<MaterialInfo> stone, gem, slope, glass;

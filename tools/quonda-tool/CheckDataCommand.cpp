@@ -86,7 +86,7 @@ int checkData(const fs::path& given, std::ostream& out, std::ostream& err) {
     }
     game::registerAllClasses();
     const fs::path base = fs::absolute(dir, ec);
-    quonda::ModHandler::folderBase = base;
+    quonda::data::ModHandler::folderBase = base;
     platform::Assets::setRoots(base, {"data", "import", ".modio"});
 
     bool failed = false;
@@ -103,9 +103,9 @@ int checkData(const fs::path& given, std::ostream& out, std::ostream& err) {
 
     // Scripts see the names the game's scripts see: the data loader's, the application
     // base's and the game's own (definitions reach items, icons and the like by them).
-    const rt::Dynamic savedVars = quonda::EventHandler::additionalVars;
+    const rt::Dynamic savedVars = quonda::eventscript::EventHandler::additionalVars;
     if (savedVars.isNull())
-        quonda::EventHandler::additionalVars = rt::makeFunction(
+        quonda::eventscript::EventHandler::additionalVars = rt::makeFunction(
             [](rt::Args a) {
                 const rt::Ref<rt::StringMap> vars = rt::argOr(a, 0).asRef<rt::StringMap>();
                 quonda::adv::AdvApp::addBaseVars(vars);
@@ -115,10 +115,10 @@ int checkData(const fs::path& given, std::ostream& out, std::ostream& err) {
             1);
     ScratchSettings scratch;
     bool done = false;
-    quonda::ModHandler::loadData(scratch.settings, rt::makeFunction([&done](rt::Args) {
-                                     done = true;
-                                     return rt::Dynamic();
-                                 }));
+    quonda::data::ModHandler::loadData(scratch.settings, rt::makeFunction([&done](rt::Args) {
+                                           done = true;
+                                           return rt::Dynamic();
+                                       }));
     auto lastWork = std::chrono::steady_clock::now();
     while (!done) {
         const bool worked = platform::MainThread::pump() > 0;
@@ -134,7 +134,7 @@ int checkData(const fs::path& given, std::ostream& out, std::ostream& err) {
     }
     quonda::common::TraceOutput::pump();
     quonda::common::TraceOutput::set(rt::Dynamic());
-    quonda::EventHandler::additionalVars = savedVars;
+    quonda::eventscript::EventHandler::additionalVars = savedVars;
     return failed ? 1 : 0;
 }
 

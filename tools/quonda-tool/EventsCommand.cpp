@@ -61,7 +61,7 @@ rt::Dynamic eventChain(const rt::Ref<platform::Xml>& root, const rt::String& id,
     const rt::Dynamic named = root->elementsNamed(id);
     for (const rt::Dynamic& e : named.as<rt::ArrayObj>()->items) {
         const rt::Dynamic children = e.as<platform::Xml>()->elements();
-        chain->items.emplace_back(rt::make<quonda::ENode>(
+        chain->items.emplace_back(rt::make<quonda::eventscript::ENode>(
             rt::Dynamic(rt::make<rt::ArrayIterator>(rt::Ref<rt::ArrayBase>(children.as<rt::ArrayBase>()), false)),
             folder, rt::Dynamic()));
     }
@@ -73,9 +73,9 @@ rt::Dynamic eventChain(const rt::Ref<platform::Xml>& root, const rt::String& id,
 // command also runs inside other programs (the tests).
 class RunHooks {
 public:
-    RunHooks() : loadText_(quonda::EventHandler::loadText) {}
+    RunHooks() : loadText_(quonda::eventscript::EventHandler::loadText) {}
     ~RunHooks() {
-        quonda::EventHandler::loadText = loadText_;
+        quonda::eventscript::EventHandler::loadText = loadText_;
         quonda::common::TraceOutput::set(rt::Dynamic());
         pendingLoads().clear();
     }
@@ -103,7 +103,7 @@ int runEventsCommand(int argc, char** argv) {
         std::cout << text.view() << "\n";
         return rt::Dynamic();
     }));
-    quonda::EventHandler::loadText = [](const rt::String& p, const rt::Dynamic& callback) {
+    quonda::eventscript::EventHandler::loadText = [](const rt::String& p, const rt::Dynamic& callback) {
         pendingLoads().push_back({callback, readFile(p.str())});
     };
 
@@ -129,13 +129,13 @@ int runEventsCommand(int argc, char** argv) {
             std::cerr << "quonda-tool events: " << path << " has no element " << id.view() << "\n";
             return 1;
         }
-        auto handler =
-            rt::make<quonda::EventHandler>(eventChain(root, id, quonda::EventHandler::folderOf(rt::String(path))),
-                                           rt::makeFunction([&completed](rt::Args) {
-                                               completed = true;
-                                               return rt::Dynamic();
-                                           }),
-                                           quonda::EventHandler::createVariables());
+        auto handler = rt::make<quonda::eventscript::EventHandler>(
+            eventChain(root, id, quonda::eventscript::EventHandler::folderOf(rt::String(path))),
+            rt::makeFunction([&completed](rt::Args) {
+                completed = true;
+                return rt::Dynamic();
+            }),
+            quonda::eventscript::EventHandler::createVariables());
         handler->start();
         while (!completed && pumpOnce()) {
         }

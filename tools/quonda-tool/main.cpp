@@ -38,7 +38,7 @@ int runWithEngineGlobals(int argc, char** argv) {
         --argc;
     }
     script::runGlobals() = [](rt::StringMap& globals) {
-        rt::Ref<rt::StringMap> engine = quonda::EventHandler::createVariables();
+        rt::Ref<rt::StringMap> engine = quonda::eventscript::EventHandler::createVariables();
         quonda::adv::AdvApp::addBaseVars(engine);
         for (const rt::String& name : engine->keys())
             if (!globals.exists(name)) globals.set(name, engine->get(name));

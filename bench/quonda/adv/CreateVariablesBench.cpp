@@ -15,14 +15,14 @@ void createVariablesWithApplicationNames(benchmark::State& state) {
     auto app = rt::make<quonda::adv::AdvApp>();
     size_t names = 0;
     for (auto _ : state) {
-        rt::Ref<rt::StringMap> vars = quonda::EventHandler::createVariables();
+        rt::Ref<rt::StringMap> vars = quonda::eventscript::EventHandler::createVariables();
         names = vars->size();
         benchmark::DoNotOptimize(vars.get());
     }
     state.counters["maps/s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["names"] = static_cast<double>(names);
-    quonda::Application::setInstance(nullptr);
-    quonda::EventHandler::additionalVars = rt::Dynamic();
+    quonda::app::Application::setInstance(nullptr);
+    quonda::eventscript::EventHandler::additionalVars = rt::Dynamic();
 }
 BENCHMARK(createVariablesWithApplicationNames);
 

@@ -20,15 +20,17 @@ void redefineOneIdOfALongList(benchmark::State& state) {
     for (int i = 0; i < n; ++i) ids.emplace_back("id" + std::to_string(i));
     const rt::String type("bench");
     for (auto _ : state) {
-        quonda::ModHandler::data = nullptr;
-        quonda::ModHandler::dataOrdered = nullptr;
-        for (const rt::String& id : ids) quonda::ModHandler::setData(type, id, rt::Dynamic(rt::make<rt::AnonObj>()));
-        for (int k = 0; k < n; ++k) quonda::ModHandler::setData(type, ids.back(), rt::Dynamic(rt::make<rt::AnonObj>()));
+        quonda::data::ModHandler::data = nullptr;
+        quonda::data::ModHandler::dataOrdered = nullptr;
+        for (const rt::String& id : ids)
+            quonda::data::ModHandler::setData(type, id, rt::Dynamic(rt::make<rt::AnonObj>()));
+        for (int k = 0; k < n; ++k)
+            quonda::data::ModHandler::setData(type, ids.back(), rt::Dynamic(rt::make<rt::AnonObj>()));
     }
     state.counters["redefinitions/s"] =
         benchmark::Counter(static_cast<double>(state.iterations()) * n, benchmark::Counter::kIsRate);
-    quonda::ModHandler::data = nullptr;
-    quonda::ModHandler::dataOrdered = nullptr;
+    quonda::data::ModHandler::data = nullptr;
+    quonda::data::ModHandler::dataOrdered = nullptr;
 }
 BENCHMARK(redefineOneIdOfALongList)->Arg(1000)->Arg(4000)->Arg(16000)->Unit(benchmark::kMillisecond);
 

@@ -15,20 +15,21 @@
 
 namespace {
 
-rt::Ref<quonda::XmlPath> setNodes() {
+rt::Ref<quonda::eventscript::XmlPath> setNodes() {
     std::string text = "<e><repeat count='1000'>";
     for (int i = 0; i < 100; ++i) text += "<set x='" + std::to_string(i) + "'/>";
     text += "</repeat></e>";
-    return rt::make<quonda::XmlPath>(platform::Xml::parse(rt::String(text))->firstElement(), rt::String("bench/"));
+    return rt::make<quonda::eventscript::XmlPath>(platform::Xml::parse(rt::String(text))->firstElement(),
+                                                  rt::String("bench/"));
 }
 
 template <class Handler>
 void hundredThousandSetNodes(benchmark::State& state) {
     game::registerAllClasses();
-    const rt::Ref<quonda::XmlPath> root = setNodes();
-    const rt::Ref<rt::StringMap> vars = quonda::EventHandler::createVariables();
+    const rt::Ref<quonda::eventscript::XmlPath> root = setNodes();
+    const rt::Ref<rt::StringMap> vars = quonda::eventscript::EventHandler::createVariables();
     for (auto _ : state) {
-        rt::Ref<quonda::EventHandler> h;
+        rt::Ref<quonda::eventscript::EventHandler> h;
         if constexpr (std::is_same_v<Handler, quonda::adv::AdvEventHandler>)
             h = rt::make<Handler>(rt::Dynamic(), root->elements(), rt::Dynamic(), rt::Dynamic(), vars);
         else
@@ -37,7 +38,7 @@ void hundredThousandSetNodes(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations() * 100000);
 }
-BENCHMARK(hundredThousandSetNodes<quonda::EventHandler>)->Unit(benchmark::kMillisecond);
+BENCHMARK(hundredThousandSetNodes<quonda::eventscript::EventHandler>)->Unit(benchmark::kMillisecond);
 BENCHMARK(hundredThousandSetNodes<quonda::adv::AdvEventHandler>)->Unit(benchmark::kMillisecond);
 
 }  // namespace

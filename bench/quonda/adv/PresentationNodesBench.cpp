@@ -35,7 +35,7 @@ namespace {
 using namespace quonda;
 
 // A font of the letters and the space, every glyph 8 x 10 on one page.
-rt::Ref<text::Font> letters() {
+rt::Ref<common::Font> letters() {
     std::string chars;
     auto glyph = [&chars](int id, int advance, int width) {
         chars += "<char id='" + std::to_string(id) + "' x='0' y='0' width='" + std::to_string(width) +
@@ -48,13 +48,15 @@ rt::Ref<text::Font> letters() {
         "<font><info face='Bench' size='16'/><common lineHeight='20' base='15'/>"
         "<pages><page id='0' file='page.png'/></pages><chars>" +
         chars + "</chars></font>";
-    auto font = rt::make<text::Font>(platform::Xml::parse(rt::String(xml))->firstElement(), rt::String("fonts/b.xml"));
+    auto font =
+        rt::make<common::Font>(platform::Xml::parse(rt::String(xml))->firstElement(), rt::String("fonts/b.xml"));
     font->userData = rt::Dynamic(platform::Image::create(64, 32));
     return font;
 }
 
-rt::Ref<XmlPath> element(const std::string& text) {
-    return rt::make<XmlPath>(platform::Xml::parse(rt::String(text))->firstElement(), rt::String("data/"));
+rt::Ref<quonda::eventscript::XmlPath> element(const std::string& text) {
+    return rt::make<quonda::eventscript::XmlPath>(platform::Xml::parse(rt::String(text))->firstElement(),
+                                                  rt::String("data/"));
 }
 
 // Every class registered before the world starts: the nodes reach the game's by name.
@@ -74,18 +76,18 @@ public:
         common::Assets::makeImageData(sheet, false)->imageLoaded(rt::Dynamic(platform::Image::create(128, 32)));
         tile::Tile::setTile(rt::String("t"), rt::String("data/core/"),
                             platform::Xml::parse(rt::String("<tile sheet='s.png'/>"))->firstElement());
-        text::FontManager::font_map = rt::make<rt::StringMap>();
-        text::FontManager::defaultFont = rt::make<common::mutable_::Mutable>();
-        text::FontManager::set("default", rt::Dynamic(letters()));
+        common::FontManager::font_map = rt::make<rt::StringMap>();
+        common::FontManager::defaultFont = rt::make<common::mutable_::Mutable>();
+        common::FontManager::set("default", rt::Dynamic(letters()));
     }
     ~Scene() {
-        text::FontManager::reset();
+        common::FontManager::reset();
         tile::Tile::reset();
         tile::AutoTileBitmap::reset();
         common::Assets::imageCache = rt::Dynamic();
     }
     void frame() { world.frame(); }
-    Application& app() { return *world.app; }
+    quonda::app::Application& app() { return *world.app; }
     // A handler over the children of the root element of the text, placing into the region.
     rt::Ref<adv::AdvEventHandler> handler(const std::string& text, const rt::Ref<rt::StringMap>& vars) {
         return rt::make<adv::AdvEventHandler>(rt::Dynamic(world.region), element(text)->elements(), rt::Dynamic(),
@@ -98,7 +100,7 @@ public:
 
 void showAndHideTenThousandTiles(benchmark::State& state) {
     Scene scene;
-    const rt::Ref<rt::StringMap> vars = EventHandler::createVariables();
+    const rt::Ref<rt::StringMap> vars = quonda::eventscript::EventHandler::createVariables();
     auto box = rt::make<display::DisplayObjectContainer>();
     scene.app().root->addChild(box.get());
     vars->set("box", rt::Dynamic(box));
@@ -117,23 +119,23 @@ BENCHMARK(showAndHideTenThousandTiles)->Unit(benchmark::kMillisecond);
 
 void frameOfTenDialogueBoxes(benchmark::State& state) {
     Scene scene;
-    const rt::Ref<rt::StringMap> vars = EventHandler::createVariables();
+    const rt::Ref<rt::StringMap> vars = quonda::eventscript::EventHandler::createVariables();
     vars->set("n", rt::Dynamic(0));
-    const rt::Ref<XmlPath> layout =
+    const rt::Ref<quonda::eventscript::XmlPath> layout =
         element("<w width='600' height='80'><dialogue width='580'/><onFrame>n = n + frames</onFrame></w>");
     const rt::Dynamic skin(rt::make<ui::EmptyDrawableFactory>());
     auto line = rt::make<common::mutable_::Mutable>();
     std::string words;
     while (words.size() < 400) words += "The quarry road winds past the old mill and on to the yard ";
     line->set(rt::Dynamic(rt::String(words)));
-    std::vector<rt::Ref<ui::DialogueBox>> boxes;
+    std::vector<rt::Ref<adv::DialogueBox>> boxes;
     // Ten boxes on the stage, past their opening slide and typing.
     auto open = [&] {
         for (const auto& b : boxes) b->remove();
         boxes.clear();
         for (int i = 0; i < 10; ++i) {
-            boxes.push_back(rt::make<ui::DialogueBox>(rt::Ref<ui::Container>(scene.world.region), skin, layout, line,
-                                                      rt::Dynamic(), vars, nullptr, rt::Dynamic(), false));
+            boxes.push_back(rt::make<adv::DialogueBox>(rt::Ref<ui::Container>(scene.world.region), skin, layout, line,
+                                                       rt::Dynamic(), vars, nullptr, rt::Dynamic(), false));
             scene.app().root->addChild(boxes.back().get());
         }
         scene.frame();
@@ -157,7 +159,7 @@ BENCHMARK(frameOfTenDialogueBoxes)->Unit(benchmark::kMicrosecond);
 
 void menuOfFiftyOptionsOverValues(benchmark::State& state) {
     Scene scene;
-    const rt::Ref<rt::StringMap> vars = EventHandler::createVariables();
+    const rt::Ref<rt::StringMap> vars = quonda::eventscript::EventHandler::createVariables();
     auto values = rt::makeArray();
     for (int i = 0; i < 50; ++i) values->items.emplace_back(i);
     vars->set("options", rt::Dynamic(values));

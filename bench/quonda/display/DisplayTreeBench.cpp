@@ -55,7 +55,7 @@ public:
         platform::FakeBackend::current()->device().recording = false;
         platform::System::notifyOnFrames([this](std::span<platform::Framebuffer* const> fbs) { fb = fbs[0]; });
         platform::System::run(1);
-        app = rt::make<quonda::Application>();
+        app = rt::make<quonda::app::Application>();
         image = platform::Image::create(32, 32);
         auto shared = rt::make<RectangleDisplayable>(-1, rt::make<Rectangle2D>(0, 0, 8, 8).get());
         for (int i = 0; i < 10; ++i) {
@@ -80,7 +80,7 @@ public:
     ~TreeScene() {
         app->root->removeAll();
         app = nullptr;
-        quonda::Application::setInstance(nullptr);
+        quonda::app::Application::setInstance(nullptr);
         quonda::renderer::shader::Shader::current = nullptr;
         quonda::renderer::shader::Shader::bound = nullptr;
         platform::System::shutdown();
@@ -88,7 +88,7 @@ public:
     void draw() { app->renderRoot(fb); }
 
     platform::Framebuffer* fb = nullptr;
-    rt::Ref<quonda::Application> app;
+    rt::Ref<quonda::app::Application> app;
     rt::Ref<platform::Image> image;
 };
 

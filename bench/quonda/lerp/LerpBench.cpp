@@ -92,14 +92,14 @@ int64_t allocationsNow() {
 // frame; count display objects of the kind made by make() are on its stage.
 template <class T, class Make>
 struct Stage {
-    rt::Ref<quonda::Application> app;
+    rt::Ref<quonda::app::Application> app;
     rt::Ref<quonda::event::FloatEvent> frame;
     std::vector<rt::Ref<T>> objects;
 
     Stage(int count, Make make) {
         registerAll();
-        quonda::Application::setInstance(nullptr);
-        app = rt::make<quonda::Application>();
+        quonda::app::Application::setInstance(nullptr);
+        app = rt::make<quonda::app::Application>();
         frame = rt::make<quonda::event::FloatEvent>(rt::String(quonda::event::Event::ENTER_FRAME), 1.0);
         for (int i = 0; i < count; ++i) {
             objects.push_back(make(i));
@@ -110,7 +110,7 @@ struct Stage {
         app->root->removeAll();
         objects.clear();
         app = nullptr;
-        quonda::Application::setInstance(nullptr);
+        quonda::app::Application::setInstance(nullptr);
     }
     void enterFrame() { app->dispatchEvent(frame.get()); }
     // Frames after the first two, with their allocations: an animation's first frame lands on

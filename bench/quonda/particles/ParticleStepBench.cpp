@@ -42,7 +42,8 @@ rt::Ref<ParticleSystem3D> fullBatch() {
         platform::Xml::parse(rt::String("<particles power='1000' gravityZ='-0.001'>"
                                         "<spawn>particle.decay = -1; particle.velX = 0.01;</spawn></particles>"))
             ->firstElement();
-    auto info = rt::make<ParticleInfo>(rt::String("bench"), rt::make<quonda::XmlPath>(root, rt::String("data/")));
+    auto info =
+        rt::make<ParticleInfo>(rt::String("bench"), rt::make<quonda::eventscript::XmlPath>(root, rt::String("data/")));
     auto s = rt::make<ParticleSystem3D>(info);
     s->step(1);
     return s;

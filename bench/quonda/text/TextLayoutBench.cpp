@@ -34,9 +34,9 @@
 
 namespace {
 
+using quonda::common::Font;
+using quonda::common::FontManager;
 using quonda::common::mutable_::Mutable;
-using quonda::text::Font;
-using quonda::text::FontManager;
 
 // A font of the printable ASCII characters, 8 x 12 glyphs advancing 9, and two named fonts
 // for the font tags.

@@ -54,7 +54,7 @@ struct Scene {
         tile = Tile::find(rt::String("t"));
         TileAnimation::setAnimation(
             rt::String("run"),
-            rt::make<quonda::XmlPath>(
+            rt::make<quonda::eventscript::XmlPath>(
                 platform::Xml::parse(rt::String("<animation count=\"8\" fps=\"12\"/>"))->firstElement(), rt::String()));
     }
     ~Scene() {

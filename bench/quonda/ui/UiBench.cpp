@@ -39,7 +39,7 @@ void reportAllocations(benchmark::State& state, int64_t before) {
 
 // A modal window over the whole region holding count buttons of 30 x 16, 40 to a row.
 rt::Ref<ui::ClickableWindow> windowOfButtons(UiWorld& world, int count) {
-    auto w = rt::make<ui::ClickableWindow>(world.region, rt::make<display::Point2D>(1280, 720), nullptr, true, false,
+    auto w = rt::make<ui::ClickableWindow>(world.region, rt::make<renderer::Point2D>(1280, 720), nullptr, true, false,
                                            false, 0, 0);
     w->mouse = true;
     for (int i = 0; i < count; ++i) {

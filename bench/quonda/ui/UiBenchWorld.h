@@ -50,9 +50,9 @@ public:
         controls::registerClasses();
         ui::registerClasses();
         ui::registerWidgets();
-        Application::setInstance(nullptr);
-        app = rt::make<Application>(rt::Dynamic());
-        Application::hasFocus = true;
+        quonda::app::Application::setInstance(nullptr);
+        app = rt::make<quonda::app::Application>(rt::Dynamic());
+        quonda::app::Application::hasFocus = true;
         touch = rt::make<ui::TouchAdapter>();
         region = rt::make<ui::test::TestRegion>();
         const rt::Dynamic solid(rt::make<ui::SolidDrawableFactory>(0xff404850));
@@ -67,7 +67,7 @@ public:
         frameEvent = nullptr;
         buttons = rt::Dynamic();
         app = nullptr;
-        Application::setInstance(nullptr);
+        quonda::app::Application::setInstance(nullptr);
         platform::System::shutdown();
         rt::Collector::collect();
     }
@@ -88,7 +88,7 @@ public:
         return rt::make<event::TEvent>(rt::String(type), id, 0, 0, 0);
     }
 
-    rt::Ref<Application> app;
+    rt::Ref<quonda::app::Application> app;
     rt::Ref<ui::TouchAdapter> touch;
     rt::Ref<ui::test::TestRegion> region;
     rt::Dynamic buttons;

@@ -39,6 +39,11 @@
 #include "script/Register.h"
 
 namespace xmlbench {
+
+using quonda::data::ModHandler;
+using quonda::eventscript::EventHandler;
+using quonda::eventscript::XmlPath;
+
 namespace {
 
 using namespace quonda;
@@ -61,11 +66,12 @@ public:
             fnt += "<char id='" + std::to_string(c) + "' x='" + std::to_string((c % 16) * 8) + "' y='" +
                    std::to_string((c / 16) * 12) + "' width='8' height='12' xadvance='9'/>";
         fnt += "</chars></font>";
-        text::FontManager::font_map = rt::make<rt::StringMap>();
-        text::FontManager::defaultFont = rt::make<common::mutable_::Mutable>();
-        auto font = rt::make<text::Font>(platform::Xml::parse(rt::String(fnt))->firstElement(), rt::String("f/b.fnt"));
+        common::FontManager::font_map = rt::make<rt::StringMap>();
+        common::FontManager::defaultFont = rt::make<common::mutable_::Mutable>();
+        auto font =
+            rt::make<common::Font>(platform::Xml::parse(rt::String(fnt))->firstElement(), rt::String("f/b.fnt"));
         font->userData = rt::Dynamic(platform::Image::create(128, 96));
-        text::FontManager::set("default", rt::Dynamic(font));
+        common::FontManager::set("default", rt::Dynamic(font));
         tile::Tile::reset();
         auto sheet = rt::make<tile::AutoTileBitmap>(rt::String("cells.png"), rt::Dynamic(), 16, 16);
         sheet->imageLoaded(rt::Dynamic(platform::Image::create(32, 16)));
@@ -91,7 +97,7 @@ public:
         ModHandler::button_ui = nullptr;
         ModHandler::scroll_ui = nullptr;
         tile::Tile::reset();
-        text::FontManager::reset();
+        common::FontManager::reset();
     }
 
     static rt::Ref<XmlPath> layout(const std::string& text) {

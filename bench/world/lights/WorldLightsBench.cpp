@@ -66,7 +66,7 @@ public:
         return true;
     }();
     uibench::UiWorld world;
-    const rt::Ref<Application>& app = world.app;
+    const rt::Ref<quonda::app::Application>& app = world.app;
 };
 
 // An area of 8 x 8 x 1 chunks of 16 cells with 2,000 free billboards spread over its
@@ -76,8 +76,8 @@ public:
     explicit BillboardField(bool animated) {
         tile::TileAnimation::setAnimation(
             rt::String("four"),
-            rt::make<XmlPath>(platform::Xml::parse(rt::String("<animation count='4'/>"))->firstElement(),
-                              rt::String("data/")));
+            rt::make<quonda::eventscript::XmlPath>(
+                platform::Xml::parse(rt::String("<animation count='4'/>"))->firstElement(), rt::String("data/")));
         area = rt::make<world::Area>(8, 8, 1);
         std::vector<rt::Ref<world::Icon>> icons;
         for (int s = 0; s < 4; ++s) {
@@ -211,7 +211,8 @@ void tweenThousandObjects(benchmark::State& state) {
         R"(<object self="2" block="258"><shape type="box" width="1" height="1" depth="1"/></object>)";
     auto def = world::BaseInfo::create<world::ObjectInfo>(
         rt::String("tweened"), rt::String("object"),
-        rt::make<XmlPath>(platform::Xml::parse(rt::String(text))->firstElement(), rt::String("data/core/")));
+        rt::make<quonda::eventscript::XmlPath>(platform::Xml::parse(rt::String(text))->firstElement(),
+                                               rt::String("data/core/")));
     auto game = rt::make<world::GameState>();
     auto area = rt::make<world::Area>(4, 4, 1);
     std::vector<rt::Ref<world::Object>> objects;

@@ -38,6 +38,11 @@
 
 namespace quonda::adv {
 
+using app::Application;
+using console::DeveloperConsole;
+using data::ModHandler;
+using eventscript::EventHandler;
+
 rt::Ref<common::Settings>& AdvApp::settings = common::Settings::game;
 rt::Ref<common::Settings> AdvApp::_saves;
 rt::Ref<rt::StringMap> AdvApp::saves = rt::make<rt::StringMap>();

@@ -18,20 +18,20 @@ namespace script {
 class Locals;
 }
 
-namespace quonda {
+namespace quonda::renderer {
+class Point2D;
+}
+
+namespace quonda::eventscript {
 class EventHandler;
 class IXml;
 class XmlPath;
-}  // namespace quonda
+}  // namespace quonda::eventscript
 
 namespace quonda::common {
 class Bytes;
 class Settings;
 }  // namespace quonda::common
-
-namespace quonda::display {
-class Point2D;
-}
 
 namespace quonda::ui {
 class InvokeLater;
@@ -46,7 +46,7 @@ class FullContainer;
 // listeners and delayed calls, runs the XML events of any owner by id and gives scripts
 // their first layer of global names. A subclass calls start() at the end of its
 // constructor; data loading then runs and ends in splash().
-class AdvApp : public Application, public sound::SoundHost {
+class AdvApp : public app::Application, public sound::SoundHost {
     RT_CLASS(AdvApp)
 public:
     static constexpr const char* ABSTRACT = "abstract method, must override";
@@ -119,9 +119,10 @@ public:
     // application give their scripts too).
     static void addBaseVars(const rt::Ref<rt::StringMap>& vars);
     rt::Dynamic getLocalState() override { return rt::Dynamic(); }
-    virtual rt::Ref<EventHandler> createHandler(const rt::Dynamic& container, const rt::Dynamic& nodes,
-                                                const rt::Dynamic& thisValue, const rt::Dynamic& onComplete,
-                                                const rt::Ref<rt::StringMap>& vars);
+    virtual rt::Ref<eventscript::EventHandler> createHandler(const rt::Dynamic& container, const rt::Dynamic& nodes,
+                                                             const rt::Dynamic& thisValue,
+                                                             const rt::Dynamic& onComplete,
+                                                             const rt::Ref<rt::StringMap>& vars);
 
     // ---- frame listeners and delayed calls --------------------------------------------------
     // fn(amount) runs at every "enterFrame" (or "update") until it answers null, false or 0.
@@ -157,21 +158,22 @@ public:
     static void move();
 
     // ---- events by id -----------------------------------------------------------------------
-    static rt::Ref<EventHandler> getEvent(const rt::Dynamic& container, const rt::String& id, const rt::Ref<IXml>& xml,
-                                          const rt::Dynamic& thisValue, const rt::Dynamic& onComplete,
-                                          rt::Ref<rt::StringMap> vars);
-    static void runEvent(const rt::Dynamic& container, const rt::String& id, const rt::Ref<IXml>& xml,
+    static rt::Ref<eventscript::EventHandler> getEvent(const rt::Dynamic& container, const rt::String& id,
+                                                       const rt::Ref<eventscript::IXml>& xml,
+                                                       const rt::Dynamic& thisValue, const rt::Dynamic& onComplete,
+                                                       rt::Ref<rt::StringMap> vars);
+    static void runEvent(const rt::Dynamic& container, const rt::String& id, const rt::Ref<eventscript::IXml>& xml,
                          const rt::Dynamic& thisValue, const rt::Dynamic& onComplete,
                          const rt::Ref<rt::StringMap>& vars, const rt::String& name = rt::String(),
                          const rt::Dynamic& value = rt::Dynamic(), const rt::Dynamic& onStop = rt::Dynamic());
-    static void runXML(const rt::Ref<IXml>& xml, const rt::Dynamic& onComplete = rt::Dynamic(),
+    static void runXML(const rt::Ref<eventscript::IXml>& xml, const rt::Dynamic& onComplete = rt::Dynamic(),
                        const rt::Dynamic& container = rt::Dynamic());
     static void runProcedure(const rt::String& name, const rt::Dynamic& onComplete = rt::Dynamic(),
                              const rt::Dynamic& container = rt::Dynamic());
     static void loadXML(const rt::String& text, const rt::Dynamic& onComplete = rt::Dynamic());
-    static int32_t xmlInfo(const rt::Ref<IXml>& xml, const rt::Dynamic& thisValue, const rt::Dynamic& container,
-                           int32_t width, int32_t x, int32_t y);
-    static rt::Ref<display::Point2D> getDisplayPoint(const rt::Dynamic& object, double x = 0, double y = 0);
+    static int32_t xmlInfo(const rt::Ref<eventscript::IXml>& xml, const rt::Dynamic& thisValue,
+                           const rt::Dynamic& container, int32_t width, int32_t x, int32_t y);
+    static rt::Ref<renderer::Point2D> getDisplayPoint(const rt::Dynamic& object, double x = 0, double y = 0);
 
     // ---- save slots -------------------------------------------------------------------------
     // Fills the slot index from the "saves" store (done once by the constructor).
@@ -201,7 +203,7 @@ public:
     static void shuffle(rt::ArrayObj* array);
     static void shuffleN(rt::ArrayObj* array, int32_t n);
     static rt::Dynamic selectRandom(rt::ArrayObj* array);
-    static rt::Ref<XmlPath> parseXML(const rt::String& text);
+    static rt::Ref<eventscript::XmlPath> parseXML(const rt::String& text);
     static rt::Dynamic concatMutable(const rt::Dynamic& first, const rt::Dynamic& second,
                                      const rt::String& delimiter = rt::String(""));
     static rt::Dynamic boolTextMutable(const rt::Dynamic& condition, const rt::Dynamic& whenTrue,

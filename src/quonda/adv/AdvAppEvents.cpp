@@ -33,6 +33,13 @@
 
 namespace quonda::adv {
 
+using app::Application;
+using data::ModHandler;
+using eventscript::EventHandler;
+using eventscript::IXml;
+using eventscript::MapEventHandler;
+using eventscript::XmlPath;
+
 namespace {
 
 AdvApp& runningAdvApp() {
@@ -133,13 +140,13 @@ int32_t AdvApp::xmlInfo(const rt::Ref<IXml>& xml, const rt::Dynamic& thisValue, 
     return EventHandler::evalIntI(xml.get(), rt::String("height"), globals, locals);
 }
 
-rt::Ref<display::Point2D> AdvApp::getDisplayPoint(const rt::Dynamic& object, double x, double y) {
+rt::Ref<renderer::Point2D> AdvApp::getDisplayPoint(const rt::Dynamic& object, double x, double y) {
     auto* node = object.as<display::DisplayObject>();
-    if (!node) return rt::make<display::Point2D>(0, 0);
+    if (!node) return rt::make<renderer::Point2D>(0, 0);
     // The node's concatenated matrix (its own and its parents' up to the root, brought up to
     // date when marked changed) takes the point to root coordinates, rotation and all.
-    const display::Matrix2D& m = *rt::checkNotNull(node->getWorldTransform());
-    auto point = rt::make<display::Point2D>(m.a * x + m.c * y + m.tx, m.b * x + m.d * y + m.ty);
+    const renderer::Matrix2D& m = *rt::checkNotNull(node->getWorldTransform());
+    auto point = rt::make<renderer::Point2D>(m.a * x + m.c * y + m.tx, m.b * x + m.d * y + m.ty);
     rt::Ref<Application> app = Application::getInstance();
     rt::checkNotNull(app.get())->rootToStage(point.get(), false);
     return point;

@@ -67,6 +67,12 @@
 
 namespace quonda::adv {
 
+using app::Application;
+using data::ModHandler;
+using eventscript::EventHandler;
+using eventscript::IXml;
+using eventscript::XmlPath;
+
 namespace {
 
 using mutable_ = common::mutable_::Mutable;
@@ -138,14 +144,14 @@ std::vector<GlobalEntry> makeGlobalTable() {
                            [](rt::Args a) {
                                auto app = Application::getInstance();
                                return rt::Dynamic(rt::checkNotNull(app.get())->rootToStage(
-                                   arg(a, 0).as<display::Point2D>(), a.size() < 2 || rt::argToBool(arg(a, 1))));
+                                   arg(a, 0).as<renderer::Point2D>(), a.size() < 2 || rt::argToBool(arg(a, 1))));
                            },
                            2));
     add("stageToRoot", fn(
                            [](rt::Args a) {
                                auto app = Application::getInstance();
                                return rt::Dynamic(rt::checkNotNull(app.get())->stageToRoot(
-                                   arg(a, 0).as<display::Point2D>(), a.size() < 2 || rt::argToBool(arg(a, 1))));
+                                   arg(a, 0).as<renderer::Point2D>(), a.size() < 2 || rt::argToBool(arg(a, 1))));
                            },
                            2));
     cls("Event", quonda::event::Event::staticClassInfo());
@@ -273,7 +279,7 @@ std::vector<GlobalEntry> makeGlobalTable() {
     // By name: a script global that forwards to the class's own script binding.
     add("setChooseRandom", forward(&quonda::text::TextFormat::staticClassInfo, "setChooseRandom", 1));
     add("getChooseRandom", forward(&quonda::text::TextFormat::staticClassInfo, "getChooseRandom", 0));
-    add("log", forward(&quonda::DeveloperConsole::staticClassInfo, "log", 2));
+    add("log", forward(&quonda::console::DeveloperConsole::staticClassInfo, "log", 2));
     add("textTag", fn(
                        [](rt::Args a) {
                            const rt::Dynamic map(text::TileFormattedText::MAPPING);

@@ -39,6 +39,13 @@
 
 namespace quonda::adv {
 
+using app::Application;
+using console::DeveloperConsole;
+using console::LogItem;
+using data::ModHandler;
+using eventscript::ENode;
+using eventscript::XmlPath;
+
 namespace {
 
 constexpr int32_t kKeyEnter = 13;

@@ -40,6 +40,12 @@
 
 namespace quonda::adv {
 
+using data::ModHandler;
+using eventscript::ENode;
+using eventscript::EventHandler;
+using eventscript::IXml;
+using eventscript::XmlPath;
+
 AdvEventHandler::AdvEventHandler(rt::Dynamic container_, rt::Dynamic cur_, rt::Dynamic thisValue,
                                  rt::Dynamic onComplete_, rt::Ref<rt::StringMap> vars_)
     : EventHandler(std::move(cur_), std::move(onComplete_), std::move(vars_)), container(std::move(container_)) {

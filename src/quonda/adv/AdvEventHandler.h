@@ -9,10 +9,10 @@ namespace rt {
 class ArrayObj;
 }
 
-namespace quonda {
+namespace quonda::eventscript {
 class IXml;
 class XmlPath;
-}  // namespace quonda
+}  // namespace quonda::eventscript
 
 namespace quonda::display {
 class DisplayObject;
@@ -38,7 +38,7 @@ class ChainResume;
 // or delayed call); a resume that comes while the node still runs lets the runner go on
 // instead of nesting it. Forked and delayed chains get the handler class
 // the application's createHandler chooses. Main thread only.
-class AdvEventHandler : public EventHandler {
+class AdvEventHandler : public eventscript::EventHandler {
     RT_CLASS(AdvEventHandler)
 public:
     rt::Dynamic container;  // a ui::Container, or null
@@ -72,9 +72,10 @@ public:
                                    int32_t width, int32_t count, bool closeable, double halign, double valign,
                                    int32_t layer);
     // The window of a layout; not yet on the stage.
-    virtual rt::Dynamic createXmlWindow(const rt::Dynamic& container, const rt::Dynamic& ui, const rt::Ref<IXml>& xml,
-                                        const rt::Dynamic& params, bool animate, const rt::Ref<rt::StringMap>& vars,
-                                        const rt::Ref<script::Locals>& locals, bool modal);
+    virtual rt::Dynamic createXmlWindow(const rt::Dynamic& container, const rt::Dynamic& ui,
+                                        const rt::Ref<eventscript::IXml>& xml, const rt::Dynamic& params, bool animate,
+                                        const rt::Ref<rt::StringMap>& vars, const rt::Ref<script::Locals>& locals,
+                                        bool modal);
     // A window of a built-in type ("count", "prompt"), or null for a type not known here.
     virtual rt::Dynamic createTypedWindow(const rt::String& type, const rt::Ref<platform::Xml>& xml, bool modal);
 
@@ -118,7 +119,8 @@ public:
     rt::Dynamic getWaitOperate(const rt::Ref<platform::Xml>& node);
     // Runs the children of path as a new chain with vars while the application's local
     // state is still `state`; true when a chain was started.
-    bool invoke(const rt::Ref<XmlPath>& path, const rt::Dynamic& state, const rt::Ref<rt::StringMap>& vars);
+    bool invoke(const rt::Ref<eventscript::XmlPath>& path, const rt::Dynamic& state,
+                const rt::Ref<rt::StringMap>& vars);
     // Resumes this chain while the application's local state is still `state`.
     void checkContinue(const rt::Dynamic& state);
 
@@ -137,12 +139,12 @@ protected:
     rt::Dynamic resume();
     // Starts a chain made inside this one; past kMaxNestedStarts chains started inside one
     // another it raises an error and starts nothing.
-    static void startNested(const rt::Ref<EventHandler>& chain);
+    static void startNested(const rt::Ref<eventscript::EventHandler>& chain);
     // Runs the node kinds of this layer; *handled is false for a name that is not one of them.
     bool dispatchNode(const rt::Ref<platform::Xml>& element, std::string_view name, bool* handled);
     // A handler of the application's choosing for a new chain over nodes.
-    rt::Ref<EventHandler> newChain(const rt::Dynamic& nodes, const rt::Dynamic& onComplete,
-                                   const rt::Ref<rt::StringMap>& vars);
+    rt::Ref<eventscript::EventHandler> newChain(const rt::Dynamic& nodes, const rt::Dynamic& onComplete,
+                                                const rt::Ref<rt::StringMap>& vars);
     // A function that runs the element's children later as a new chain (copied variables,
     // the application's local state of now).
     rt::Dynamic laterChain(const rt::Ref<platform::Xml>& element);

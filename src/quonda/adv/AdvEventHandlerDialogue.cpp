@@ -32,6 +32,10 @@
 
 namespace quonda::adv {
 
+using data::ModHandler;
+using eventscript::IXml;
+using eventscript::XmlPath;
+
 namespace {
 
 const rt::String kParams("params");
@@ -69,9 +73,9 @@ rt::Dynamic AdvEventHandler::makeDialogueBox(const rt::Dynamic& container_, cons
                                              const rt::Dynamic& speaker, const rt::Ref<rt::StringMap>& vars_,
                                              const rt::Ref<script::Locals>& locals_, const rt::Dynamic& onClose,
                                              bool animate, bool modal, const rt::Dynamic& params) {
-    return rt::Dynamic(rt::make<ui::DialogueBox>(rt::Ref<ui::Container>(container_.as<ui::Container>()), ui,
-                                                 xml.asRef<IXml>(), text.asRef<common::mutable_::Mutable>(), speaker,
-                                                 vars_, locals_, onClose, animate, modal, params));
+    return rt::Dynamic(rt::make<adv::DialogueBox>(rt::Ref<ui::Container>(container_.as<ui::Container>()), ui,
+                                                  xml.asRef<IXml>(), text.asRef<common::mutable_::Mutable>(), speaker,
+                                                  vars_, locals_, onClose, animate, modal, params));
 }
 
 rt::Dynamic AdvEventHandler::showDialogue(const rt::Ref<platform::Xml>& node, bool modal, int32_t layer) {

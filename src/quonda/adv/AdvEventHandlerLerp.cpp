@@ -27,6 +27,8 @@
 
 namespace quonda::adv {
 
+using eventscript::XmlPath;
+
 namespace {
 
 using nodes::has;

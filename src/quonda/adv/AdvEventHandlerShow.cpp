@@ -37,6 +37,9 @@
 
 namespace quonda::adv {
 
+using data::ModHandler;
+using eventscript::XmlPath;
+
 namespace {
 
 using nodes::has;

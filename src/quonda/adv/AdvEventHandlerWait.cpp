@@ -18,6 +18,12 @@
 
 namespace quonda::adv {
 
+using data::ModHandler;
+using eventscript::ENode;
+using eventscript::EventHandler;
+using eventscript::IXml;
+using eventscript::XmlPath;
+
 namespace {
 
 rt::Dynamic localState() {

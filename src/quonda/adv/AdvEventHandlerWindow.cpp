@@ -25,6 +25,10 @@
 
 namespace quonda::adv {
 
+using data::ModHandler;
+using eventscript::IXml;
+using eventscript::XmlPath;
+
 namespace {
 
 const rt::String kEnterChild("enterChild");

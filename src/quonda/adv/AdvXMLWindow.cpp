@@ -30,6 +30,11 @@
 
 namespace quonda::adv {
 
+using data::ModHandler;
+using eventscript::EventHandler;
+using eventscript::IXml;
+using eventscript::XmlPath;
+
 namespace {
 
 // Only the literal text "true" darkens: the attribute is not a script.

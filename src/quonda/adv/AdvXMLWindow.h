@@ -36,7 +36,7 @@ public:
     // The locals of the "onFrame" script ("this": the window), or null.
     rt::Ref<script::Locals> scriptLocals;
 
-    AdvXMLWindow(const rt::Ref<ui::Container>& container, const rt::Dynamic& ui, const rt::Ref<IXml>& xml,
+    AdvXMLWindow(const rt::Ref<ui::Container>& container, const rt::Dynamic& ui, const rt::Ref<eventscript::IXml>& xml,
                  const rt::Dynamic& params, bool animate, const rt::Ref<rt::StringMap>& vars,
                  const rt::Ref<script::Locals>& locals, bool modal = true);
 
@@ -73,17 +73,17 @@ public:
     // ---- XML buttons ------------------------------------------------------------------------
     // The button of a "button" element: a disabled picture, a static button, a compound
     // button of the nested "button" children, or a plain button; wired by createButton.
-    static rt::Dynamic buttonFromXml(const rt::Dynamic& container, const rt::Ref<IXml>& xml,
+    static rt::Dynamic buttonFromXml(const rt::Dynamic& container, const rt::Ref<eventscript::IXml>& xml,
                                      const rt::Ref<rt::StringMap>& vars, const rt::Ref<script::Locals>& locals,
                                      const rt::Dynamic& factory, const rt::Dynamic& window,
                                      const rt::Ref<rt::StringMap>& buttonKeys);
     // Gives a button its script events and content; answers the button's variable map.
     static rt::Ref<rt::StringMap> createButton(const rt::Dynamic& container, const rt::Dynamic& factory,
-                                               const rt::Dynamic& button, const rt::Ref<IXml>& xml,
+                                               const rt::Dynamic& button, const rt::Ref<eventscript::IXml>& xml,
                                                const rt::Ref<rt::StringMap>& vars,
                                                const rt::Ref<script::Locals>& locals, const rt::Dynamic& window);
     // The label of a button element ("text"/"section", with "tile" in front), or null.
-    static rt::Ref<common::mutable_::Mutable> parseButtonText(const rt::Ref<IXml>& xml,
+    static rt::Ref<common::mutable_::Mutable> parseButtonText(const rt::Ref<eventscript::IXml>& xml,
                                                               const rt::Ref<rt::StringMap>& vars,
                                                               const rt::Ref<script::Locals>& locals);
 
@@ -93,8 +93,9 @@ public:
 protected:
     // Stores the fields and makes the window without content; build(ui) completes it, so a
     // subclass's element handling builds the content (see XMLWindow).
-    AdvXMLWindow(Deferred, const rt::Ref<ui::Container>& container, const rt::Ref<IXml>& xml, const rt::Dynamic& params,
-                 bool animate, const rt::Ref<rt::StringMap>& vars, const rt::Ref<script::Locals>& locals, bool modal);
+    AdvXMLWindow(Deferred, const rt::Ref<ui::Container>& container, const rt::Ref<eventscript::IXml>& xml,
+                 const rt::Dynamic& params, bool animate, const rt::Ref<rt::StringMap>& vars,
+                 const rt::Ref<script::Locals>& locals, bool modal);
     // Builds the content, then runs "onInit" and reads the window's scale and "onFrame".
     void build(const rt::Dynamic& ui);
 
@@ -105,11 +106,12 @@ private:
     rt::Dynamic onFrameSource_;
 
     bool canSelectByName(const rt::Dynamic& clickable) { return canSelect(clickable.as<ui::Clickable>()); }
-    void addHide(const rt::Ref<IXml>& xml, const rt::Ref<rt::StringMap>& vars, const rt::Ref<script::Locals>& locals);
-    rt::Dynamic makeInput(const rt::Dynamic& container, const rt::Ref<IXml>& xml, const rt::Ref<rt::StringMap>& vars,
-                          const rt::Ref<script::Locals>& locals);
-    rt::Dynamic makeSpinner(const rt::Dynamic& container, const rt::Ref<IXml>& xml, const rt::Ref<rt::StringMap>& vars,
-                            const rt::Ref<script::Locals>& locals);
+    void addHide(const rt::Ref<eventscript::IXml>& xml, const rt::Ref<rt::StringMap>& vars,
+                 const rt::Ref<script::Locals>& locals);
+    rt::Dynamic makeInput(const rt::Dynamic& container, const rt::Ref<eventscript::IXml>& xml,
+                          const rt::Ref<rt::StringMap>& vars, const rt::Ref<script::Locals>& locals);
+    rt::Dynamic makeSpinner(const rt::Dynamic& container, const rt::Ref<eventscript::IXml>& xml,
+                            const rt::Ref<rt::StringMap>& vars, const rt::Ref<script::Locals>& locals);
 };
 
 }  // namespace quonda::adv

@@ -30,6 +30,10 @@
 
 namespace quonda::adv {
 
+using data::ModHandler;
+using eventscript::EventHandler;
+using eventscript::IXml;
+
 namespace {
 
 using common::mutable_::Mutable;

@@ -29,6 +29,10 @@
 
 namespace quonda::adv {
 
+using data::ModHandler;
+using eventscript::EventHandler;
+using eventscript::IXml;
+
 namespace {
 
 using common::mutable_::Mutable;
@@ -102,8 +106,8 @@ rt::Dynamic AdvXMLWindow::makeInput(const rt::Dynamic& c, const rt::Ref<IXml>& x
     const int32_t color = colour("color", 0xFFFFFF);
     const int32_t bg = colour("bg", -1);
     rt::Ref<Mutable> font;
-    if (has("font") && text::FontManager::font_map)
-        font = rt::Ref<Mutable>(text::FontManager::font_map->get(xml->get(rt::String("font"))).as<Mutable>());
+    if (has("font") && common::FontManager::font_map)
+        font = rt::Ref<Mutable>(common::FontManager::font_map->get(xml->get(rt::String("font"))).as<Mutable>());
     const int32_t maxLength = integer("max_length", -1);
     // A language text that is missing starts the field empty.
     rt::String initial("");
@@ -116,7 +120,7 @@ rt::Dynamic AdvXMLWindow::makeInput(const rt::Dynamic& c, const rt::Ref<IXml>& x
         has("align") ? EventHandler::evalStringI(xml.get(), rt::String("align"), v, l, true) : rt::String();
     const int32_t align = text::CharacterPlacer::parse(alignText);
     auto field =
-        rt::make<text::TextField>(c, width, initial, static_cast<double>(align), size, color, bg, font, maxLength);
+        rt::make<ui::TextField>(c, width, initial, static_cast<double>(align), size, color, bg, font, maxLength);
     field->set_x(EventHandler::evalFloatI(xml.get(), rt::String("x"), v, l));
     field->set_y(EventHandler::evalFloatI(xml.get(), rt::String("y"), v, l));
     XMLWindow::applyFormat(rt::Dynamic(xml), rt::Dynamic(field), v, l, false);

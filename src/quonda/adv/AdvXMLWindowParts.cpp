@@ -19,6 +19,11 @@
 
 namespace quonda::adv::parts {
 
+using data::ModHandler;
+using eventscript::EventHandler;
+using eventscript::IXml;
+using eventscript::XmlPath;
+
 rt::Ref<IXml> firstChild(const rt::Ref<IXml>& xml, const char* name) {
     if (!xml) return nullptr;
     return rt::Ref<IXml>(rt::NativeIterator::first(xml->elementPathsNamed(rt::String(name))).as<IXml>());

@@ -31,6 +31,10 @@
 
 namespace quonda::adv {
 
+using eventscript::EventHandler;
+using eventscript::IXml;
+using eventscript::XmlPath;
+
 namespace {
 
 constexpr double kGroupFar = 100000;

@@ -12,7 +12,7 @@ namespace script {
 class Locals;
 }
 
-namespace quonda {
+namespace quonda::eventscript {
 class IXml;
 }
 
@@ -36,7 +36,7 @@ public:
     int32_t selected = 0;
     rt::Ref<AdvXMLWindow> window;
 
-    ButtonGroup(const rt::Dynamic& container, const rt::Dynamic& addElement, const rt::Ref<IXml>& xml,
+    ButtonGroup(const rt::Dynamic& container, const rt::Dynamic& addElement, const rt::Ref<eventscript::IXml>& xml,
                 const rt::Ref<rt::StringMap>& vars, const rt::Ref<script::Locals>& locals,
                 const rt::Ref<AdvXMLWindow>& window);
 
@@ -52,7 +52,7 @@ public:
 private:
     ButtonData* record(int32_t index) const;
     ButtonData* current() const { return record(selected); }
-    void addButton(const rt::Dynamic& container, const rt::Dynamic& addElement, const rt::Ref<IXml>& xml,
+    void addButton(const rt::Dynamic& container, const rt::Dynamic& addElement, const rt::Ref<eventscript::IXml>& xml,
                    const rt::Ref<rt::StringMap>& vars, const rt::Ref<script::Locals>& locals);
 };
 

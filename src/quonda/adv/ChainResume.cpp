@@ -8,6 +8,8 @@
 
 namespace quonda::adv {
 
+using eventscript::EventHandler;
+
 ChainResume::ChainResume(rt::Ref<EventHandler> handler, std::string_view node)
     : handler_(rt::Dynamic(handler)), node_(rt::String(node)) {}
 

@@ -5,7 +5,7 @@
 #include "runtime/Function.h"
 #include "runtime/String.h"
 
-namespace quonda {
+namespace quonda::eventscript {
 class EventHandler;
 }
 
@@ -18,7 +18,7 @@ namespace quonda::adv {
 // itself. Main thread only.
 class ChainResume final : public rt::Function {
 public:
-    ChainResume(rt::Ref<EventHandler> handler, std::string_view node);
+    ChainResume(rt::Ref<eventscript::EventHandler> handler, std::string_view node);
 
     rt::Dynamic call(rt::Args args) override;
     // Called once as the node returns, with whether it meant to suspend the chain: whether

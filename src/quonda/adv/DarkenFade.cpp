@@ -18,6 +18,8 @@
 
 namespace quonda::adv {
 
+using app::Application;
+using eventscript::EventHandler;
 using lerp::keyframe::DarkenKeyframe;
 
 DarkenFade::DarkenFade(const rt::Ref<ui::Container>& parent, const rt::Dynamic& f,

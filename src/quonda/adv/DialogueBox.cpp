@@ -35,9 +35,17 @@
 #include "script/TreeReader.h"
 #include "script/TreeValues.h"
 
-namespace quonda::ui {
+namespace quonda::adv {
 
-using namespace xmlread;
+using common::Speakable;
+using eventscript::EventHandler;
+using eventscript::IXml;
+using ui::Clickable;
+using ui::ClickableWindow;
+using ui::Container;
+using ui::XMLWindow;
+
+using namespace ui::xmlread;
 
 namespace {
 
@@ -144,7 +152,7 @@ void DialogueBox::addElement(const rt::Dynamic& target, const rt::Dynamic& eleme
                                           text::CharacterPlacer::parse(v->get(rt::String("align"))));
     text::TextFormat& format = *rt::checkNotNull(text->format.get());
     if (has(v, "size")) format.default_size = integer(v, "size", vars_, locals_);
-    if (has(v, "font")) format.default_font = text::FontManager::get(v->get(rt::String("font")));
+    if (has(v, "font")) format.default_font = common::FontManager::get(v->get(rt::String("font")));
     text->onComplete = rt::CapturingFunction::make(
         {rt::Dynamic(this), rt::Dynamic(text)},
         [](const std::vector<rt::Dynamic>& held, rt::Args) {
@@ -317,4 +325,4 @@ void DialogueBox::reflect(rt::ClassBuilder<DialogueBox>& c) {
         .method("revealTextComplete", &D::revealTextComplete);
 }
 
-}  // namespace quonda::ui
+}  // namespace quonda::adv

@@ -9,14 +9,14 @@ namespace quonda::text {
 class TileRevealText;
 }
 
-namespace quonda::ui {
+namespace quonda::adv {
 
 // The XML window that shows one line of speech: the layout's dialogue element types out the
 // creator's line at the text speed setting, the speaker hears when it starts and stops
 // talking, the layout's events run at the box's turns (onInit, added, removed,
 // onTextComplete, onClose) and its onFrame script every frame. The first select shows the
 // whole line, the next closes the box; the creator's onClose runs once the box is gone.
-class DialogueBox : public XMLWindow {
+class DialogueBox : public ui::XMLWindow {
     RT_CLASS(DialogueBox)
 public:
     rt::Ref<text::TileRevealText> text;
@@ -27,7 +27,7 @@ public:
     rt::Dynamic closeHook;
     int32_t speak = 0;  // 0 not started, 1 speaking, 2 ended by a close or removal
 
-    DialogueBox(rt::Ref<Container> container, rt::Dynamic ui, rt::Ref<IXml> xml,
+    DialogueBox(rt::Ref<ui::Container> container, rt::Dynamic ui, rt::Ref<eventscript::IXml> xml,
                 rt::Ref<common::mutable_::Mutable> mutable_, rt::Dynamic speaker, rt::Ref<rt::StringMap> vars,
                 rt::Ref<script::Locals> locals, rt::Dynamic onClose, bool animate = true, bool modal = true,
                 rt::Dynamic params = rt::Dynamic());
@@ -38,7 +38,7 @@ public:
     void close() override;
     bool inBounds(double x, double y) override;
     void onEmptySelect() override;
-    bool canSelect(Clickable* clickable) override;
+    bool canSelect(ui::Clickable* clickable) override;
     void revealTextComplete(const rt::Dynamic& text) override;
     void addElement(const rt::Dynamic& container, const rt::Dynamic& element, const rt::Ref<rt::StringMap>& vars,
                     const rt::Ref<script::Locals>& locals, const rt::Ref<rt::ArrayObj>& elements) override;
@@ -72,4 +72,4 @@ private:
     bool canSelectByName(const rt::Dynamic& clickable);
 };
 
-}  // namespace quonda::ui
+}  // namespace quonda::adv

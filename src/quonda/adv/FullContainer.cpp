@@ -14,6 +14,8 @@
 
 namespace quonda::adv {
 
+using app::Application;
+
 namespace {
 
 Application& stageApp() {

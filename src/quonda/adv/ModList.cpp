@@ -50,6 +50,11 @@
 
 namespace quonda::adv {
 
+using data::ModHandler;
+using eventscript::EventHandler;
+using eventscript::IXml;
+using eventscript::XmlPath;
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -276,7 +281,7 @@ void ModList::createListButton(const rt::Dynamic& button, const rt::Ref<IXml>& e
 void ModList::update() {
     rt::Ref<ModList> keep(this);
     ui::scroll::ScrollList* rows = rt::checkNotNull(list.get());
-    const rt::Ref<display::Point2D> selected = ui::scroll::ScrollList::preSwitch(clickables);
+    const rt::Ref<renderer::Point2D> selected = ui::scroll::ScrollList::preSwitch(clickables);
     const double offset = -rows->getScrollY();
     rows->clear();
     addRows();
@@ -424,8 +429,8 @@ void ModList::uploadStore(const rt::Dynamic& mod) {
             return rt::Dynamic();
         },
         4);
-    showOnUILayer(
-        rt::make<ui::ModUploadWindow>(container, mod, stored.isNull() ? rt::Dynamic() : rt::Dynamic(stored), onUpload));
+    showOnUILayer(rt::make<adv::ModUploadWindow>(container, mod, stored.isNull() ? rt::Dynamic() : rt::Dynamic(stored),
+                                                 onUpload));
 }
 
 void ModList::doUpload(const rt::String& preview, const rt::Dynamic& mod, const rt::Dynamic& id,

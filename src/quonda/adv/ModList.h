@@ -13,7 +13,7 @@ namespace script {
 class Locals;
 }
 
-namespace quonda {
+namespace quonda::eventscript {
 class IXml;
 }
 
@@ -46,14 +46,15 @@ public:
     rt::Ref<ui::XmlItemRenderer> renderer;
     rt::Ref<rt::ArrayObj> items;
 
-    ModList(rt::Ref<ui::Container> screen, rt::Ref<IXml> rowTemplate);
+    ModList(rt::Ref<ui::Container> screen, rt::Ref<eventscript::IXml> rowTemplate);
 
     void init(event::Event* e) override;
     void destroy(event::Event* e) override;
     void close() override;
     void doClose() override;
     void checkReload();
-    void createListButton(const rt::Dynamic& button, const rt::Ref<IXml>& element, const rt::Dynamic& item);
+    void createListButton(const rt::Dynamic& button, const rt::Ref<eventscript::IXml>& element,
+                          const rt::Dynamic& item);
     void update();
     // One row per mod of the loaded data, in list order.
     void addRows();
@@ -79,7 +80,7 @@ public:
     void onStoreResponse(const rt::Dynamic& mod, const rt::String& kind, int32_t result, const rt::String& item);
 
 private:
-    void appendElements(const rt::Ref<IXml>& rowTemplate);
+    void appendElements(const rt::Ref<eventscript::IXml>& rowTemplate);
     // Shows a window on the screen's UI layer.
     void showOnUILayer(const rt::Ref<ui::Window>& window);
     void showPrompt(const rt::Dynamic& text, const rt::Dynamic& onYes = rt::Dynamic(),

@@ -40,9 +40,28 @@
 #include "runtime/ScriptException.h"
 #include "runtime/Values.h"
 
-namespace quonda::ui {
+namespace quonda::adv {
 
+using app::Application;
 using common::mutable_::Mutable;
+using data::ModHandler;
+using ui::Button;
+using ui::ButtonFactory;
+using ui::Clickable;
+using ui::ClickableWindow;
+using ui::CloseButton;
+using ui::Container;
+using ui::Details;
+using ui::DrawableFactory;
+using ui::ItemHandler;
+using ui::ListItemRenderer;
+using ui::ListSprite;
+using ui::MutableBoolValue;
+using ui::OptionRenderer;
+using ui::PointFactory;
+using ui::Prompt;
+using ui::StringTooltip;
+using ui::Window;
 
 rt::Ref<rt::ArrayObj> ModUploadWindow::TAGS;
 double ModUploadWindow::SPLIT = 0.3;
@@ -64,13 +83,13 @@ int32_t tagRows() {
     return ModUploadWindow::TAGS ? static_cast<int32_t>(std::ceil(ModUploadWindow::TAGS->length() * 0.5)) : 0;
 }
 
-std::string replaceAll(std::string s, const std::string& from, const std::string& to) {
+std::string replaceEvery(std::string s, const std::string& from, const std::string& to) {
     for (size_t at = s.find(from); at != std::string::npos; at = s.find(from, at + to.size()))
         s.replace(at, from.size(), to);
     return s;
 }
 
-rt::String wording(const rt::Dynamic& t) {
+rt::String shownText(const rt::Dynamic& t) {
     if (auto* m = t.as<Mutable>()) return rt::toText(m->get());
     return t.isNull() ? rt::String("") : rt::toText(t);
 }
@@ -123,8 +142,9 @@ ModUploadWindow::ModUploadWindow(rt::Ref<Container> container_, rt::Dynamic info
               // a script's own record among them.
               const std::string name =
                   text::TextFormat::escapeMarkup(rt::toText(rt::readMember(info_, "name", true))).str();
-              const std::string title = replaceAll(
-                  wording(common::Lang::getText(rt::String(kStore), rt::String("upload_title"))).str(), "{name}", name);
+              const std::string title =
+                  replaceEvery(shownText(common::Lang::getText(rt::String(kStore), rt::String("upload_title"))).str(),
+                               "{name}", name);
               l.title = rt::make<text::TileFormattedText>(rt::checkNotNull(container_.get())->getControls(),
                                                           W - 2 * PAD, true, rt::String(title), 1);
               rt::Ref<display::Rectangle2D> b = l.title->displayable ? l.title->displayable->getBounds() : nullptr;
@@ -141,7 +161,7 @@ ModUploadWindow::ModUploadWindow(rt::Ref<Container> container_, rt::Dynamic info
 
 ModUploadWindow::ModUploadWindow(rt::Ref<Container> container_, Layout l, rt::Dynamic info_, rt::Dynamic itemId,
                                  rt::Dynamic onUpload_)
-    : ClickableWindow(container_, rt::make<display::Point2D>(formWidth(), l.height),
+    : ClickableWindow(container_, rt::make<renderer::Point2D>(formWidth(), l.height),
                       l.background.as<display::Displayable>(), true, true, true, 0.5, 0.5, nullptr) {
     const double W = formWidth(), PAD = Prompt::PAD, INNER = W - 2 * PAD;
     const double L = text::TextFormat::SIZE + 8, BH = skinHeight("default"), IH = skinHeight("item");
@@ -167,16 +187,16 @@ ModUploadWindow::ModUploadWindow(rt::Ref<Container> container_, Layout l, rt::Dy
         text->set_x(PAD);
         text->set_y(y);
         addChild(text.get());
-        auto field = rt::make<text::TextField>(containerValue, fieldW, initial, 0, -1, 0, -1, nullptr, 200);
+        auto field = rt::make<ui::TextField>(containerValue, fieldW, initial, 0, -1, 0, -1, nullptr, 200);
         field->set_x(fieldX);
         field->set_y(y);
-        field->addEventListener(text::TextField::ACTION, action);
+        field->addEventListener(ui::TextField::ACTION, action);
         addClickable(rt::Ref<Clickable>(field.get()));
         return field;
     };
     note = row("notes", rt::String(""), rt::bindMethod(this, &ModUploadWindow::toName));
     y += L;
-    const rt::String initialId = itemId.isNull() ? wording(label(kStore, "new_id")) : rt::toText(itemId);
+    const rt::String initialId = itemId.isNull() ? shownText(label(kStore, "new_id")) : rt::toText(itemId);
     id = row("id", initialId, rt::bindMethod(this, &ModUploadWindow::_confirm));
     y += L + PAD;
 
@@ -231,7 +251,7 @@ bool ModUploadWindow::isPlainNumber(const rt::String& text) {
     return true;
 }
 
-void ModUploadWindow::focusField(text::TextField* field) {
+void ModUploadWindow::focusField(ui::TextField* field) {
     rt::checkNotNull(field);
     rt::checkNotNull(clickables.get())->setSelected(rt::Ref<Clickable>(field));
     if (rt::Ref<Application> app = Application::getInstance())
@@ -300,7 +320,7 @@ void ModUploadWindow::onHover(const rt::Dynamic& item, const rt::Dynamic&) {
     }
     const rt::Dynamic text = common::Lang::getTextFromTitle(
         rt::String(std::string(kStore) + "." + rt::toText(item).str() + "_desc"), rt::Dynamic());
-    details->setInfo(rt::Dynamic(rt::make<StringTooltip>(wording(text))));
+    details->setInfo(rt::Dynamic(rt::make<StringTooltip>(shownText(text))));
 }
 
 bool ModUploadWindow::isEnabled(const rt::Dynamic&) {
@@ -330,4 +350,4 @@ void ModUploadWindow::reflect(rt::ClassBuilder<ModUploadWindow>& c) {
         .method("isEnabled", &M::isEnabled);
 }
 
-}  // namespace quonda::ui
+}  // namespace quonda::adv

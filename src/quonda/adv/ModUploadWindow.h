@@ -7,20 +7,22 @@ namespace rt {
 class ArrayObj;
 }
 
-namespace quonda::text {
+namespace quonda::ui {
 class TextField;
 }
 
 namespace quonda::ui {
-
 class Details;
+}
+
+namespace quonda::adv {
 
 // The form shown before a mod folder goes to the store's workshop: change notes, the item
 // id (digits for an existing item, anything else for a new one), the content tags and a
 // button that opens the workshop's legal agreement. Confirming hands the answers to
 // onUpload(mod, id or null, notes, tags) once and closes; the tag choice is remembered per
 // mod under "tags:" + its path in the "settings" storage. The window uploads nothing.
-class ModUploadWindow : public ClickableWindow, public ItemHandler {
+class ModUploadWindow : public ui::ClickableWindow, public ui::ItemHandler {
     RT_CLASS(ModUploadWindow)
 public:
     // The tags offered as toggles, or null for none.
@@ -29,13 +31,13 @@ public:
     static double SPLIT;
 
     rt::Dynamic onUpload;
-    rt::Ref<text::TextField> note;
-    rt::Ref<text::TextField> id;
+    rt::Ref<ui::TextField> note;
+    rt::Ref<ui::TextField> id;
     rt::Dynamic info;
     rt::Ref<rt::ArrayObj> tags;  // one MutableBoolValue per tag of TAGS; null without TAGS
-    rt::Ref<Details> details;
+    rt::Ref<ui::Details> details;
 
-    ModUploadWindow(rt::Ref<Container> container, rt::Dynamic info, rt::Dynamic itemId, rt::Dynamic onUpload);
+    ModUploadWindow(rt::Ref<ui::Container> container, rt::Dynamic info, rt::Dynamic itemId, rt::Dynamic onUpload);
 
     void onOpened() override;
     // Enter in the notes field: on to the id field.
@@ -54,10 +56,10 @@ public:
 
 private:
     struct Layout;
-    ModUploadWindow(rt::Ref<Container> container, Layout layout, rt::Dynamic info, rt::Dynamic itemId,
+    ModUploadWindow(rt::Ref<ui::Container> container, Layout layout, rt::Dynamic info, rt::Dynamic itemId,
                     rt::Dynamic onUpload);
     // Gives the field the selection, the keyboard focus and selects its whole text.
-    void focusField(text::TextField* field);
+    void focusField(ui::TextField* field);
 };
 
-}  // namespace quonda::ui
+}  // namespace quonda::adv

@@ -16,6 +16,9 @@
 
 namespace quonda::adv {
 
+using console::DeveloperConsole;
+using data::LoaderHost;
+
 void registerClasses() {
     rt::registerClass<EReg>();
     rt::registerClass<AdvApp>();
@@ -24,8 +27,8 @@ void registerClasses() {
     rt::registerClass<FullContainer>();
     rt::registerClass<FileUtils>();
     rt::registerClass<ModList>();
-    rt::registerClass<ui::DialogueBox>();
-    rt::registerClass<ui::ModUploadWindow>();
+    rt::registerClass<adv::DialogueBox>();
+    rt::registerClass<adv::ModUploadWindow>();
     registerEventNodes();
     registerAdvWindows();
     // The data loader, a room below, reads these two statics of the application.

@@ -11,6 +11,8 @@
 
 namespace quonda::adv {
 
+using eventscript::IXml;
+
 XMLItemHandler::XMLItemHandler(const rt::Dynamic& c, const rt::Ref<IXml>& x, const rt::Ref<rt::StringMap>& v,
                                const rt::Ref<script::Locals>& locals)
     : container(c), xml(x), vars(v) {

@@ -9,7 +9,7 @@ namespace script {
 class Locals;
 }
 
-namespace quonda {
+namespace quonda::eventscript {
 class IXml;
 }
 
@@ -23,14 +23,14 @@ class XMLItemHandler : public rt::RefObj, public ui::ItemHandler {
     RT_CLASS(XMLItemHandler)
 public:
     rt::Dynamic container;
-    rt::Ref<IXml> xml;  // the renderer element
+    rt::Ref<eventscript::IXml> xml;  // the renderer element
     // The handler's own variables: a copy of the window's, with "window".
     rt::Ref<rt::StringMap> vars;
     // function (item) -> Bool, or null (every item enabled).
     rt::Dynamic enabled;
 
-    XMLItemHandler(const rt::Dynamic& container, const rt::Ref<IXml>& xml, const rt::Ref<rt::StringMap>& vars,
-                   const rt::Ref<script::Locals>& locals);
+    XMLItemHandler(const rt::Dynamic& container, const rt::Ref<eventscript::IXml>& xml,
+                   const rt::Ref<rt::StringMap>& vars, const rt::Ref<script::Locals>& locals);
 
     void onSelect(const rt::Dynamic& item, const rt::Dynamic& button) override;
     void onHover(const rt::Dynamic& item, const rt::Dynamic& button) override;

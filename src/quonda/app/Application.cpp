@@ -32,7 +32,7 @@
 #include "runtime/Values.h"
 #include "script/InterpHost.h"
 
-namespace quonda {
+namespace quonda::app {
 
 bool Application::hasFocus = true;
 
@@ -59,10 +59,10 @@ Application::Application(rt::Dynamic defaultFont) {
     // The root is on stage from the start, without events.
     root->stage = this;
     if (!defaultFont.isNull()) {
-        auto& fonts = text::FontManager::defaultFont;
+        auto& fonts = common::FontManager::defaultFont;
         if (fonts && fonts->get().isNull()) {
             fonts->set(defaultFont);
-            text::FontManager::font_map->set(rt::String("default"), rt::Dynamic(fonts));
+            common::FontManager::font_map->set(rt::String("default"), rt::Dynamic(fonts));
         }
     }
     // The root's transform takes window pixels (origin top left, y down) to clip space.
@@ -292,4 +292,4 @@ void Application::reflect(rt::ClassBuilder<Application>& c) {
         .staticMethod("setFullscreen", &Application::setFullscreen);
 }
 
-}  // namespace quonda
+}  // namespace quonda::app

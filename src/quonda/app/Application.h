@@ -15,12 +15,15 @@ namespace platform {
 class Framebuffer;
 }
 
+namespace quonda::renderer {
+class Point2D;
+}
+
 namespace quonda::display {
 class IPoint2D;
-class Point2D;
 }  // namespace quonda::display
 
-namespace quonda {
+namespace quonda::app {
 
 // The one application object. The platform calls it once per display frame: it counts
 // the time in ticks of 1/50 s (at most 2 a frame), announces the frame with
@@ -131,8 +134,8 @@ public:
     // Root (clip space, y up) to window pixels (y down) and back. With clone the result
     // is a new point; without it p itself is overwritten and returned. The window's size
     // (getWidth, getHeight) is the stage's.
-    rt::Ref<display::Point2D> rootToStage(display::Point2D* p, bool clone = true) const override;
-    rt::Ref<display::Point2D> stageToRoot(display::Point2D* p, bool clone = true) const override;
+    rt::Ref<renderer::Point2D> rootToStage(renderer::Point2D* p, bool clone = true) const override;
+    rt::Ref<renderer::Point2D> stageToRoot(renderer::Point2D* p, bool clone = true) const override;
     static rt::String getTitle();
     static void setTitle(const rt::String& title);
     static void setWidth(int32_t width);
@@ -152,4 +155,4 @@ private:
     void dispatchKey(const char* type, int32_t keyCode);
 };
 
-}  // namespace quonda
+}  // namespace quonda::app

@@ -6,7 +6,7 @@
 #include "quonda/event/KeyEvent.h"
 #include "quonda/text/ControlsHub.h"
 
-namespace quonda {
+namespace quonda::app {
 
 namespace {
 
@@ -84,4 +84,4 @@ rt::String Application::copy() {
     return target ? target->onCopy(false) : rt::String("");
 }
 
-}  // namespace quonda
+}  // namespace quonda::app

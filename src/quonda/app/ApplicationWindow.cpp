@@ -10,7 +10,7 @@
 #include "quonda/renderer/Point2D.h"
 #include "runtime/ScriptException.h"
 
-namespace quonda {
+namespace quonda::app {
 
 namespace {
 
@@ -19,22 +19,22 @@ platform::Window* window0() {
 }
 
 // Writes (x, y) into p, or into a new point when clone is set.
-rt::Ref<display::Point2D> convertedPoint(display::Point2D* p, bool clone, double x, double y) {
-    if (clone) return rt::make<display::Point2D>(x, y);
+rt::Ref<renderer::Point2D> convertedPoint(renderer::Point2D* p, bool clone, double x, double y) {
+    if (clone) return rt::make<renderer::Point2D>(x, y);
     p->x = x;
     p->y = y;
-    return rt::Ref<display::Point2D>(p);
+    return rt::Ref<renderer::Point2D>(p);
 }
 
 }  // namespace
 
-rt::Ref<display::Point2D> Application::rootToStage(display::Point2D* p, bool clone) const {
+rt::Ref<renderer::Point2D> Application::rootToStage(renderer::Point2D* p, bool clone) const {
     rt::checkNotNull(p);
     const double w = getWidth(), h = getHeight();
     return convertedPoint(p, clone, w * (0.5 * p->x + 0.5), h - h * (0.5 * p->y + 0.5));
 }
 
-rt::Ref<display::Point2D> Application::stageToRoot(display::Point2D* p, bool clone) const {
+rt::Ref<renderer::Point2D> Application::stageToRoot(renderer::Point2D* p, bool clone) const {
     rt::checkNotNull(p);
     const double w = getWidth(), h = getHeight();
     return convertedPoint(p, clone, (2 * p->x) / w - 1, (2 * (h - p->y)) / h - 1);
@@ -79,4 +79,4 @@ void Application::setFullscreen(bool on) {
         w->set_mode(on ? platform::WindowMode::Fullscreen : platform::WindowMode::Windowed);
 }
 
-}  // namespace quonda
+}  // namespace quonda::app

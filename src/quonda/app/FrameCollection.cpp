@@ -4,7 +4,7 @@
 #include "platform/MainThread.h"
 #include "runtime/Collector.h"
 
-namespace quonda {
+namespace quonda::app {
 
 namespace {
 
@@ -29,4 +29,4 @@ size_t FrameCollection::betweenFrames() {
     return rt::Collector::collectIfNeeded(kCandidates);
 }
 
-}  // namespace quonda
+}  // namespace quonda::app

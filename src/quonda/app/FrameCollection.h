@@ -2,7 +2,7 @@
 
 #include <cstddef>
 
-namespace quonda {
+namespace quonda::app {
 
 // When a running program reclaims cycles: on the main thread between two frames, once enough
 // candidates have gathered or after a data load or reload, and never while loader threads
@@ -20,4 +20,4 @@ public:
     static size_t betweenFrames();
 };
 
-}  // namespace quonda
+}  // namespace quonda::app

@@ -18,7 +18,9 @@
 #include "runtime/ScriptException.h"
 #include "runtime/Values.h"
 
-namespace quonda::common {
+namespace quonda::app {
+
+using common::Thread;
 
 namespace {
 
@@ -222,4 +224,4 @@ void HttpAsync::reflect(rt::ClassBuilder<HttpAsync>& c) {
         .staticMethod("send", &HttpAsync::send, {rt::Dynamic(), rt::Dynamic(false)});
 }
 
-}  // namespace quonda::common
+}  // namespace quonda::app

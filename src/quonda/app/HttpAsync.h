@@ -12,7 +12,7 @@ class Http;
 class Mutex;
 }  // namespace platform
 
-namespace quonda::common {
+namespace quonda::app {
 
 // Runs one HTTP request on a worker thread so that the frame never waits for the network,
 // and hands the outcome to the main thread: the caller's onData gets the body (gzip and
@@ -48,4 +48,4 @@ public:
     void check(const rt::Dynamic& event);
 };
 
-}  // namespace quonda::common
+}  // namespace quonda::app

@@ -3,7 +3,7 @@
 #include "quonda/display/DisplayObjectContainer.h"
 #include "runtime/ClassBuilder.h"
 
-namespace quonda {
+namespace quonda::app {
 
 TextFocusable::TextFocusable(rt::String t) : txt(std::move(t)) {}
 
@@ -21,4 +21,4 @@ void TextFocusable::reflect(rt::ClassBuilder<TextFocusable>& c) {
         .method("getContainer", &TextFocusable::getContainer);
 }
 
-}  // namespace quonda
+}  // namespace quonda::app

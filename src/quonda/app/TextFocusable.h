@@ -3,7 +3,7 @@
 #include "quonda/display/Focusable.h"
 #include "runtime/Class.h"
 
-namespace quonda {
+namespace quonda::app {
 
 // The smallest focus target: ignores every key and text, and offers one fixed text for
 // copying (and for cutting, which removes nothing).
@@ -24,4 +24,4 @@ public:
     rt::Ref<display::DisplayObjectContainer> getContainer() override { return nullptr; }
 };
 
-}  // namespace quonda
+}  // namespace quonda::app

@@ -118,7 +118,7 @@ void loadCached(rt::Dynamic& cache, int32_t units, const rt::String& path, const
 
 rt::Dynamic parsedFont(const rt::String& path, const rt::String& text) {
     rt::Ref<platform::Xml> root = Assets::getXmlFromText(path, text);
-    return rt::Dynamic(rt::make<text::Font>(root, path));
+    return rt::Dynamic(rt::make<common::Font>(root, path));
 }
 
 // Whether the text file at path is too large to read: said in one line when it is.
@@ -204,7 +204,7 @@ void Assets::loadFont(const rt::String& path, const rt::Dynamic& fn) {
                            // The page image request counts this unit again.
                            requests = rt::wrapSub(requests, 1);
                            const rt::Dynamic kept = font;
-                           loadImageCached(font.as<text::Font>()->file,
+                           loadImageCached(font.as<common::Font>()->file,
                                            rt::makeFunction(
                                                [fn, kept](rt::Args a) {
                                                    auto image =
@@ -213,7 +213,7 @@ void Assets::loadFont(const rt::String& path, const rt::Dynamic& fn) {
                                                        rt::call(fn, {rt::Dynamic()});
                                                        return rt::Dynamic();
                                                    }
-                                                   auto* f = kept.as<text::Font>();
+                                                   auto* f = kept.as<common::Font>();
                                                    f->userData = rt::Dynamic(image);
                                                    if (f->smooth) image->generateMipmaps(getLevels(image));
                                                    rt::call(fn, {kept});

@@ -9,7 +9,7 @@
 #include "runtime/ClassBuilder.h"
 #include "runtime/IntMap.h"
 
-namespace quonda::text {
+namespace quonda::common {
 
 Character::Character(const rt::Ref<platform::Xml>& element, const rt::Ref<Font>& font) : font(font) {
     if (!element) return;
@@ -82,4 +82,4 @@ void Character::reflect(rt::ClassBuilder<Character>& c) {
         .method("getHeight", &Character::getHeight);
 }
 
-}  // namespace quonda::text
+}  // namespace quonda::common

@@ -14,7 +14,7 @@ namespace rt {
 class IntMap;
 }
 
-namespace quonda::text {
+namespace quonda::common {
 
 class Font;
 
@@ -49,4 +49,4 @@ public:
     double getHeight() const;
 };
 
-}  // namespace quonda::text
+}  // namespace quonda::common

@@ -5,7 +5,7 @@
 #include "quonda/common/Character.h"
 #include "runtime/ClassBuilder.h"
 
-namespace quonda::text {
+namespace quonda::common {
 
 bool CharacterPos::ROUND = true;
 
@@ -37,4 +37,4 @@ void CharacterPos::reflect(rt::ClassBuilder<CharacterPos>& c) {
         .staticField("ROUND", &CharacterPos::ROUND);
 }
 
-}  // namespace quonda::text
+}  // namespace quonda::common

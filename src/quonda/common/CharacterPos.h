@@ -4,7 +4,7 @@
 
 #include "runtime/Class.h"
 
-namespace quonda::text {
+namespace quonda::common {
 
 class Character;
 
@@ -34,4 +34,4 @@ public:
     static double snap(double v);
 };
 
-}  // namespace quonda::text
+}  // namespace quonda::common

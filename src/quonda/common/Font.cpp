@@ -15,7 +15,7 @@
 #include "runtime/ScriptException.h"
 #include "runtime/Values.h"
 
-namespace quonda::text {
+namespace quonda::common {
 
 bool Font::SMOOTH = true;
 
@@ -244,4 +244,4 @@ void Font::reflect(rt::ClassBuilder<Font>& c) {
         .staticField("SMOOTH", &Font::SMOOTH);
 }
 
-}  // namespace quonda::text
+}  // namespace quonda::common

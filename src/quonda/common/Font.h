@@ -15,7 +15,7 @@ namespace rt {
 class IntMap;
 }
 
-namespace quonda::text {
+namespace quonda::common {
 
 class Character;
 
@@ -80,4 +80,4 @@ private:
     std::unordered_set<int32_t> missingTraced_;
 };
 
-}  // namespace quonda::text
+}  // namespace quonda::common

@@ -11,7 +11,7 @@
 #include "runtime/ClassRegistry.h"
 #include "runtime/Reflect.h"
 
-namespace quonda::text {
+namespace quonda::common {
 
 namespace {
 
@@ -106,4 +106,4 @@ void forEachChild(const platform::Xml* parent, const char* name,
         if (rt::Ref<platform::Xml> e = v.asRef<platform::Xml>()) fn(e);
 }
 
-}  // namespace quonda::text
+}  // namespace quonda::common

@@ -16,7 +16,7 @@ namespace platform {
 class Xml;
 }
 
-namespace quonda::text {
+namespace quonda::common {
 
 // The leading decimal integer (sign allowed), or hexadecimal after "0x"/"0X"; ok is false
 // when the text starts with neither. Decimal values beyond 32 bits clamp; hexadecimal ones
@@ -39,4 +39,4 @@ rt::Ref<platform::Xml> firstChild(const platform::Xml* parent, const char* name)
 void forEachChild(const platform::Xml* parent, const char* name,
                   const std::function<void(const rt::Ref<platform::Xml>&)>& fn);
 
-}  // namespace quonda::text
+}  // namespace quonda::common

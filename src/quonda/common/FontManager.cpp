@@ -9,7 +9,7 @@
 #include "runtime/ScriptException.h"
 #include "runtime/StringMap.h"
 
-namespace quonda::text {
+namespace quonda::common {
 
 using common::mutable_::Mutable;
 
@@ -63,4 +63,4 @@ void FontManager::reflect(rt::ClassBuilder<FontManager>& c) {
         .staticMethod("lineHeight", &FontManager::lineHeight);
 }
 
-}  // namespace quonda::text
+}  // namespace quonda::common

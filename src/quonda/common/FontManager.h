@@ -11,7 +11,7 @@ namespace rt {
 class StringMap;
 }
 
-namespace quonda::text {
+namespace quonda::common {
 
 // The fonts that text displays draw with: the default one, and fonts by name, each behind an
 // observable value so that texts follow a font when it is replaced.
@@ -39,4 +39,4 @@ private:
     FontManager() = default;
 };
 
-}  // namespace quonda::text
+}  // namespace quonda::common

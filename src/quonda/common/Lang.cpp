@@ -185,16 +185,16 @@ void Lang::addXml(const rt::Ref<platform::Xml>& element, const rt::String& folde
 
 void Lang::setFont() {
     rt::Dynamic chosen(font);
-    if (!font && text::FontManager::font_map) {
+    if (!font && common::FontManager::font_map) {
         // The application's default font, registered under "default" at start-up.
-        auto* entry = text::FontManager::font_map->get(rt::String("default")).as<mutable_::Mutable>();
-        chosen = entry ? rt::Dynamic(entry->get().asRef<text::Font>()) : rt::Dynamic();
+        auto* entry = common::FontManager::font_map->get(rt::String("default")).as<mutable_::Mutable>();
+        chosen = entry ? rt::Dynamic(entry->get().asRef<common::Font>()) : rt::Dynamic();
     }
-    if (text::FontManager::defaultFont) text::FontManager::defaultFont->set(chosen);
+    if (common::FontManager::defaultFont) common::FontManager::defaultFont->set(chosen);
 }
 
 void Lang::fontLoaded(const rt::Dynamic& value) {
-    font = value.asRef<text::Font>();
+    font = value.asRef<common::Font>();
 }
 
 void Lang::keyboardLoaded(const rt::Dynamic& value) {

@@ -19,7 +19,7 @@ namespace quonda::event {
 class EventDispatcher;
 }
 
-namespace quonda::text {
+namespace quonda::common {
 class Font;
 }
 
@@ -37,7 +37,7 @@ class Lang : public rt::RefObj {
 public:
     rt::String name;
     rt::Ref<Keyboard> keyboard;
-    rt::Ref<text::Font> font;
+    rt::Ref<common::Font> font;
     rt::String displayName;
     rt::Ref<rt::StringMap> sections;  // section id -> Section
     rt::String version;

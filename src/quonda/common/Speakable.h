@@ -7,7 +7,7 @@ namespace quonda::common::mutable_ {
 class Mutable;
 }
 
-namespace quonda::ui {
+namespace quonda::common {
 
 // The speaker of a dialogue line, as the dialogue windows see it: a name to show, calls
 // around each revealed line, and a position (or null). A role mixed into a script-visible
@@ -24,4 +24,4 @@ public:
     virtual rt::Dynamic getPos() = 0;
 };
 
-}  // namespace quonda::ui
+}  // namespace quonda::common

@@ -28,7 +28,7 @@ struct StorageLink {
 // removed, and keep their listeners. Every change of an entry is forwarded to the record's
 // listeners as a StorageEvent. Settings, save slots, key bindings and every saved object
 // keep one, and its byte form is part of every save.
-class Storage : public event::EventDispatcher, public ui::Speakable {
+class Storage : public event::EventDispatcher, public common::Speakable {
     RT_CLASS(Storage)
 public:
     // How deep records may nest in one another, in memory or in bytes. Deeper ones (a

@@ -8,7 +8,7 @@
 #include "runtime/ScriptException.h"
 #include "runtime/Values.h"
 
-namespace quonda {
+namespace quonda::console {
 
 rt::Dynamic ConsoleRenderer::create(const rt::Dynamic& item, double x, double y) {
     const auto* entry = item.as<LogItem>();
@@ -48,4 +48,4 @@ void ConsoleRenderer::reflect(rt::ClassBuilder<ConsoleRenderer>& c) {
         .method("getHeight", &ConsoleRenderer::getHeight);
 }
 
-}  // namespace quonda
+}  // namespace quonda::console

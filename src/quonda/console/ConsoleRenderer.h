@@ -3,7 +3,7 @@
 #include "quonda/ui/ListItemRenderer.h"
 #include "runtime/Class.h"
 
-namespace quonda {
+namespace quonda::console {
 
 // Draws one log entry of the developer console as a row: one line of text per line of the
 // entry, the first in the entry's colour and the rest in its second colour. Rows are far
@@ -23,4 +23,4 @@ public:
     double getHeight(const rt::Dynamic& item) override;
 };
 
-}  // namespace quonda
+}  // namespace quonda::console

@@ -5,7 +5,7 @@
 #include "quonda/display/RectangleDisplayable.h"
 #include "runtime/ClassBuilder.h"
 
-namespace quonda {
+namespace quonda::console {
 
 DebugInfo::DebugInfo(const rt::Ref<rt::ArrayObj>& watch, const rt::Ref<DeveloperConsole>& console)
     : display::DisplayObjectContainer(rt::make<display::RectangleDisplayable>(DeveloperConsole::BACKGROUND).get()) {
@@ -17,4 +17,4 @@ void DebugInfo::reflect(rt::ClassBuilder<DebugInfo>& c) {
     c.name("com.brellwick.quonda._DeveloperConsole.DebugInfo").parent<display::DisplayObjectContainer>();
 }
 
-}  // namespace quonda
+}  // namespace quonda::console

@@ -3,7 +3,7 @@
 #include "quonda/display/DisplayObjectContainer.h"
 #include "runtime/ArrayObj.h"
 
-namespace quonda {
+namespace quonda::console {
 
 class DeveloperConsole;
 
@@ -15,4 +15,4 @@ public:
     DebugInfo(const rt::Ref<rt::ArrayObj>& watch, const rt::Ref<DeveloperConsole>& console);
 };
 
-}  // namespace quonda
+}  // namespace quonda::console

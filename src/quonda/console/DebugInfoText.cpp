@@ -16,7 +16,10 @@
 #include "runtime/ScriptException.h"
 #include "runtime/Values.h"
 
-namespace quonda {
+namespace quonda::console {
+
+using app::Application;
+using eventscript::EventHandler;
 
 double (*DebugInfoText::memoryInUse)() = &DeveloperConsole::totalMemory;
 
@@ -105,4 +108,4 @@ void DebugInfoText::reflect(rt::ClassBuilder<DebugInfoText>& c) {
         .method("update", &T::update);
 }
 
-}  // namespace quonda
+}  // namespace quonda::console

@@ -17,7 +17,7 @@ namespace quonda::event {
 class Event;
 }
 
-namespace quonda {
+namespace quonda::console {
 
 class DeveloperConsole;
 
@@ -49,4 +49,4 @@ public:
     void update(event::Event* e);
 };
 
-}  // namespace quonda
+}  // namespace quonda::console

@@ -27,7 +27,10 @@
 #include "runtime/Values.h"
 #include "script/ErrorObj.h"
 
-namespace quonda {
+namespace quonda::console {
+
+using app::Application;
+using eventscript::EventHandler;
 
 namespace {
 
@@ -261,4 +264,4 @@ void DeveloperConsole::showResult(LogItem* item, const rt::Dynamic& result) {
     item->add(utfsafe(string(result)));
 }
 
-}  // namespace quonda
+}  // namespace quonda::console

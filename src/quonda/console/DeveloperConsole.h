@@ -19,7 +19,7 @@ namespace quonda::event {
 class Event;
 }
 
-namespace quonda {
+namespace quonda::console {
 
 class DebugInfo;
 class MyTextField;
@@ -171,4 +171,4 @@ private:
     void slideTo(double y, const rt::Dynamic& done);
 };
 
-}  // namespace quonda
+}  // namespace quonda::console

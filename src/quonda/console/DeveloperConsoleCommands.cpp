@@ -12,7 +12,7 @@
 #include "runtime/ScriptException.h"
 #include "runtime/Values.h"
 
-namespace quonda {
+namespace quonda::console {
 
 namespace {
 
@@ -129,4 +129,4 @@ void DeveloperConsole::runCommand(const std::string& line, LogItem* item) {
     }
 }
 
-}  // namespace quonda
+}  // namespace quonda::console

@@ -15,7 +15,11 @@
 #include "runtime/Function.h"
 #include "runtime/Values.h"
 
-namespace quonda {
+namespace quonda::console {
+
+using app::Application;
+using data::ModHandler;
+using data::ModInfo;
 
 namespace {
 
@@ -99,7 +103,7 @@ void DeveloperConsole::sendReport(const rt::Dynamic& error) {
         1);
     http->setPostData(rt::String(report));
     // A 30-second connection time-out and compressed replies, sent as a POST.
-    common::HttpAsync::send(http, true);
+    app::HttpAsync::send(http, true);
 }
 
-}  // namespace quonda
+}  // namespace quonda::console

@@ -43,7 +43,11 @@
 #include "runtime/ScriptException.h"
 #include "runtime/Values.h"
 
-namespace quonda {
+namespace quonda::console {
+
+using app::Application;
+using data::ModHandler;
+using eventscript::EventHandler;
 
 int32_t DeveloperConsole::TXT_HT = 14;
 
@@ -89,7 +93,7 @@ DeveloperConsole::DeveloperConsole()
     selectable_items = rt::makeArray();
     canClose = true;
     watch = rt::makeArray();
-    size = rt::make<display::Point2D>(getWidth(), getHeight());
+    size = rt::make<renderer::Point2D>(getWidth(), getHeight());
     const rt::Dynamic background = makeDrawable(rt::Dynamic(rt::make<ui::SolidDrawableFactory>(BACKGROUND, true)));
     set_displayable(background.as<display::Displayable>());
 
@@ -257,7 +261,7 @@ void DeveloperConsole::onUp(bool up) {
     if (cur_item >= 0 && cur_item < count) {
         const rt::String line = rt::toText(selectable_items->items[static_cast<size_t>(cur_item)]);
         field->setText(line);
-        const int32_t end = static_cast<int32_t>(text::Font::codePointCount(line.view()));
+        const int32_t end = static_cast<int32_t>(common::Font::codePointCount(line.view()));
         field->set_cursor(end);
         field->set_cursor_end(end);
         field->updateCursor();
@@ -430,4 +434,4 @@ void DeveloperConsole::reflect(rt::ClassBuilder<DeveloperConsole>& c) {
             +[](rt::Dynamic f) { promptSendReport() = std::move(f); });
 }
 
-}  // namespace quonda
+}  // namespace quonda::console

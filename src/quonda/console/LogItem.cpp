@@ -5,7 +5,7 @@
 
 #include "runtime/ClassBuilder.h"
 
-namespace quonda {
+namespace quonda::console {
 
 namespace {
 
@@ -74,4 +74,4 @@ void LogItem::reflect(rt::ClassBuilder<LogItem>& c) {
         .method("getLineCount", &LogItem::getLineCount);
 }
 
-}  // namespace quonda
+}  // namespace quonda::console

@@ -6,7 +6,7 @@
 #include "runtime/Class.h"
 #include "runtime/String.h"
 
-namespace quonda {
+namespace quonda::console {
 
 // One entry of the developer console's log: its lines (trimmed, the later ones indented,
 // long ones cut) with the colour of the first line and of the rest. It knows nothing of
@@ -29,4 +29,4 @@ public:
     int32_t getLineCount() const { return lines ? lines->length() : 0; }
 };
 
-}  // namespace quonda
+}  // namespace quonda::console

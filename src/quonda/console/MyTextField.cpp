@@ -7,7 +7,7 @@
 #include "runtime/ClassBuilder.h"
 #include "runtime/Function.h"
 
-namespace quonda {
+namespace quonda::console {
 
 namespace {
 
@@ -18,8 +18,8 @@ constexpr int32_t kDown = 40;
 
 // White text on no background of its own: the console's shows through.
 MyTextField::MyTextField(const rt::Dynamic& container, double width, const rt::Dynamic& onUp_)
-    : text::TextField(container, width, rt::String(""), 0, DeveloperConsole::TXT_HT, DeveloperConsole::WHITE, 0,
-                      DeveloperConsole::font().asRef<common::mutable_::Mutable>()),
+    : ui::TextField(container, width, rt::String(""), 0, DeveloperConsole::TXT_HT, DeveloperConsole::WHITE, 0,
+                    DeveloperConsole::font().asRef<common::mutable_::Mutable>()),
       onUp(onUp_) {}
 
 MyTextField::~MyTextField() = default;
@@ -34,9 +34,9 @@ bool MyTextField::keyDown(int32_t keyCode) {
 
 void MyTextField::reflect(rt::ClassBuilder<MyTextField>& c) {
     c.name("com.brellwick.quonda._DeveloperConsole.MyTextField")
-        .parent<text::TextField>()
+        .parent<ui::TextField>()
         .functionField("onUp", &MyTextField::onUp)
         .method("keyDown", &MyTextField::keyDown);
 }
 
-}  // namespace quonda
+}  // namespace quonda::console

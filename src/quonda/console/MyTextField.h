@@ -4,11 +4,11 @@
 
 #include "quonda/ui/TextField.h"
 
-namespace quonda {
+namespace quonda::console {
 
 // The developer console's input line: a text field in the console's font and size whose
 // Up and Down keys walk the history of confirmed lines instead of moving the caret.
-class MyTextField : public text::TextField {
+class MyTextField : public ui::TextField {
     RT_CLASS(MyTextField)
 public:
     // Called with true for Up and false for Down.
@@ -20,4 +20,4 @@ public:
     bool keyDown(int32_t keyCode) override;
 };
 
-}  // namespace quonda
+}  // namespace quonda::console

@@ -87,7 +87,7 @@ void AbstractKey::drawKeyExt(const rt::Dynamic& builder, double x, double y, int
     checkBuilder(builder);
     const rt::Ref<tile::TileBuilder> inner = newBuilder();
     drawKey(rt::Dynamic(inner), x, y, keyX, keyY);
-    auto matrix = rt::make<display::Matrix2D>();
+    auto matrix = rt::make<renderer::Matrix2D>();
     if (rotation != 0) matrix->rotate(rotation);
     if (flip) {
         matrix->a = -matrix->a;

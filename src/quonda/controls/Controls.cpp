@@ -12,6 +12,8 @@
 
 namespace quonda::controls {
 
+using app::Application;
+
 namespace {
 
 constexpr std::string_view kAlt = "_alt";

@@ -16,6 +16,8 @@
 
 namespace quonda::controls {
 
+using app::Application;
+
 namespace {
 
 rt::Dynamic listAt(const rt::Ref<rt::ArrayObj>& list, int32_t i) {

@@ -16,6 +16,8 @@
 
 namespace quonda::controls {
 
+using app::Application;
+
 namespace {
 
 int32_t keyCodeOf(const rt::Dynamic& e) {

@@ -124,7 +124,7 @@ void KeyboardKey::drawText(const rt::Dynamic& builder, const rt::Dynamic& text) 
     const rt::Ref<text::TextDisplayable> inner = label->text;
     if (inner) inner->color = COLOR;
     const double half = std::floor(getKeyH() * 0.5 + 0.5);
-    const rt::Ref<text::Font> font = label->getFont();
+    const rt::Ref<common::Font> font = label->getFont();
     const double fontSize = font ? font->size : 0;
     const rt::Ref<common::mutable_::Mutable> observed = text.asRef<common::mutable_::Mutable>();
     // By name: a text not observable is a script's own, any object with get.

@@ -12,7 +12,7 @@
 #include "runtime/StringMap.h"
 #include "runtime/Values.h"
 
-namespace quonda {
+namespace quonda::data {
 
 DataKind::DataKind(rt::Ref<rt::StringMap> table_) : table(std::move(table_)) {}
 
@@ -39,4 +39,4 @@ void DataKind::reflect(rt::ClassBuilder<DataKind>& c) {
         .method("declare", &DataKind::declare);
 }
 
-}  // namespace quonda
+}  // namespace quonda::data

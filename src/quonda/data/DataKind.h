@@ -11,7 +11,7 @@ namespace rt {
 class StringMap;
 }
 
-namespace quonda {
+namespace quonda::data {
 
 // The "data" element kind of one element-kind table: each "data" element declares a type
 // whose elements, from then on, become data entries of that type. The kind adds the new
@@ -28,4 +28,4 @@ public:
     void declare(const rt::Ref<platform::Xml>& element, const rt::String& path);
 };
 
-}  // namespace quonda
+}  // namespace quonda::data

@@ -5,7 +5,7 @@
 #include "quonda/data/ModHandler.h"
 #include "runtime/ClassBuilder.h"
 
-namespace quonda {
+namespace quonda::data {
 
 EntryCopier::EntryCopier(rt::Dynamic stored_) : stored(std::move(stored_)) {}
 
@@ -20,4 +20,4 @@ void EntryCopier::reflect(rt::ClassBuilder<EntryCopier>& c) {
         .method("copy", &EntryCopier::copy);
 }
 
-}  // namespace quonda
+}  // namespace quonda::data

@@ -3,7 +3,7 @@
 #include "runtime/Class.h"
 #include "runtime/Dynamic.h"
 
-namespace quonda {
+namespace quonda::data {
 
 // The `copy` of a stored data entry: a copy of the value stored, whichever copy it is
 // called through. The entry holds it and it holds the entry; the collector walks that
@@ -18,4 +18,4 @@ public:
     rt::Dynamic copy();
 };
 
-}  // namespace quonda
+}  // namespace quonda::data

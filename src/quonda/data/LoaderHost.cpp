@@ -1,6 +1,6 @@
 #include "quonda/data/LoaderHost.h"
 
-namespace quonda {
+namespace quonda::data {
 
 rt::Dynamic LoaderHost::noWindowSkin() {
     return hooks().noWindowSkin ? *hooks().noWindowSkin : rt::Dynamic();
@@ -10,4 +10,4 @@ rt::Dynamic LoaderHost::elementBuilder() {
     return hooks().elementBuilder ? *hooks().elementBuilder : rt::Dynamic();
 }
 
-}  // namespace quonda
+}  // namespace quonda::data

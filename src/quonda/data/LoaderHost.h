@@ -3,7 +3,7 @@
 #include "runtime/Dynamic.h"
 #include "runtime/HookSlot.h"
 
-namespace quonda {
+namespace quonda::data {
 
 // What the data loader and the mod descriptions read of the game application base, which
 // sits above them: the window skin an id without a "windowUI" gets, and the builder of
@@ -29,4 +29,4 @@ private:
     static Hooks& hooks() { return rt::hookSlot<Hooks>(); }
 };
 
-}  // namespace quonda
+}  // namespace quonda::data

@@ -37,7 +37,10 @@
 #include "runtime/Values.h"
 #include "script/SafeReflect.h"
 
-namespace quonda {
+namespace quonda::data {
+
+using eventscript::EventHandler;
+using eventscript::XmlPath;
 
 namespace {
 
@@ -214,12 +217,12 @@ void ModHandler::reloadData(const rt::Ref<common::Settings>& settings, const rt:
         return;
     }
     // Fonts: "default" stays usable; every other name waits for the reloaded data.
-    if (rt::Ref<rt::StringMap> fonts = text::FontManager::font_map) {
+    if (rt::Ref<rt::StringMap> fonts = common::FontManager::font_map) {
         auto* kept = fonts->get("default").as<common::mutable_::Mutable>();
         const rt::Dynamic defaultFont = kept ? kept->get() : rt::Dynamic();
         for (const rt::Dynamic& v : fonts->mapValues())
             if (auto* m = v.as<common::mutable_::Mutable>()) m->set(rt::Dynamic());
-        if (kept) text::FontManager::set("default", defaultFont);
+        if (kept) common::FontManager::set("default", defaultFont);
     }
     common::Lang::languageIds = nullptr;
     common::Lang::languages = nullptr;
@@ -395,4 +398,4 @@ void ModHandler::reflect(rt::ClassBuilder<ModHandler>& c) {
         .staticMethod("copyVars", &M::copyVars, {rt::Dynamic()});
 }
 
-}  // namespace quonda
+}  // namespace quonda::data

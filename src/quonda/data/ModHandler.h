@@ -33,10 +33,13 @@ namespace quonda::event {
 class EventDispatcher;
 }
 
-namespace quonda {
-
+namespace quonda::eventscript {
 class EventHandler;
 class IXml;
+}  // namespace quonda::eventscript
+
+namespace quonda::data {
+
 class ModInfo;
 
 // The data loader: finds the core data and the mods, reads their descriptions, loads the
@@ -64,7 +67,7 @@ public:
     static rt::Dynamic& onReset;                 // function (), or null: the game's registries
     static rt::Ref<rt::StringMap>& data;         // type -> (id -> entry), or null
     static rt::Ref<rt::StringMap>& dataOrdered;  // type -> list of entries, or null
-    static rt::Ref<EventHandler>& currentHandler;
+    static rt::Ref<eventscript::EventHandler>& currentHandler;
     static rt::Ref<rt::StringMap>& windows;  // window id -> IXml, or null
     static rt::Ref<rt::StringMap>& window_ui;
     static rt::Dynamic& unknown_button;
@@ -127,10 +130,10 @@ public:
     static rt::Dynamic getDataByType(const rt::String& type);
     static rt::Ref<rt::ArrayObj> getDataArray(const rt::String& type);
     static rt::Dynamic copyData(const rt::Dynamic& value);
-    static rt::Ref<IXml> makeXML(const rt::Ref<platform::Xml>& xml, const rt::String& path, const rt::Dynamic& lookup,
-                                 bool append = false);
-    static rt::Ref<IXml> makeXML2(const rt::Ref<platform::Xml>& xml, const rt::String& path, const rt::Dynamic& lookup,
-                                  bool append = false);
+    static rt::Ref<eventscript::IXml> makeXML(const rt::Ref<platform::Xml>& xml, const rt::String& path,
+                                              const rt::Dynamic& lookup, bool append = false);
+    static rt::Ref<eventscript::IXml> makeXML2(const rt::Ref<platform::Xml>& xml, const rt::String& path,
+                                               const rt::Dynamic& lookup, bool append = false);
     static rt::Dynamic getExpr(const rt::Ref<platform::Xml>& xml, const rt::String& name);
     static rt::Dynamic getEntryById(const rt::String& id);
     static int32_t _getEntryById(const rt::String& id);
@@ -176,4 +179,4 @@ private:
     static bool loading_;  // see isLoading
 };
 
-}  // namespace quonda
+}  // namespace quonda::data

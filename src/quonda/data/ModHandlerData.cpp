@@ -31,7 +31,13 @@
 #include "script/TreeReader.h"
 #include "script/TreeValues.h"
 
-namespace quonda {
+namespace quonda::data {
+
+using eventscript::EventHandler;
+using eventscript::IXml;
+using eventscript::XmlDual;
+using eventscript::XmlDualReverse;
+using eventscript::XmlPath;
 
 namespace {
 
@@ -392,4 +398,4 @@ rt::Dynamic ModHandler::getProgressUI(const rt::String& id) {
     return progress_ui && progress_ui->exists(key) ? progress_ui->get(key) : unknown_progress;
 }
 
-}  // namespace quonda
+}  // namespace quonda::data

@@ -28,7 +28,10 @@
 #include "runtime/StringMap.h"
 #include "runtime/Values.h"
 
-namespace quonda {
+namespace quonda::data {
+
+using eventscript::EventHandler;
+using eventscript::IXml;
 
 namespace {
 
@@ -105,7 +108,7 @@ void fontKind(const rt::Ref<platform::Xml>& element, const rt::String& path) {
                                              [element](rt::Args a) {
                                                  const rt::Dynamic& font = rt::argOr(a, 0);
                                                  // A font that failed to load leaves the name as it was.
-                                                 if (!font.isNull()) text::FontManager::set(idOf(element), font);
+                                                 if (!font.isNull()) common::FontManager::set(idOf(element), font);
                                                  return rt::Dynamic();
                                              },
                                              1));
@@ -295,4 +298,4 @@ rt::Ref<rt::StringMap> ModHandler::createActionMap() {
     return table;
 }
 
-}  // namespace quonda
+}  // namespace quonda::data

@@ -30,7 +30,13 @@
 #include "runtime/StringMap.h"
 #include "runtime/Values.h"
 
-namespace quonda {
+namespace quonda::data {
+
+using app::FrameCollection;
+using eventscript::EventHandler;
+using eventscript::IXml;
+using eventscript::MapEventHandler;
+using eventscript::XmlPath;
 
 namespace {
 
@@ -453,4 +459,4 @@ rt::Ref<rt::ArrayObj> ModHandler::missingRequires(const rt::Ref<ModInfo>& info) 
     return out;
 }
 
-}  // namespace quonda
+}  // namespace quonda::data

@@ -27,7 +27,13 @@
 #include "script/Cell.h"
 #include "script/Locals.h"
 
-namespace quonda {
+namespace quonda::data {
+
+using eventscript::ENode;
+using eventscript::EventHandler;
+using eventscript::IXml;
+using eventscript::MapEventHandler;
+using eventscript::XmlPath;
 
 namespace {
 
@@ -316,4 +322,4 @@ void ModInfo::reflect(rt::ClassBuilder<ModInfo>& c) {
         .staticMethod("load", &ModInfo::load);
 }
 
-}  // namespace quonda
+}  // namespace quonda::data

@@ -19,10 +19,12 @@ namespace quonda::common {
 class Settings;
 }
 
-namespace quonda {
-
+namespace quonda::eventscript {
 class EventHandler;
 class MapEventHandler;
+}  // namespace quonda::eventscript
+
+namespace quonda::data {
 
 // The description of one data folder, read from its "mod.xml": the texts the mod list shows,
 // the mods it requires or follows, its tags, the element holding its data ("init") and the
@@ -66,8 +68,8 @@ public:
     bool isEnabled() const { return enabled; }
     bool setEnabled(bool value);
     // The handler that would load the mod's data; the caller starts it.
-    rt::Ref<MapEventHandler> enable(const rt::Ref<rt::StringMap>& table, const rt::Dynamic& callback,
-                                    const rt::Ref<rt::StringMap>& variables);
+    rt::Ref<eventscript::MapEventHandler> enable(const rt::Ref<rt::StringMap>& table, const rt::Dynamic& callback,
+                                                 const rt::Ref<rt::StringMap>& variables);
     void completeEnable(const rt::Dynamic& callback, const rt::Dynamic& error);
     // Draws the details panel into the container; returns its height.
     int32_t addInfo(const rt::Dynamic& ignored, const rt::Dynamic& container, int32_t width, int32_t x, int32_t y);
@@ -84,4 +86,4 @@ private:
     rt::Ref<rt::StringMap> descriptionTable();
 };
 
-}  // namespace quonda
+}  // namespace quonda::data

@@ -4,7 +4,7 @@
 #include "quonda/common/mutable/Mutable.h"
 #include "runtime/StringMap.h"
 
-namespace quonda {
+namespace quonda::data {
 
 rt::Dynamic SkinMakers::solid(int32_t color, bool incAlpha) {
     return hooks().solid ? hooks().solid(color, incAlpha) : rt::Dynamic();
@@ -59,4 +59,4 @@ rt::Dynamic SkinMakers::progressSkin(const rt::Ref<platform::Xml>& element) {
     return hooks().progressSkin ? hooks().progressSkin(element) : rt::Dynamic();
 }
 
-}  // namespace quonda
+}  // namespace quonda::data

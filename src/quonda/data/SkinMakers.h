@@ -23,7 +23,7 @@ namespace quonda::display {
 class Rectangle2D;
 }
 
-namespace quonda {
+namespace quonda::data {
 
 // What the data loader needs of the ui room, which sits above it, to make skins: the
 // built-in button, scroll-bar and progress-bar skins, the drawable factories a "windowUI"
@@ -81,4 +81,4 @@ private:
     static Hooks& hooks() { return rt::hookSlot<Hooks>(); }
 };
 
-}  // namespace quonda
+}  // namespace quonda::data

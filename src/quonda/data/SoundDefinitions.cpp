@@ -3,7 +3,9 @@
 #include "platform/Xml.h"
 #include "quonda/eventscript/IXml.h"
 
-namespace quonda {
+namespace quonda::data {
+
+using eventscript::IXml;
 
 bool SoundDefinitions::installed() {
     return hooks().getMusic != nullptr;
@@ -33,4 +35,4 @@ const rt::ClassInfo* SoundDefinitions::musicClass() {
     return hooks().musicClass ? hooks().musicClass() : nullptr;
 }
 
-}  // namespace quonda
+}  // namespace quonda::data

@@ -13,9 +13,11 @@ namespace rt {
 class ClassInfo;
 }
 
-namespace quonda {
-
+namespace quonda::eventscript {
 class IXml;
+}
+
+namespace quonda::data {
 
 // What the data loader needs of the sound room, which sits above it: reading the "volume",
 // "sound" and "music" elements into the sound room's registries, the music lookup that a
@@ -34,7 +36,7 @@ public:
         void (*loadSound)(const rt::Ref<platform::Xml>& element, const rt::String& folder) = nullptr;
         // The music definition of an id, or null.
         rt::Dynamic (*getMusic)(const rt::Dynamic& id) = nullptr;
-        void (*loadMusic)(const rt::Ref<IXml>& view) = nullptr;
+        void (*loadMusic)(const rt::Ref<eventscript::IXml>& view) = nullptr;
         const rt::ClassInfo* (*musicClass)() = nullptr;
     };
 
@@ -45,7 +47,7 @@ public:
     static void loadVolume(const rt::Ref<platform::Xml>& element);
     static void loadSound(const rt::Ref<platform::Xml>& element, const rt::String& folder);
     static rt::Dynamic getMusic(const rt::Dynamic& id);
-    static void loadMusic(const rt::Ref<IXml>& view);
+    static void loadMusic(const rt::Ref<eventscript::IXml>& view);
     // The music class, or null.
     static const rt::ClassInfo* musicClass();
 
@@ -53,4 +55,4 @@ private:
     static Hooks& hooks() { return rt::hookSlot<Hooks>(); }
 };
 
-}  // namespace quonda
+}  // namespace quonda::data

@@ -14,6 +14,7 @@
 
 namespace quonda::display {
 
+using renderer::Matrix2D;
 using renderer::shader::BitmapShader2D;
 
 rt::Ref<Matrix2D> BitmapDisplayable::cache;

@@ -8,9 +8,12 @@ namespace platform {
 class Image;
 }
 
+namespace quonda::renderer {
+class Matrix2D;
+}
+
 namespace quonda::display {
 
-class Matrix2D;
 class Rectangle2D;
 
 // Draws a region of an image onto a quad. Where the image goes (the quad matrix, which maps
@@ -20,14 +23,14 @@ class BitmapDisplayable : public rt::RefObj, public SizedDisplayable {
     RT_CLASS(BitmapDisplayable)
 public:
     rt::Ref<platform::Image> texture;
-    rt::Ref<Matrix2D> matrix;
+    rt::Ref<renderer::Matrix2D> matrix;
     // Addressing at the texture's edge: clamped, or repeating.
     bool clamp = true;
     double offX = 0, offY = 0, scaleX = 1, scaleY = 1;
 
     // Where every textured and filled drawable composes its draw matrix: drawing is
     // single-threaded and each draw reads it back at once.
-    static rt::Ref<Matrix2D> cache;
+    static rt::Ref<renderer::Matrix2D> cache;
 
     explicit BitmapDisplayable(platform::Image* texture = nullptr, double scale = 1, bool clamp = true);
 
@@ -39,9 +42,9 @@ public:
 
     bool canRender() override { return static_cast<bool>(texture); }
     // Binds the textured shader for the image; returns its crop setter bound to it.
-    rt::Dynamic getShader(platform::Framebuffer* g, Matrix2D* transform, renderer::ColorMatrix* colorTransform,
-                          renderer::BlendMode* blend);
-    void render(platform::Framebuffer* g, Matrix2D* transform, renderer::ColorMatrix* colorTransform,
+    rt::Dynamic getShader(platform::Framebuffer* g, renderer::Matrix2D* transform,
+                          renderer::ColorMatrix* colorTransform, renderer::BlendMode* blend);
+    void render(platform::Framebuffer* g, renderer::Matrix2D* transform, renderer::ColorMatrix* colorTransform,
                 renderer::BlendMode* blend) override;
     // A new rectangle read back from the quad matrix.
     rt::Ref<Rectangle2D> getBounds() override;
@@ -50,9 +53,9 @@ public:
     void decRef(int32_t = 1) override {}
 
     // The quad matrix of the rectangle (x, y, width, height), written into m.
-    static void setQuad(Matrix2D* m, double x, double y, double width, double height);
+    static void setQuad(renderer::Matrix2D* m, double x, double y, double width, double height);
     // cache = matrix followed by transform; returns cache.
-    static Matrix2D* compose(const Matrix2D* matrix, const Matrix2D* transform);
+    static renderer::Matrix2D* compose(const renderer::Matrix2D* matrix, const renderer::Matrix2D* transform);
     // Draws the one shared screen quad with the shader bound now.
     static void drawQuad(platform::Framebuffer* g);
     // Makes cache; called by the module's registration.
@@ -60,9 +63,9 @@ public:
 
 private:
     // Binds the shader and sets the crop of the allocated texture.
-    void bindCropped(platform::Framebuffer* g, Matrix2D* transform, renderer::ColorMatrix* colorTransform,
+    void bindCropped(platform::Framebuffer* g, renderer::Matrix2D* transform, renderer::ColorMatrix* colorTransform,
                      renderer::BlendMode* blend);
-    Matrix2D& quad() const;
+    renderer::Matrix2D& quad() const;
 };
 
 }  // namespace quonda::display

@@ -14,6 +14,8 @@
 
 namespace quonda::display {
 
+using renderer::Matrix2D;
+
 template <class F>
 void CompoundDisplayable::eachPart(F f) {
     // The compound holds the array and the array its parts: no reference is taken per call,

@@ -22,7 +22,7 @@ public:
 
     // True for a non-empty array; the parts are not asked.
     bool canRender() override;
-    void render(platform::Framebuffer* g, Matrix2D* transform, renderer::ColorMatrix* colorTransform,
+    void render(platform::Framebuffer* g, renderer::Matrix2D* transform, renderer::ColorMatrix* colorTransform,
                 renderer::BlendMode* blend) override;
     // The bounds the constructor computed.
     rt::Ref<Rectangle2D> getBounds() override;

@@ -18,6 +18,9 @@
 
 namespace quonda::display {
 
+using renderer::Matrix2D;
+using renderer::Point2D;
+
 namespace {
 
 // (x, y) through m, written into p or into a new point.

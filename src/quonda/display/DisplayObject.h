@@ -14,14 +14,14 @@ class Framebuffer;
 namespace quonda::renderer {
 class BlendMode;
 class ColorMatrix;
+class Matrix2D;
+class Point2D;
 }  // namespace quonda::renderer
 
 namespace quonda::display {
 
 class DisplayObjectContainer;
-class Matrix2D;
 class Stage;
-class Point2D;
 
 // A node of the retained 2D scene: a local placement and colour adjustment, at most one
 // drawable, its container and its stage (the running application). It caches its world
@@ -40,8 +40,8 @@ public:
     rt::Ref<Stage> stage;
     // Own blend mode; null inherits the one handed down while drawing.
     rt::Ref<renderer::BlendMode> blendMode;
-    rt::Ref<Matrix2D> transformMatrix;
-    rt::Ref<Matrix2D> inverseTransform;
+    rt::Ref<renderer::Matrix2D> transformMatrix;
+    rt::Ref<renderer::Matrix2D> inverseTransform;
     rt::Ref<renderer::ColorMatrix> colorMatrix;
     int32_t invalid = TRANSFORM | INVERSE | COLOR;
 
@@ -61,16 +61,16 @@ public:
     void doRender(platform::Framebuffer* g, renderer::BlendMode* blend);
     bool canDisplay();
 
-    Matrix2D* getWorldTransform();
-    Matrix2D* getInverseWorldTransform();
+    renderer::Matrix2D* getWorldTransform();
+    renderer::Matrix2D* getInverseWorldTransform();
     renderer::ColorMatrix* getWorldColor();
     void genTransform();
     void genInverse();
     void genColor();
 
     // Global space to the node's coordinates and back; clone false overwrites p.
-    rt::Ref<Point2D> globalToLocal(Point2D* p, bool clone = true);
-    rt::Ref<Point2D> localToGlobal(Point2D* p, bool clone = true);
+    rt::Ref<renderer::Point2D> globalToLocal(renderer::Point2D* p, bool clone = true);
+    rt::Ref<renderer::Point2D> localToGlobal(renderer::Point2D* p, bool clone = true);
 
     // Leaves the parent, if there is one.
     void remove();

@@ -11,11 +11,11 @@ class Framebuffer;
 namespace quonda::renderer {
 class BlendMode;
 class ColorMatrix;
+class Matrix2D;
 }  // namespace quonda::renderer
 
 namespace quonda::display {
 
-class Matrix2D;
 class Rectangle2D;
 
 // What a display node draws. A pure interface: the object behind it is a script-visible
@@ -27,7 +27,7 @@ public:
     virtual bool canRender() = 0;
     // Draws into g: transform maps the drawable's own coordinates to global space,
     // colorTransform is the node's world colour matrix, blend the resolved blend mode.
-    virtual void render(platform::Framebuffer* g, Matrix2D* transform, renderer::ColorMatrix* colorTransform,
+    virtual void render(platform::Framebuffer* g, renderer::Matrix2D* transform, renderer::ColorMatrix* colorTransform,
                         renderer::BlendMode* blend) = 0;
     // The bounds in the drawable's own coordinates. Live or shared: callers copy what they
     // keep.

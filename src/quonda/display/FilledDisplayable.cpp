@@ -8,6 +8,8 @@
 
 namespace quonda::display {
 
+using renderer::Matrix2D;
+
 FilledDisplayable::FilledDisplayable(Rectangle2D* rect) : matrix(rt::make<Matrix2D>()) {
     setRectangle(rect);
 }

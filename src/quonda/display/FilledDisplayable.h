@@ -3,9 +3,12 @@
 #include "quonda/display/SizedDisplayable.h"
 #include "runtime/Class.h"
 
+namespace quonda::renderer {
+class Matrix2D;
+}
+
 namespace quonda::display {
 
-class Matrix2D;
 class Rectangle2D;
 
 // What the plain and the gradient rectangle share: a bounds rectangle held by reference
@@ -13,7 +16,7 @@ class Rectangle2D;
 // bounds are set. Owns no GPU resources, so one instance may serve any number of nodes.
 class FilledDisplayable : public rt::RefObj, public SizedDisplayable {
 public:
-    rt::Ref<Matrix2D> matrix;
+    rt::Ref<renderer::Matrix2D> matrix;
     rt::Ref<Rectangle2D> bounds;
 
     // bounds = rect itself (a new empty rectangle for null), then the quad matrix.
@@ -30,7 +33,7 @@ protected:
     // Both sides of the bounds positive.
     bool hasArea() const;
     // The draw matrix: the quad matrix followed by transform, in the shared scratch matrix.
-    Matrix2D* drawMatrix(Matrix2D* transform) const;
+    renderer::Matrix2D* drawMatrix(renderer::Matrix2D* transform) const;
 };
 
 }  // namespace quonda::display

@@ -12,6 +12,8 @@
 
 namespace quonda::display {
 
+using renderer::Matrix2D;
+
 GradientDisplayable::GradientDisplayable(int32_t top, int32_t bottom, Rectangle2D* rect)
     : FilledDisplayable(rect), from(top), to(bottom) {}
 

@@ -18,7 +18,7 @@ public:
 
     // False only for bounds without area: the colours are not tested.
     bool canRender() override;
-    void render(platform::Framebuffer* g, Matrix2D* transform, renderer::ColorMatrix* colorTransform,
+    void render(platform::Framebuffer* g, renderer::Matrix2D* transform, renderer::ColorMatrix* colorTransform,
                 renderer::BlendMode* blend) override;
 };
 

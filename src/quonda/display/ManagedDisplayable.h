@@ -19,7 +19,7 @@ public:
     ManagedDisplayable() = default;
 
     bool canRender() override = 0;
-    void render(platform::Framebuffer* g, Matrix2D* transform, renderer::ColorMatrix* colorTransform,
+    void render(platform::Framebuffer* g, renderer::Matrix2D* transform, renderer::ColorMatrix* colorTransform,
                 renderer::BlendMode* blend) override = 0;
     rt::Ref<Rectangle2D> getBounds() override = 0;
     // Called when the count returns to 0; releases the resources.

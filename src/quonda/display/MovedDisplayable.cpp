@@ -12,6 +12,8 @@
 
 namespace quonda::display {
 
+using renderer::Matrix2D;
+
 rt::Ref<Rectangle2D> MovedDisplayable::temp;
 
 namespace {

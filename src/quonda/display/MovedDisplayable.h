@@ -16,7 +16,7 @@ public:
 
     explicit MovedDisplayable(Displayable* displayable = nullptr, double x = 0, double y = 0);
 
-    void render(platform::Framebuffer* g, Matrix2D* transform, renderer::ColorMatrix* colorTransform,
+    void render(platform::Framebuffer* g, renderer::Matrix2D* transform, renderer::ColorMatrix* colorTransform,
                 renderer::BlendMode* blend) override;
     // The wrapped bounds shifted by (x, y), in the shared temp.
     rt::Ref<Rectangle2D> getBounds() override;

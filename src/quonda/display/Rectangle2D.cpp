@@ -8,6 +8,9 @@
 
 namespace quonda::display {
 
+using renderer::Matrix2D;
+using renderer::Point2D;
+
 namespace {
 
 // A script may have stored anything into a field by name; the tests that must then

@@ -2,10 +2,12 @@
 
 #include "quonda/display/Rectangle.h"
 
-namespace quonda::display {
-
-class Point2D;
+namespace quonda::renderer {
 class Matrix2D;
+class Point2D;
+}  // namespace quonda::renderer
+
+namespace quonda::display {
 
 // The numeric rectangle of the 2D layer: reads its four values as doubles and stores
 // doubles. The accumulation idiom is reset, any number of adds, then empty().
@@ -21,12 +23,12 @@ public:
     void reset();
     bool empty() const;
     bool containsXY(double px, double py) const;
-    bool containsPoint(const Point2D* p) const;
+    bool containsPoint(const renderer::Point2D* p) const;
     bool contains(const Rectangle2D* r) const;
     bool intersects(const Rectangle2D* r) const;
     rt::Ref<Rectangle2D> intersection(const Rectangle2D* r) const;
     void addPoint(double px, double py);
-    void addPoint2D(const Point2D* p);
+    void addPoint2D(const renderer::Point2D* p);
     void addRectangle(double ax, double ay, double aw, double ah);
     void addRect(const Rectangle2D* r);
     double area() const;
@@ -36,7 +38,7 @@ public:
 
     static rt::Ref<Rectangle2D> createPoint(double px, double py);
     // Axis-aligned bounds of r's four corners under m.
-    static rt::Ref<Rectangle2D> mult(const Rectangle2D* r, const Matrix2D* m);
+    static rt::Ref<Rectangle2D> mult(const Rectangle2D* r, const renderer::Matrix2D* m);
 };
 
 }  // namespace quonda::display

@@ -12,6 +12,8 @@
 
 namespace quonda::display {
 
+using renderer::Matrix2D;
+
 RectangleDisplayable::RectangleDisplayable(int32_t c, Rectangle2D* rect) : FilledDisplayable(rect), color(c) {}
 
 bool RectangleDisplayable::canRender() {

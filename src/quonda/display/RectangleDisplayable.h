@@ -16,7 +16,7 @@ public:
 
     // False for a transparent colour or bounds without area.
     bool canRender() override;
-    void render(platform::Framebuffer* g, Matrix2D* transform, renderer::ColorMatrix* colorTransform,
+    void render(platform::Framebuffer* g, renderer::Matrix2D* transform, renderer::ColorMatrix* colorTransform,
                 renderer::BlendMode* blend) override;
 };
 

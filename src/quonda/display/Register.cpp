@@ -24,6 +24,9 @@
 
 namespace quonda::display {
 
+using renderer::Matrix2D;
+using renderer::Point2D;
+
 void registerClasses() {
     rt::registerClass<Point2D>();
     rt::registerClass<IPoint2D>();

@@ -16,6 +16,9 @@
 
 namespace quonda::display {
 
+using renderer::Matrix2D;
+using renderer::Point2D;
+
 rt::Ref<Point2D> ScissorSprite::st;
 rt::Ref<Point2D> ScissorSprite::end;
 rt::Ref<Rectangle> ScissorSprite::currentScissor;

@@ -2,9 +2,12 @@
 
 #include "quonda/display/DisplayObjectContainer.h"
 
+namespace quonda::renderer {
+class Point2D;
+}
+
 namespace quonda::display {
 
-class Point2D;
 class Rectangle;
 
 // A container that clips its drawable and its whole subtree to a rectangle given in the
@@ -20,15 +23,15 @@ public:
 
     // Scratch corners shared by every sprite, and the rectangle applied to the target now
     // (null: no scissor). Screens outside the tree set it through setScissor too.
-    static rt::Ref<Point2D> st;
-    static rt::Ref<Point2D> end;
+    static rt::Ref<renderer::Point2D> st;
+    static rt::Ref<renderer::Point2D> end;
     static rt::Ref<Rectangle> currentScissor;
 
     ScissorSprite(double width, double height, DisplayObject* mask = nullptr, double sx = 0, double sy = 0);
 
     void render(platform::Framebuffer* g, renderer::BlendMode* blend) override;
     // Maps p in place from the mask's coordinates to window pixels.
-    void toGlobal(Point2D* p);
+    void toGlobal(renderer::Point2D* p);
 
     // Replaces a by its overlap with b (a negative size when they do not overlap).
     static void intersect(Rectangle* a, const Rectangle* b);

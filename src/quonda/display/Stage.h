@@ -7,13 +7,15 @@
 #include "quonda/event/EventDispatcher.h"
 #include "runtime/Ref.h"
 
-namespace quonda::display {
-
+namespace quonda::renderer {
 class Point2D;
+}
+
+namespace quonda::display {
 
 // The application object as the display tree and the text fields see it: what a node is
 // staged on, the key focus, the modifier keys and window 0's pixels. The application
-// (quonda::Application, a layer above) derives from it and makes itself the current stage
+// (quonda::app::Application, a layer above) derives from it and makes itself the current stage
 // when it is made, so the nodes reach the running application without depending on it.
 class Stage : public event::EventDispatcher {
 public:
@@ -41,8 +43,8 @@ public:
     virtual InterfaceRef<Focusable> getFocus() const = 0;
     // Root (clip space, y up) to window pixels (y down) and back. With clone the result
     // is a new point; without it p itself is overwritten and returned.
-    virtual rt::Ref<Point2D> rootToStage(Point2D* p, bool clone = true) const = 0;
-    virtual rt::Ref<Point2D> stageToRoot(Point2D* p, bool clone = true) const = 0;
+    virtual rt::Ref<renderer::Point2D> rootToStage(renderer::Point2D* p, bool clone = true) const = 0;
+    virtual rt::Ref<renderer::Point2D> stageToRoot(renderer::Point2D* p, bool clone = true) const = 0;
 };
 
 }  // namespace quonda::display

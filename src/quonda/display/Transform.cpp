@@ -9,6 +9,8 @@
 
 namespace quonda::display {
 
+using renderer::Matrix2D;
+
 Transform::Transform() {
     identity();
 }

@@ -3,9 +3,11 @@
 #include "runtime/Class.h"
 #include "runtime/Dynamic.h"
 
-namespace quonda::display {
-
+namespace quonda::renderer {
 class Matrix2D;
+}
+
+namespace quonda::display {
 
 // The local placement of one display object as editable numbers. Every real change of
 // a number is reported through `invalidate`, so the owner can drop its cached matrices
@@ -34,10 +36,10 @@ public:
     rt::Ref<Transform> clone() const;
     void setScale(double s);
     // Overwrites m (and returns it) or, without one, returns a new matrix.
-    rt::Ref<Matrix2D> buildMatrix(Matrix2D* m = nullptr) const;
+    rt::Ref<renderer::Matrix2D> buildMatrix(renderer::Matrix2D* m = nullptr) const;
     // Overwrites m without handing out a reference, which the display tree's per-node
     // rebuilds would otherwise churn through the collector's candidates.
-    void writeMatrix(Matrix2D& m) const;
+    void writeMatrix(renderer::Matrix2D& m) const;
 
 private:
     double change(double& field, double v);

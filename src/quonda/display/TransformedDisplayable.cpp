@@ -11,6 +11,8 @@
 
 namespace quonda::display {
 
+using renderer::Matrix2D;
+
 std::vector<rt::Ref<Matrix2D>> TransformedDisplayable::scratch_;
 size_t TransformedDisplayable::level_ = 0;
 

@@ -16,20 +16,20 @@ namespace quonda::display {
 class TransformedDisplayable : public WrappingDisplayable {
     RT_CLASS(TransformedDisplayable)
 public:
-    rt::Ref<Matrix2D> matrix;
+    rt::Ref<renderer::Matrix2D> matrix;
 
-    explicit TransformedDisplayable(Displayable* displayable = nullptr, Matrix2D* matrix = nullptr);
+    explicit TransformedDisplayable(Displayable* displayable = nullptr, renderer::Matrix2D* matrix = nullptr);
 
-    void render(platform::Framebuffer* g, Matrix2D* transform, renderer::ColorMatrix* colorTransform,
+    void render(platform::Framebuffer* g, renderer::Matrix2D* transform, renderer::ColorMatrix* colorTransform,
                 renderer::BlendMode* blend) override;
 
     // The outermost scratch matrix, null before the first draw.
-    static rt::Ref<Matrix2D> getTemp();
-    static void setTemp(rt::Ref<Matrix2D> m);
+    static rt::Ref<renderer::Matrix2D> getTemp();
+    static void setTemp(rt::Ref<renderer::Matrix2D> m);
 
 private:
     // Scratch matrices by nesting level, and the level drawing now.
-    static std::vector<rt::Ref<Matrix2D>> scratch_;
+    static std::vector<rt::Ref<renderer::Matrix2D>> scratch_;
     static size_t level_;
 };
 

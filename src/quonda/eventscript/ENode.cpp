@@ -8,7 +8,7 @@
 #include "runtime/Function.h"
 #include "runtime/IteratorWalk.h"
 
-namespace quonda {
+namespace quonda::eventscript {
 
 ENode::ENode(rt::Dynamic iterator_, rt::String path_, rt::Dynamic onStart_)
     : iterator(std::move(iterator_)), path(std::move(path_)), onStart(std::move(onStart_)) {}
@@ -42,4 +42,4 @@ void ENode::reflect(rt::ClassBuilder<ENode>& c) {
         .method("next", &ENode::next);
 }
 
-}  // namespace quonda
+}  // namespace quonda::eventscript

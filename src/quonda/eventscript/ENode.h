@@ -5,7 +5,7 @@
 #include "runtime/NativeIterator.h"
 #include "runtime/String.h"
 
-namespace quonda {
+namespace quonda::eventscript {
 
 class XmlPath;
 
@@ -27,4 +27,4 @@ public:
     rt::Dynamic nextValue() override;
 };
 
-}  // namespace quonda
+}  // namespace quonda::eventscript

@@ -4,7 +4,7 @@
 #include "quonda/common/NullIterator.h"
 #include "runtime/ClassBuilder.h"
 
-namespace quonda {
+namespace quonda::eventscript {
 
 namespace {
 
@@ -60,4 +60,4 @@ void EmptyXml::reflect(rt::ClassBuilder<EmptyXml>& c) {
     c.name("com.brellwick.quonda.EmptyXml").parent<IXml>();
 }
 
-}  // namespace quonda
+}  // namespace quonda::eventscript

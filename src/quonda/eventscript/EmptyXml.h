@@ -2,7 +2,7 @@
 
 #include "quonda/eventscript/IXml.h"
 
-namespace quonda {
+namespace quonda::eventscript {
 
 // A view of nothing: no attributes, no children, and writes go nowhere.
 class EmptyXml : public IXml {
@@ -24,4 +24,4 @@ public:
     rt::Dynamic attributes() override;
 };
 
-}  // namespace quonda
+}  // namespace quonda::eventscript

@@ -27,7 +27,7 @@
 #include "script/StackLimit.h"
 #include "script/TreeValues.h"
 
-namespace quonda {
+namespace quonda::eventscript {
 
 rt::Ref<script::ParserObj> EventHandler::parser;
 rt::Ref<script::Interp> EventHandler::interp;
@@ -455,4 +455,4 @@ void EventHandler::reflect(rt::ClassBuilder<EventHandler>& c) {
         .staticMethod("getGlobals", &E::getGlobals);
 }
 
-}  // namespace quonda
+}  // namespace quonda::eventscript

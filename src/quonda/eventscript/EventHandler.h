@@ -26,7 +26,7 @@ namespace quonda::common::mutable_ {
 class Mutable;
 }
 
-namespace quonda {
+namespace quonda::eventscript {
 
 class IXml;
 class StackItem;
@@ -242,4 +242,4 @@ private:
     void bindLocals();
 };
 
-}  // namespace quonda
+}  // namespace quonda::eventscript

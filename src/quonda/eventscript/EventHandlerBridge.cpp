@@ -19,7 +19,7 @@
 #include "script/Interp.h"
 #include "script/ParserObj.h"
 
-namespace quonda {
+namespace quonda::eventscript {
 
 namespace {
 
@@ -230,4 +230,4 @@ void EventHandler::reportScriptError(const rt::String& message, const rt::String
     common::Utils::printExceptionTrace(rt::Dynamic(rt::String(text)));
 }
 
-}  // namespace quonda
+}  // namespace quonda::eventscript

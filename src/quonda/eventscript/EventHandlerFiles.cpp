@@ -13,7 +13,7 @@
 #include "runtime/ScriptException.h"
 #include "runtime/Values.h"
 
-namespace quonda {
+namespace quonda::eventscript {
 
 namespace {
 
@@ -80,4 +80,4 @@ void EventHandler::handleElements(const rt::Dynamic& first, const rt::Dynamic& o
     handler->start();
 }
 
-}  // namespace quonda
+}  // namespace quonda::eventscript

@@ -15,7 +15,7 @@
 #include "runtime/Values.h"
 #include "script/Interp.h"
 
-namespace quonda {
+namespace quonda::eventscript {
 
 namespace {
 
@@ -87,4 +87,4 @@ rt::String EventHandler::defaultGetResource(const rt::String& base, const rt::St
     return common::ResourcePath::join(base, name);
 }
 
-}  // namespace quonda
+}  // namespace quonda::eventscript

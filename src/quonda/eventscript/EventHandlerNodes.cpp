@@ -24,7 +24,7 @@
 #include "runtime/ScriptException.h"
 #include "runtime/Values.h"
 
-namespace quonda {
+namespace quonda::eventscript {
 
 namespace {
 
@@ -356,4 +356,4 @@ rt::String EventHandler::folderOf(const rt::String& path) {
     return rt::String(slash == std::string_view::npos ? std::string_view() : p.substr(0, slash + 1));
 }
 
-}  // namespace quonda
+}  // namespace quonda::eventscript

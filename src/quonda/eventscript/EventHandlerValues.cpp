@@ -14,7 +14,7 @@
 #include "runtime/ScriptException.h"
 #include "runtime/Values.h"
 
-namespace quonda {
+namespace quonda::eventscript {
 
 namespace {
 
@@ -222,4 +222,4 @@ double EventHandler::getFPS(const rt::Dynamic& source) {
     return v.isNull() ? 0.0 : readFloat(rt::toText(v));
 }
 
-}  // namespace quonda
+}  // namespace quonda::eventscript

@@ -3,7 +3,7 @@
 #include "platform/Xml.h"
 #include "runtime/ClassBuilder.h"
 
-namespace quonda {
+namespace quonda::eventscript {
 
 void IXml::reflect(rt::ClassBuilder<IXml>& c) {
     c.name("com.brellwick.quonda.IXml")
@@ -21,4 +21,4 @@ void IXml::reflect(rt::ClassBuilder<IXml>& c) {
         .method("attributes", &IXml::attributes);
 }
 
-}  // namespace quonda
+}  // namespace quonda::eventscript

@@ -8,7 +8,7 @@ namespace platform {
 class Xml;
 }
 
-namespace quonda {
+namespace quonda::eventscript {
 
 // How every reader of XML data reads an element: its attributes, the folder of the file
 // that supplies each attribute (to resolve relative resource names against), the element
@@ -35,4 +35,4 @@ public:
     virtual rt::Dynamic attributes() = 0;
 };
 
-}  // namespace quonda
+}  // namespace quonda::eventscript

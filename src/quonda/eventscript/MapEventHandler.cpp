@@ -12,7 +12,7 @@
 #include "runtime/ScriptException.h"
 #include "runtime/Values.h"
 
-namespace quonda {
+namespace quonda::eventscript {
 
 MapEventHandler::MapEventHandler(const rt::Ref<IXml>& view, rt::Ref<rt::StringMap> actionMap, rt::Dynamic func_,
                                  rt::Ref<rt::StringMap> vars_)
@@ -67,4 +67,4 @@ void MapEventHandler::reflect(rt::ClassBuilder<MapEventHandler>& c) {
         .method("handleNode", &MapEventHandler::handleNode);
 }
 
-}  // namespace quonda
+}  // namespace quonda::eventscript

@@ -2,7 +2,7 @@
 
 #include "quonda/eventscript/EventHandler.h"
 
-namespace quonda {
+namespace quonda::eventscript {
 
 // Runs the elements of a data file, a mod description or a window layout: an element whose
 // name is a key of `action_map` goes to that key's function (element, folder), every other
@@ -35,4 +35,4 @@ private:
     bool finished_ = false;
 };
 
-}  // namespace quonda
+}  // namespace quonda::eventscript

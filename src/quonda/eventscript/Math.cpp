@@ -8,7 +8,7 @@
 #include "runtime/ClassBuilder.h"
 #include "runtime/Values.h"
 
-namespace quonda {
+namespace quonda::eventscript {
 
 int32_t Math::floor(double x) {
     return rt::doubleToInt(std::floor(x));
@@ -123,4 +123,4 @@ void Math::reflect(rt::ClassBuilder<Math>& c) {
         .staticFieldReadOnly("NaN", &kMathNaN);
 }
 
-}  // namespace quonda
+}  // namespace quonda::eventscript

@@ -5,7 +5,7 @@
 #include "runtime/Class.h"
 #include "runtime/Dynamic.h"
 
-namespace quonda {
+namespace quonda::eventscript {
 
 // The standard mathematical functions and constants scripts receive as "Math". Integer
 // results come through the checked conversion (NaN and out-of-range values are defined).
@@ -41,4 +41,4 @@ private:
     Math() = default;
 };
 
-}  // namespace quonda
+}  // namespace quonda::eventscript

@@ -4,7 +4,7 @@
 
 #include "runtime/ClassBuilder.h"
 
-namespace quonda {
+namespace quonda::eventscript {
 
 StackItem::StackItem(rt::Dynamic iterator_, rt::Dynamic onPop_)
     : iterator(std::move(iterator_)), onPop(std::move(onPop_)) {}
@@ -16,4 +16,4 @@ void StackItem::reflect(rt::ClassBuilder<StackItem>& c) {
         .functionField("onPop", &StackItem::onPop);
 }
 
-}  // namespace quonda
+}  // namespace quonda::eventscript

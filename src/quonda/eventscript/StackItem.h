@@ -3,7 +3,7 @@
 #include "runtime/Class.h"
 #include "runtime/Dynamic.h"
 
-namespace quonda {
+namespace quonda::eventscript {
 
 // One saved level of an event run: the iterator that was running when a block was entered,
 // and what to do when the block runs out and this level comes back.
@@ -23,4 +23,4 @@ public:
     StackItem(rt::Dynamic iterator, rt::Dynamic onPop);
 };
 
-}  // namespace quonda
+}  // namespace quonda::eventscript

@@ -10,7 +10,7 @@
 #include "runtime/Reflect.h"
 #include "runtime/Values.h"
 
-namespace quonda {
+namespace quonda::eventscript {
 
 bool Std::is(const rt::Dynamic& v, const rt::Dynamic& type) {
     const rt::ClassInfo* wanted = rt::classInfoOf(type);
@@ -66,4 +66,4 @@ void Std::reflect(rt::ClassBuilder<Std>& c) {
         .staticMethod("parseFloat", &Std::parseFloat);
 }
 
-}  // namespace quonda
+}  // namespace quonda::eventscript

@@ -5,7 +5,7 @@
 #include "runtime/Class.h"
 #include "runtime/Dynamic.h"
 
-namespace quonda {
+namespace quonda::eventscript {
 
 // The standard conversions and type tests scripts receive as "Std". A type is a class
 // value; a value is of a class when it is an instance of it or of a class derived from it.
@@ -27,4 +27,4 @@ private:
     Std() = default;
 };
 
-}  // namespace quonda
+}  // namespace quonda::eventscript

@@ -13,7 +13,7 @@
 #include "runtime/ScriptException.h"
 #include "runtime/Values.h"
 
-namespace quonda {
+namespace quonda::eventscript {
 
 XmlDual::XmlDual(rt::Dynamic first_, rt::Dynamic second_) : first(std::move(first_)), second(std::move(second_)) {}
 
@@ -102,4 +102,4 @@ void XmlDual::reflect(rt::ClassBuilder<XmlDual>& c) {
         .field("second", &XmlDual::second);
 }
 
-}  // namespace quonda
+}  // namespace quonda::eventscript

@@ -2,7 +2,7 @@
 
 #include "quonda/eventscript/IXml.h"
 
-namespace quonda {
+namespace quonda::eventscript {
 
 // A definition read together with the one it extends: the entry (`first`) answers first
 // and receives writes, the fallback (`second`) answers what the entry lacks. An attribute
@@ -47,4 +47,4 @@ private:
     rt::Dynamic chain(Ask ask) const;
 };
 
-}  // namespace quonda
+}  // namespace quonda::eventscript

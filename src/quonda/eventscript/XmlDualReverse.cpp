@@ -4,7 +4,7 @@
 
 #include "runtime/ClassBuilder.h"
 
-namespace quonda {
+namespace quonda::eventscript {
 
 XmlDualReverse::XmlDualReverse(rt::Dynamic first_, rt::Dynamic second_)
     : XmlDual(std::move(first_), std::move(second_)) {}
@@ -13,4 +13,4 @@ void XmlDualReverse::reflect(rt::ClassBuilder<XmlDualReverse>& c) {
     c.name("com.brellwick.quonda.XmlDualReverse").parent<XmlDual>().ctor<rt::Dynamic, rt::Dynamic>();
 }
 
-}  // namespace quonda
+}  // namespace quonda::eventscript

@@ -2,7 +2,7 @@
 
 #include "quonda/eventscript/XmlDual.h"
 
-namespace quonda {
+namespace quonda::eventscript {
 
 // An XmlDual whose fallback's children come before the entry's (firstElement, elements,
 // elementsNamed, elementPathsNamed): a definition that appends its children to the
@@ -16,4 +16,4 @@ protected:
     bool inheritedChildrenFirst() const override { return true; }
 };
 
-}  // namespace quonda
+}  // namespace quonda::eventscript

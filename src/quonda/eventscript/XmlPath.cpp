@@ -8,7 +8,7 @@
 #include "runtime/ClassBuilder.h"
 #include "runtime/ScriptException.h"
 
-namespace quonda {
+namespace quonda::eventscript {
 
 rt::Dynamic XmlPath::iterate(const rt::Dynamic& array) {
     return rt::Dynamic(rt::make<rt::ArrayIterator>(rt::Ref<rt::ArrayBase>(array.as<rt::ArrayBase>()), false));
@@ -75,4 +75,4 @@ void XmlPath::reflect(rt::ClassBuilder<XmlPath>& c) {
         .field("path", &XmlPath::path);
 }
 
-}  // namespace quonda
+}  // namespace quonda::eventscript

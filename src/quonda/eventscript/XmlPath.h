@@ -3,7 +3,7 @@
 #include "platform/Xml.h"
 #include "quonda/eventscript/IXml.h"
 
-namespace quonda {
+namespace quonda::eventscript {
 
 // One element and the folder of the file it was read from ("data/ui/" for
 // "data/ui/ui.xml"); views of its children carry the same folder. Every attribute comes
@@ -37,4 +37,4 @@ private:
     platform::Xml& node() const;
 };
 
-}  // namespace quonda
+}  // namespace quonda::eventscript

@@ -12,6 +12,7 @@
 
 namespace quonda::lerp {
 
+using app::Application;
 using keyframe::Keyframe;
 
 namespace {

@@ -17,6 +17,7 @@
 
 namespace quonda::lerp {
 
+using eventscript::EventHandler;
 using keyframe::Keyframe;
 
 AnimationTrack::AnimationTrack(const rt::Dynamic& keyframeClass)

@@ -19,6 +19,9 @@
 
 namespace quonda::lerp {
 
+using eventscript::EventHandler;
+using eventscript::IXml;
+
 namespace {
 
 // The element read by name: a plain element, an element view, or any object answering the

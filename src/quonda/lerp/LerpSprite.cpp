@@ -10,6 +10,8 @@
 
 namespace quonda::lerp {
 
+using app::Application;
+
 LerpSprite::LerpSprite(display::Displayable* displayable) : LerpSpriteBase(displayable) {}
 
 const rt::String& LerpSprite::frameEvent() {

@@ -18,6 +18,8 @@
 
 namespace quonda::particles {
 
+using eventscript::EventHandler;
+
 AParticleSystem::AParticleSystem(ParticleArray* particles, rt::Ref<ParticleInfo> info_, const rt::String& name,
                                  const rt::Dynamic& value)
     : AParticleSystem(OwnArray{}, std::move(info_), name, value) {

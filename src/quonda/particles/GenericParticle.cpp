@@ -40,7 +40,7 @@ bool GenericParticle::step(double dt, double) {
     return c.a > 0 || decay < 0;
 }
 
-void GenericParticle::getTransform(display::Matrix2D* m) {
+void GenericParticle::getTransform(renderer::Matrix2D* m) {
     rt::checkNotNull(m);
     double a = scale, d = scale;
     if (const display::Rectangle2D* t = tile_rect.get()) {

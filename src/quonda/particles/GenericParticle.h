@@ -27,7 +27,7 @@ public:
     bool step(double dt, double extra) override;
     // The tile (or a unit square without one) scaled about (x, y), where a tile of the
     // sheet's size without offset is centred.
-    void getTransform(display::Matrix2D* m) override;
+    void getTransform(renderer::Matrix2D* m) override;
 };
 
 }  // namespace quonda::particles

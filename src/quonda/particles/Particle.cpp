@@ -14,7 +14,7 @@ bool Particle::step(double, double) {
     rt::throwError("abstract method, must override");
 }
 
-void Particle::getTransform(display::Matrix2D* m) {
+void Particle::getTransform(renderer::Matrix2D* m) {
     rt::checkNotNull(m)->set(1, 0, 0, 1, x, y);
 }
 

@@ -4,8 +4,11 @@
 #include "runtime/Class.h"
 #include "runtime/Ref.h"
 
-namespace quonda::display {
+namespace quonda::renderer {
 class Matrix2D;
+}
+
+namespace quonda::display {
 class Rectangle2D;
 }  // namespace quonda::display
 
@@ -25,7 +28,7 @@ public:
     // unread. Throws here: only the kinds that move can step.
     virtual bool step(double dt, double extra);
     // The placement of the particle's unit quad: here the identity moved to (x, y).
-    virtual void getTransform(display::Matrix2D* m);
+    virtual void getTransform(renderer::Matrix2D* m);
     // The part of the sheet image to draw; leaves r as it is here.
     virtual void getImageTile(display::Rectangle2D* r);
     // Whether the drawing fades the quad's corners; no kind does.

@@ -27,7 +27,7 @@ namespace quonda::particles {
 
 using renderer::QuadRenderable;
 
-rt::Ref<display::Matrix2D> ParticleDisplayable::matrix;
+rt::Ref<renderer::Matrix2D> ParticleDisplayable::matrix;
 rt::Ref<display::Rectangle2D> ParticleDisplayable::tile;
 
 ParticleDisplayable::ParticleDisplayable(rt::Dynamic image_, int32_t color_)
@@ -94,7 +94,7 @@ void ParticleDisplayable::update() {
     const rt::Ref<platform::graphics4::VertexStructure> structure = getStructure();
     batch = ParticleQuads::batchFor(renderable, n, structure);
     const rt::Ref<rt::Float32Array> data = batch->lock();
-    if (!matrix) matrix = rt::make<display::Matrix2D>();
+    if (!matrix) matrix = rt::make<renderer::Matrix2D>();
     if (!tile) tile = rt::make<display::Rectangle2D>();
     const int32_t q = ParticleQuads::fill(keep, data->data, structure->byteSize() / 4, img ? 8 : 6, img, false,
                                           matrix, tile, &writeFlatVertex);
@@ -114,7 +114,7 @@ bool ParticleDisplayable::canRender() {
     return batch && batch->quad_count > 0;
 }
 
-void ParticleDisplayable::render(platform::Framebuffer* target, display::Matrix2D* transform,
+void ParticleDisplayable::render(platform::Framebuffer* target, renderer::Matrix2D* transform,
                                  renderer::ColorMatrix* colorTransform, renderer::BlendMode* blend) {
     checkDirty();
     platform::graphics4::Graphics* g = &rt::checkNotNull(target)->g4();

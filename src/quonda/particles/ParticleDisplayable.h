@@ -10,8 +10,11 @@ namespace platform::graphics4 {
 class VertexStructure;
 }
 
-namespace quonda::display {
+namespace quonda::renderer {
 class Matrix2D;
+}
+
+namespace quonda::display {
 class Rectangle2D;
 }  // namespace quonda::display
 
@@ -31,7 +34,7 @@ public:
     bool dirty = false;      // the vertex data no longer matches the particles
 
     // Scratch values that each particle's transform and tile are written into.
-    static rt::Ref<display::Matrix2D> matrix;
+    static rt::Ref<renderer::Matrix2D> matrix;
     static rt::Ref<display::Rectangle2D> tile;
 
     ParticleDisplayable(rt::Dynamic image = {}, int32_t color = -1);
@@ -46,7 +49,7 @@ public:
     void checkDirty();
 
     bool canRender() override;
-    void render(platform::Framebuffer* target, display::Matrix2D* transform, renderer::ColorMatrix* colorTransform,
+    void render(platform::Framebuffer* target, renderer::Matrix2D* transform, renderer::ColorMatrix* colorTransform,
                 renderer::BlendMode* blend) override;
     rt::Ref<display::Rectangle2D> getBounds() override;
     // Frees the GPU buffer of the quads; a later draw makes a new one.

@@ -21,6 +21,11 @@
 
 namespace quonda::particles {
 
+using data::ModHandler;
+using eventscript::EventHandler;
+using eventscript::IXml;
+using eventscript::XmlPath;
+
 rt::Ref<rt::StringMap>& ParticleInfo::map = *new rt::Ref<rt::StringMap>();
 
 namespace {

@@ -31,7 +31,7 @@ public:
     using Script = std::shared_ptr<script::Expr>;
 
     rt::String id;
-    rt::Ref<IXml> xml;
+    rt::Ref<eventscript::IXml> xml;
     bool linkRotation = true;  // whether a system on a world object turns with it
     rt::Dynamic sheet;         // the tile sheet (read by name), or null
     int32_t color = -1;        // 0xAARRGGBB, always opaque
@@ -43,7 +43,7 @@ public:
     rt::String animation;  // id of the tile animation the particles play, or null
     double fps = 10;       // the animation's rate when it has none of its own
 
-    ParticleInfo(rt::String id = {}, rt::Ref<IXml> xml = nullptr);
+    ParticleInfo(rt::String id = {}, rt::Ref<eventscript::IXml> xml = nullptr);
 
     // A new 2D particle effect of this definition.
     rt::Ref<ParticleSystem> create();
@@ -55,7 +55,7 @@ public:
     static Script parse(const rt::Ref<platform::Xml>& node, const rt::String& attribute);
     // Makes the definition of the view and registers it under its id, replacing (after
     // "Overwrite Particles: ") one registered before.
-    static rt::Ref<ParticleInfo> load(const rt::Ref<IXml>& xml);
+    static rt::Ref<ParticleInfo> load(const rt::Ref<eventscript::IXml>& xml);
     // Null for a null or empty id; a non-empty id that names nothing traces
     // "No Particles found: " and the id.
     static rt::Ref<ParticleInfo> get(const rt::String& id);

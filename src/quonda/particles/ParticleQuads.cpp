@@ -52,11 +52,11 @@ void ParticleQuads::Quad::corner(int v, double ox, double oy, double out[2]) con
 
 int32_t ParticleQuads::fill(const rt::Ref<rt::ArrayObj>& list, std::vector<float>& out, int32_t f, int32_t needed,
                             const rt::Ref<platform::Image>& image, bool flipped,
-                            const rt::Ref<display::Matrix2D>& matrix, const rt::Ref<display::Rectangle2D>& tile,
+                            const rt::Ref<renderer::Matrix2D>& matrix, const rt::Ref<display::Rectangle2D>& tile,
                             VertexWriter write) {
     const rt::Ref<rt::ArrayObj> keep = rt::checkNotNull(list.get());
     const rt::Ref<platform::Image> img = image;
-    const rt::Ref<display::Matrix2D> keepMatrix = rt::checkNotNull(matrix.get());
+    const rt::Ref<renderer::Matrix2D> keepMatrix = rt::checkNotNull(matrix.get());
     const rt::Ref<display::Rectangle2D> keepTile = rt::checkNotNull(tile.get());
     if (f < needed) return 0;
     const TileCorners tiles(img.get(), flipped);

@@ -14,10 +14,10 @@ namespace platform::graphics4 {
 class VertexStructure;
 }
 namespace quonda::display {
-class Matrix2D;
 class Rectangle2D;
 }
 namespace quonda::renderer {
+class Matrix2D;
 class QuadRenderable;
 }
 
@@ -33,7 +33,7 @@ public:
     // One particle's quad as the walk hands it to a batch's vertex writer.
     struct Quad {
         const Particle& p;
-        const display::Matrix2D& m;  // the particle's transform of the unit square
+        const renderer::Matrix2D& m;  // the particle's transform of the unit square
         double uv[4][2];             // the tile's corners; zero without an image
         float colour[4];             // premultiplied by the alpha, which is at most 1
         // Corner v (0..3) of the transformed square, less the origin (ox, oy).
@@ -49,7 +49,7 @@ public:
     // the walk: a particle's transform may run a script that replaces the fields.
     static int32_t fill(const rt::Ref<rt::ArrayObj>& list, std::vector<float>& out, int32_t floatsPerVertex,
                         int32_t needed, const rt::Ref<platform::Image>& image, bool flipped,
-                        const rt::Ref<display::Matrix2D>& matrix, const rt::Ref<display::Rectangle2D>& tile,
+                        const rt::Ref<renderer::Matrix2D>& matrix, const rt::Ref<display::Rectangle2D>& tile,
                         VertexWriter write);
 
     // The batch held in slot, made with structure or grown to hold n (> 0) quads.

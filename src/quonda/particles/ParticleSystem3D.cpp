@@ -36,7 +36,7 @@ rt::Ref<Shader> ParticleSystem3D::solidShader;
 rt::Ref<Shader> ParticleSystem3D::imageShader;
 rt::Ref<platform::graphics4::VertexStructure> ParticleSystem3D::solid_structure;
 rt::Ref<platform::graphics4::VertexStructure> ParticleSystem3D::uv_structure;
-rt::Ref<display::Matrix2D> ParticleSystem3D::matrix;
+rt::Ref<renderer::Matrix2D> ParticleSystem3D::matrix;
 rt::Ref<display::Rectangle2D> ParticleSystem3D::tile;
 
 namespace {
@@ -194,7 +194,7 @@ void ParticleSystem3D::update() {
     batch = ParticleQuads::batchFor(renderable, n, structure);
     const rt::Ref<rt::Float32Array> data = batch->lock();
     const rt::Ref<platform::Image> img = image.asRef<platform::Image>();
-    if (!matrix) matrix = rt::make<display::Matrix2D>();
+    if (!matrix) matrix = rt::make<renderer::Matrix2D>();
     if (!tile) tile = rt::make<display::Rectangle2D>();
     const int32_t q = ParticleQuads::fill(keep, data->data, structure->byteSize() / 4, img ? 11 : 9, img, true,
                                           matrix, tile, &writeBillboardVertex);

@@ -14,8 +14,11 @@ class Graphics;
 class VertexStructure;
 }  // namespace platform::graphics4
 
-namespace quonda::display {
+namespace quonda::renderer {
 class Matrix2D;
+}
+
+namespace quonda::display {
 class Rectangle2D;
 }  // namespace quonda::display
 
@@ -52,7 +55,7 @@ public:
     static rt::Ref<renderer::shader::Shader> imageShader;
     static rt::Ref<platform::graphics4::VertexStructure> solid_structure;
     static rt::Ref<platform::graphics4::VertexStructure> uv_structure;
-    static rt::Ref<display::Matrix2D> matrix;
+    static rt::Ref<renderer::Matrix2D> matrix;
     static rt::Ref<display::Rectangle2D> tile;
 
     ParticleSystem3D(rt::Ref<ParticleInfo> info = nullptr, const rt::String& name = {}, const rt::Dynamic& value = {});

@@ -29,9 +29,9 @@ void registerClasses() {
     rt::registerClass<ParticleDisplayable>();
     rt::registerClass<ParticleSystem>();
     // The drawing's scratch values.
-    if (!ParticleSystem3D::matrix) ParticleSystem3D::matrix = rt::make<display::Matrix2D>();
+    if (!ParticleSystem3D::matrix) ParticleSystem3D::matrix = rt::make<renderer::Matrix2D>();
     if (!ParticleSystem3D::tile) ParticleSystem3D::tile = rt::make<display::Rectangle2D>();
-    if (!ParticleDisplayable::matrix) ParticleDisplayable::matrix = rt::make<display::Matrix2D>();
+    if (!ParticleDisplayable::matrix) ParticleDisplayable::matrix = rt::make<renderer::Matrix2D>();
     if (!ParticleDisplayable::tile) ParticleDisplayable::tile = rt::make<display::Rectangle2D>();
 }
 

@@ -63,7 +63,7 @@ void TileParticle::setTile(const rt::Dynamic& sheet, int32_t column, int32_t row
     offsetY = numberOr(rt::readMember(frame, "offsetY", false), 0);
 }
 
-void TileParticle::getTransform(display::Matrix2D* m) {
+void TileParticle::getTransform(renderer::Matrix2D* m) {
     rt::checkNotNull(m);
     if (!tile_rect) {
         m->set(0, 0, 0, 0, 0, 0);

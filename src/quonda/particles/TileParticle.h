@@ -24,7 +24,7 @@ public:
     void setTile(const rt::Dynamic& sheet, int32_t column, int32_t row);
     // Half the tile's size, centred half a tile from (x, y) plus the offsets; all zero
     // without a tile.
-    void getTransform(display::Matrix2D* m) override;
+    void getTransform(renderer::Matrix2D* m) override;
     void getImageTile(display::Rectangle2D* r) override;
 
     // Whether the sheet has a frame table (whose frames replace the offsets in setTile).

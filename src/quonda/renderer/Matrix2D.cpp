@@ -8,7 +8,7 @@
 #include "runtime/ScriptException.h"
 #include "runtime/Values.h"
 
-namespace quonda::display {
+namespace quonda::renderer {
 
 rt::Ref<Matrix2D> Matrix2D::IDENTITY;
 
@@ -159,4 +159,4 @@ void Matrix2D::reflect(rt::ClassBuilder<Matrix2D>& cb) {
         .staticField("IDENTITY", &Matrix2D::IDENTITY);
 }
 
-}  // namespace quonda::display
+}  // namespace quonda::renderer

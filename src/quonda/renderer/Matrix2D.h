@@ -3,7 +3,7 @@
 #include "runtime/Class.h"
 #include "runtime/String.h"
 
-namespace quonda::display {
+namespace quonda::renderer {
 
 class Point2D;
 
@@ -38,4 +38,4 @@ public:
     static void initStatics();
 };
 
-}  // namespace quonda::display
+}  // namespace quonda::renderer

@@ -7,7 +7,7 @@
 #include "runtime/ScriptException.h"
 #include "runtime/Values.h"
 
-namespace quonda::display {
+namespace quonda::renderer {
 
 Point2D::Point2D(double px, double py) : x(px), y(py) {}
 
@@ -179,4 +179,4 @@ void Point2D::reflect(rt::ClassBuilder<Point2D>& c) {
         .staticMethod("interp", &Point2D::interp);
 }
 
-}  // namespace quonda::display
+}  // namespace quonda::renderer

@@ -4,7 +4,7 @@
 #include "runtime/Dynamic.h"
 #include "runtime/String.h"
 
-namespace quonda::display {
+namespace quonda::renderer {
 
 // A mutable 2D point or vector of doubles, shared by reference. The *eq forms change
 // this point and return it; mul, add and sub make a new one.
@@ -45,4 +45,4 @@ public:
     static rt::Ref<Point2D> interp(const Point2D* a, const Point2D* b, double t, Point2D* out = nullptr);
 };
 
-}  // namespace quonda::display
+}  // namespace quonda::renderer

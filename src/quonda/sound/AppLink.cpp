@@ -8,6 +8,9 @@
 
 namespace quonda::sound {
 
+using app::Application;
+using eventscript::EventHandler;
+
 namespace {
 
 // The running application and its game side, which is null unless it is a game application.

@@ -16,7 +16,7 @@
 namespace quonda::sound {
 
 LocationSound::LocationSound(const rt::Ref<display::DisplayObject>& object_, const rt::String& sound_, double peak_,
-                             const rt::Ref<display::Point2D>& center_, bool loops_, double scale_,
+                             const rt::Ref<renderer::Point2D>& center_, bool loops_, double scale_,
                              bool destroyOnRemoval) {
     rt::checkNotNull(object_.get());
     rt::checkNotNull(center_.get());
@@ -61,9 +61,9 @@ void LocationSound::start(const rt::Dynamic& channel_) {
 
 double LocationSound::getVol() {
     if (!(scale > 0) || !object || !object->stage) return peak;
-    display::Matrix2D* world = object->getWorldTransform();
+    renderer::Matrix2D* world = object->getWorldTransform();
     if (!world || !center) return peak;
-    rt::Ref<display::Point2D> p = world->transform(center.get(), true);
+    rt::Ref<renderer::Point2D> p = world->transform(center.get(), true);
     double x = p->x / scale;
     double y = p->y / scale;
     const double r = scale * 0.25;
@@ -105,7 +105,7 @@ void LocationSound::kill(const rt::Dynamic&) {
 
 void LocationSound::reflect(rt::ClassBuilder<LocationSound>& c) {
     c.name("com.brellwick.quonda.sound.LocationSound")
-        .ctor<rt::Ref<display::DisplayObject>, rt::String, double, rt::Ref<display::Point2D>, bool, double, bool>(
+        .ctor<rt::Ref<display::DisplayObject>, rt::String, double, rt::Ref<renderer::Point2D>, bool, double, bool>(
             {rt::Dynamic(false), rt::Dynamic(1.0), rt::Dynamic(true)})
         .field("object", &LocationSound::object)
         .field("center", &LocationSound::center)

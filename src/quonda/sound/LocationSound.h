@@ -3,9 +3,12 @@
 #include "runtime/Class.h"
 #include "runtime/Dynamic.h"
 
+namespace quonda::renderer {
+class Point2D;
+}
+
 namespace quonda::display {
 class DisplayObject;
-class Point2D;
 }  // namespace quonda::display
 
 namespace quonda::sound {
@@ -19,7 +22,7 @@ class LocationSound : public rt::RefObj {
     RT_CLASS(LocationSound)
 public:
     rt::Ref<display::DisplayObject> object;
-    rt::Ref<display::Point2D> center;
+    rt::Ref<renderer::Point2D> center;
     rt::String sound;
     bool loops = false;
     bool played = false;
@@ -30,7 +33,7 @@ public:
     double dx = 0;
 
     LocationSound(const rt::Ref<display::DisplayObject>& object, const rt::String& sound, double peak,
-                  const rt::Ref<display::Point2D>& center, bool loops = false, double scale = 1.0,
+                  const rt::Ref<renderer::Point2D>& center, bool loops = false, double scale = 1.0,
                   bool destroyOnRemoval = true);
 
     rt::String getId() const { return sound; }

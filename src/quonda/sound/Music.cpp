@@ -29,6 +29,10 @@
 
 namespace quonda::sound {
 
+using eventscript::EventHandler;
+using eventscript::IXml;
+using eventscript::XmlPath;
+
 // Never destroyed, as the other registries of definitions.
 rt::Dynamic& Music::music = *new rt::Dynamic();
 rt::Dynamic& Music::current = *new rt::Dynamic();

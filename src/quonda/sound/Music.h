@@ -10,7 +10,7 @@ class StringMap;
 struct EmptyInit;
 }  // namespace rt
 
-namespace quonda {
+namespace quonda::eventscript {
 class IXml;
 }
 
@@ -25,7 +25,7 @@ class Track;
 class Music : public rt::RefObj {
     RT_CLASS(Music)
 public:
-    rt::Ref<IXml> xml;
+    rt::Ref<eventscript::IXml> xml;
     rt::Ref<rt::StringMap> vars;
     rt::String id;
     rt::Ref<rt::ArrayObj> tracks;
@@ -37,7 +37,7 @@ public:
     bool preloaded = false;
 
     // Reads the element; a "selectTrack" or "onStart" text that does not parse is raised.
-    explicit Music(rt::Ref<IXml> xml);
+    explicit Music(rt::Ref<eventscript::IXml> xml);
     // An empty definition (what fromSound fills in).
     explicit Music(rt::EmptyInit);
 
@@ -54,7 +54,7 @@ public:
     static bool exists(const rt::Dynamic& id);
     static void reset();
     // Reads and registers the element's definition.
-    static void load(const rt::Ref<IXml>& xml);
+    static void load(const rt::Ref<eventscript::IXml>& xml);
     // Registers; a repeated id is reported unless the element extends that same id.
     static void _load(const rt::Ref<Music>& m);
     static rt::Ref<Music> fromSound(const rt::Dynamic& id);

@@ -15,6 +15,8 @@
 
 namespace quonda::sound {
 
+using data::SoundDefinitions;
+
 void registerClasses() {
     rt::registerClass<platform::AudioChannel>();
     rt::registerClass<SoundManager>();

@@ -19,6 +19,8 @@
 
 namespace quonda::sound {
 
+using eventscript::EventHandler;
+
 // Never destroyed: sounds may still ask for their volume while statics are torn down.
 rt::Dynamic& Sound::sound = *new rt::Dynamic();
 rt::Dynamic& Sound::sound_volume = common::SoundVolumes::table();
@@ -106,13 +108,13 @@ void Sound::play(const rt::Dynamic& id, bool loop, double volume, const rt::Dyna
 }
 
 rt::Ref<LocationSound> Sound::playLoc(const rt::Dynamic& id, const rt::Ref<display::DisplayObject>& object,
-                                      const rt::Ref<display::Point2D>& center, bool loops, double scale,
+                                      const rt::Ref<renderer::Point2D>& center, bool loops, double scale,
                                       bool destroyOnRemoval) {
     if (!object) return nullptr;
     const double peak = getVolume(id);
     const rt::Dynamic file = nextId(find(id));
     if (file.isNull()) return nullptr;
-    rt::Ref<display::Point2D> at = center ? center : rt::make<display::Point2D>(0, 0);
+    rt::Ref<renderer::Point2D> at = center ? center : rt::make<renderer::Point2D>(0, 0);
     return rt::make<LocationSound>(object, file.asString(), peak, at, loops, scale, destroyOnRemoval);
 }
 

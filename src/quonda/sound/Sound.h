@@ -7,9 +7,12 @@ namespace platform {
 class Xml;
 }
 
+namespace quonda::renderer {
+class Point2D;
+}
+
 namespace quonda::display {
 class DisplayObject;
-class Point2D;
 }  // namespace quonda::display
 
 namespace quonda::sound {
@@ -54,7 +57,7 @@ public:
                      const rt::Dynamic& callback = rt::Dynamic());
     // A positional sound of the id's next variant at the object, or null.
     static rt::Ref<LocationSound> playLoc(const rt::Dynamic& id, const rt::Ref<display::DisplayObject>& object,
-                                          const rt::Ref<display::Point2D>& center = nullptr, bool loops = false,
+                                          const rt::Ref<renderer::Point2D>& center = nullptr, bool loops = false,
                                           double scale = 1.0, bool destroyOnRemoval = true);
 
     // A "volume" element: value / 100 under its name, when both are given.

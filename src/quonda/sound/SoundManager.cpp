@@ -25,6 +25,7 @@
 
 namespace quonda::sound {
 
+using app::Application;
 using platform::AudioChannel;
 
 double SoundManager::SFX_VOL = 0;

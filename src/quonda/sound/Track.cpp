@@ -32,6 +32,11 @@
 
 namespace quonda::sound {
 
+using eventscript::EventHandler;
+using eventscript::IXml;
+using eventscript::Math;
+using eventscript::XmlPath;
+
 namespace {
 
 rt::String resolveTrackPath(const rt::String& folder, const rt::Dynamic& name) {

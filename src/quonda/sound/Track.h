@@ -9,9 +9,10 @@ class ArrayObj;
 class StringMap;
 }  // namespace rt
 
-namespace quonda {
+namespace quonda::eventscript {
 class IXml;
 }
+
 namespace quonda::common {
 template <class N>
 class Bounds2D;
@@ -49,7 +50,8 @@ public:
 
     Track(const rt::Ref<Music>& music, const rt::String& id, const rt::Dynamic& paths);
 
-    static rt::Ref<Track> fromXML(const rt::Ref<Music>& music, const rt::Ref<IXml>& xml, const rt::String& folder);
+    static rt::Ref<Track> fromXML(const rt::Ref<Music>& music, const rt::Ref<eventscript::IXml>& xml,
+                                  const rt::String& folder);
 
     void play(bool loop = true);
     void playOnce();

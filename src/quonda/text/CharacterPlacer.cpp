@@ -13,6 +13,10 @@
 
 namespace quonda::text {
 
+using common::Character;
+using common::CharacterPos;
+using common::Font;
+
 CharacterPlacer::CharacterPlacer(double width, int32_t alignment, double spacing, bool incCharacterHeight)
     : incCharacterHeight(incCharacterHeight),
       width(width),

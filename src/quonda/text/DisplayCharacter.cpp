@@ -11,6 +11,10 @@
 
 namespace quonda::text {
 
+using common::Character;
+using common::Font;
+using common::roundInt;
+
 DisplayCharacter::DisplayCharacter(const rt::Ref<Font>& font_) : Character(nullptr, font_) {
     id = -1;
     x = y = 0;

@@ -14,6 +14,9 @@
 
 namespace quonda::text {
 
+using common::leadingFloat;
+using common::leadingInt;
+
 double ElementParams::floatParam(std::string_view v) {
     bool ok = false;
     const double d = leadingFloat(v, &ok);

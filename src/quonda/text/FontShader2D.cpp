@@ -17,7 +17,11 @@
 #include "runtime/ScriptException.h"
 #include "runtime/Values.h"
 
-namespace quonda::renderer::shader {
+namespace quonda::text {
+
+using renderer::shader::CompiledPipeline;
+using renderer::shader::Shader2D;
+using renderer::shader::UVBitmapShader2DAlpha;
 
 rt::Ref<FontShader2D> FontShader2D::instance;
 double FontShader2D::wiggle_ct = -1.0;
@@ -32,7 +36,7 @@ void FontShader2D::setColor(platform::graphics4::Graphics* g, int32_t color, boo
     setPremultiplied(g, name, static_cast<int32_t>(c));
 }
 
-void FontShader2D::setFont(platform::graphics4::Graphics* g, text::Font* font) {
+void FontShader2D::setFont(platform::graphics4::Graphics* g, common::Font* font) {
     static const rt::String name("colorTexture");
     rt::checkNotNull(font);
     uniformImage(g, name, font->userData.as<platform::Image>(), true, font->smooth, font->smooth);
@@ -55,8 +59,8 @@ void FontShader2D::incWiggle(event::FloatEvent* e) {
     wiggle_ct += rt::checkNotNull(e)->value / 1.5;
 }
 
-FontShader2D* FontShader2D::get(platform::graphics4::Graphics* g, display::Matrix2D* transform,
-                                Mat4base* colorTransform, BlendMode* blend) {
+FontShader2D* FontShader2D::get(platform::graphics4::Graphics* g, renderer::Matrix2D* transform,
+                                renderer::Mat4base* colorTransform, renderer::BlendMode* blend) {
     if (!instance) instance = rt::make<FontShader2D>();
     if (wiggle_ct < 0) {
         wiggle_ct = 0;
@@ -93,4 +97,4 @@ void FontShader2D::reflect(rt::ClassBuilder<FontShader2D>& c) {
         .staticMethod("getStructure", &FontShader2D::getStructure);
 }
 
-}  // namespace quonda::renderer::shader
+}  // namespace quonda::text

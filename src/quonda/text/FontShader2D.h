@@ -7,17 +7,17 @@
 namespace quonda::event {
 class FloatEvent;
 }
-namespace quonda::text {
+namespace quonda::common {
 class Font;
 }
 
-namespace quonda::renderer::shader {
+namespace quonda::text {
 
 // Text: glyph quads cut from a font's page image, tinted with one colour, and optionally
 // wiggling: each corner circles its rest position with a phase of its own while the
 // shared phase wiggle_ct advances with the frames. Drawn in UVBitmapShader2DAlpha's
 // layout, the third texture component being the corner's phase.
-class FontShader2D : public Shader2D {
+class FontShader2D : public renderer::shader::Shader2D {
     RT_CLASS(FontShader2D)
 public:
     FontShader2D();
@@ -27,7 +27,7 @@ public:
     void setColor(platform::graphics4::Graphics* g, int32_t color, bool useAlpha = true);
     // The font's page image on "colorTexture", clamped; smooth fonts filtered linearly
     // with linear mipmaps, others with point filters.
-    void setFont(platform::graphics4::Graphics* g, text::Font* font);
+    void setFont(platform::graphics4::Graphics* g, common::Font* font);
     // "wiggle": the shared phase and the amplitude of the circles (0 draws still text).
     void setWiggle(platform::graphics4::Graphics* g, double amplitude);
 
@@ -35,8 +35,8 @@ public:
     static void incWiggle(event::FloatEvent* e);
     // The 2D bind; the first one hooks incWiggle to the application's "enterFrame", and
     // every one resets the amplitude to 0.
-    static FontShader2D* get(platform::graphics4::Graphics* g, display::Matrix2D* transform, Mat4base* colorTransform,
-                             BlendMode* blend);
+    static FontShader2D* get(platform::graphics4::Graphics* g, renderer::Matrix2D* transform,
+                             renderer::Mat4base* colorTransform, renderer::BlendMode* blend);
     // UVBitmapShader2DAlpha's structure.
     static rt::Ref<platform::graphics4::VertexStructure> getStructure();
 
@@ -50,4 +50,4 @@ private:
     static void sendWiggle(platform::graphics4::Graphics* g, double amplitude);
 };
 
-}  // namespace quonda::renderer::shader
+}  // namespace quonda::text

@@ -16,6 +16,8 @@
 
 namespace quonda::text {
 
+using common::Character;
+using common::CharacterPos;
 using common::mutable_::Mutable;
 
 FormattedText::FormattedText(const rt::Dynamic& controls, double width, bool multiline, const rt::String& text,

@@ -13,9 +13,12 @@ namespace quonda::event {
 class Event;
 }
 
+namespace quonda::common {
+class CharacterPos;
+}
+
 namespace quonda::text {
 
-class CharacterPos;
 class FormattedTextDisplayable;
 class TextFormat;
 
@@ -39,7 +42,7 @@ public:
     void update(event::Event* e);
     void init(event::Event* e);
     void destroy(event::Event* e);
-    bool renderIcons(display::Rectangle2D* bounds, CharacterPos* position);
+    bool renderIcons(display::Rectangle2D* bounds, common::CharacterPos* position);
 
     rt::Ref<CharacterPlacer> createPlacer(double width, bool multiline, int32_t alignment, bool wordWrap,
                                           double linePadding) override;

@@ -22,8 +22,10 @@
 
 namespace quonda::text {
 
+using common::CharacterPos;
+using common::Font;
 using display::Rectangle2D;
-using renderer::shader::FontShader2D;
+using text::FontShader2D;
 
 namespace {
 
@@ -146,7 +148,7 @@ bool FormattedTextDisplayable::canRender() {
     return text && text->size() > 0;
 }
 
-void FormattedTextDisplayable::render(platform::Framebuffer* target, display::Matrix2D* transform,
+void FormattedTextDisplayable::render(platform::Framebuffer* target, renderer::Matrix2D* transform,
                                       renderer::ColorMatrix* colorTransform, renderer::BlendMode* blend) {
     platform::graphics4::Graphics* g = &rt::checkNotNull(target)->g4();
     FontShader2D* shader = nullptr;

@@ -11,16 +11,18 @@ namespace rt {
 class ObjectMap;
 }
 
-namespace quonda::text {
-
+namespace quonda::common {
 class CharacterPos;
+}
+
+namespace quonda::text {
 
 // The drawable of formatted text: one glyph-quad batch per font, colour and shake level,
 // kept and refilled across layouts, and the box of everything laid out.
 class FormattedTextDisplayable : public display::ManagedDisplayable {
     RT_CLASS(FormattedTextDisplayable)
 public:
-    using Filter = std::function<bool(display::Rectangle2D*, CharacterPos*)>;
+    using Filter = std::function<bool(display::Rectangle2D*, common::CharacterPos*)>;
 
     // Font -> colour -> shake level -> Text.
     rt::Ref<rt::ObjectMap> text;
@@ -36,7 +38,7 @@ public:
     void finishBy(const rt::Ref<rt::ObjectMap>& map, const rt::Dynamic& filter);
 
     bool canRender() override;
-    void render(platform::Framebuffer* g, display::Matrix2D* transform, renderer::ColorMatrix* colorTransform,
+    void render(platform::Framebuffer* g, renderer::Matrix2D* transform, renderer::ColorMatrix* colorTransform,
                 renderer::BlendMode* blend) override;
     rt::Ref<display::Rectangle2D> getBounds() override { return bounds; }
     void destroy() override;

@@ -18,6 +18,9 @@
 
 namespace quonda::text {
 
+using common::Font;
+using eventscript::EventHandler;
+
 rt::Dynamic& ImageCharacter::makeNull =
     *new rt::Dynamic(rt::makeFunction([](rt::Args) { return rt::Dynamic(rt::make<display::DisplayObject>()); }, 0));
 

@@ -15,7 +15,7 @@ public:
     static rt::Dynamic& makeNull;
     static rt::Dynamic& makeImage;
 
-    ImageCharacter(const rt::String& parameter, const rt::Ref<Font>& font);
+    ImageCharacter(const rt::String& parameter, const rt::Ref<common::Font>& font);
 };
 
 }  // namespace quonda::text

@@ -4,6 +4,8 @@
 
 namespace quonda::text {
 
+using common::Font;
+
 rt::Dynamic InlineWidgets::keyCap(const rt::String& action, const rt::Dynamic& controls, bool noArrow) {
     return hooks().keyCap ? hooks().keyCap(action, controls, noArrow) : rt::Dynamic();
 }

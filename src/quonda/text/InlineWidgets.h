@@ -7,9 +7,11 @@
 #include "runtime/Ref.h"
 #include "runtime/String.h"
 
-namespace quonda::text {
-
+namespace quonda::common {
 class Font;
+}
+
+namespace quonda::text {
 
 // What inline elements need of the widgets (the ui room, above text): the key cap a key glyph
 // shows, the clickable of a link, and the windows' hue shift. The widgets fill it at their
@@ -25,7 +27,7 @@ public:
         // KeyRenderer.WIDTH, read through on every call, as a script may assign it.
         const int32_t* keyWidth = nullptr;
         // A LinkButton showing text that runs the script when clicked.
-        rt::Dynamic (*linkButton)(const rt::Ref<Font>& font, const rt::String& text, const rt::Dynamic& script,
+        rt::Dynamic (*linkButton)(const rt::Ref<common::Font>& font, const rt::String& text, const rt::Dynamic& script,
                                   int32_t size, double width) = nullptr;
         // XMLWindow.setHSV.
         void (*hueShift)(const rt::Dynamic& target, const rt::Dynamic& hsv) = nullptr;
@@ -36,7 +38,7 @@ public:
     // Null while there are no widgets.
     static rt::Dynamic keyCap(const rt::String& action, const rt::Dynamic& controls, bool noArrow);
     static double keyWidth();
-    static rt::Dynamic linkButton(const rt::Ref<Font>& font, const rt::String& text, const rt::Dynamic& script,
+    static rt::Dynamic linkButton(const rt::Ref<common::Font>& font, const rt::String& text, const rt::Dynamic& script,
                                   int32_t size, double width);
     static void hueShift(const rt::Dynamic& target, const rt::Dynamic& hsv);
 

@@ -16,6 +16,8 @@
 
 namespace quonda::text {
 
+using common::Font;
+
 // Key caps are drawn by the widgets' key renderer; while there is none the glyph keeps its
 // room in the line with an empty object.
 rt::Dynamic& KeyCharacter::makeIcon = *new rt::Dynamic(rt::makeFunction(

@@ -16,7 +16,7 @@ public:
     static rt::Dynamic& makeIcon;
 
     // controls is the observable binding table whose key the glyph shows.
-    KeyCharacter(const rt::String& parameter, const rt::Ref<Font>& font, rt::Dynamic controls);
+    KeyCharacter(const rt::String& parameter, const rt::Ref<common::Font>& font, rt::Dynamic controls);
 
     // Width of a drawn key cap: the key renderer's WIDTH, 32 while there is none.
     static double keyWidth();

@@ -22,6 +22,10 @@
 
 namespace quonda::text {
 
+using common::Character;
+using common::Font;
+using common::roundInt;
+
 rt::Dynamic& LinkCharacter::makeIcon = *new rt::Dynamic(rt::makeFunction(
     [](rt::Args a) {
         const auto arg = [&](size_t i) { return i < a.size() ? a[i] : rt::Dynamic(); };

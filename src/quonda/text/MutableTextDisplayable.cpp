@@ -17,6 +17,7 @@
 
 namespace quonda::text {
 
+using common::Font;
 using common::mutable_::Mutable;
 
 MutableTextDisplayable::MutableTextDisplayable(double width, bool multiline, int32_t alignment, bool wordWrap)
@@ -99,7 +100,7 @@ bool MutableTextDisplayable::canRender() {
     return rt::checkNotNull(text.get())->canRender();
 }
 
-void MutableTextDisplayable::render(platform::Framebuffer* g, display::Matrix2D* transform,
+void MutableTextDisplayable::render(platform::Framebuffer* g, renderer::Matrix2D* transform,
                                     renderer::ColorMatrix* colorTransform, renderer::BlendMode* blend) {
     rt::checkNotNull(text.get())->render(g, transform, colorTransform, blend);
 }

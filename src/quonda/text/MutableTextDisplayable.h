@@ -14,10 +14,13 @@ namespace quonda::event {
 class Event;
 }
 
+namespace quonda::common {
+class Font;
+}
+
 namespace quonda::text {
 
 class CharacterPlacer;
-class Font;
 class TextDisplayable;
 
 // Plain text that shows the string form of an observable value and lays itself out again
@@ -29,7 +32,7 @@ public:
     rt::Ref<common::mutable_::Mutable> mutable_;
     bool hasListener = false;
     rt::String old;
-    rt::Ref<Font> oldf;
+    rt::Ref<common::Font> oldf;
     int32_t refCount = 0;
 
     MutableTextDisplayable(double width, bool multiline, int32_t alignment = 0, bool wordWrap = true);
@@ -42,13 +45,13 @@ public:
     rt::Ref<CharacterPlacer> getPlacer() const;
     int32_t getColor() const;
     double getSize() const;
-    rt::Ref<Font> getFont() const;
+    rt::Ref<common::Font> getFont() const;
     void setColor(int32_t color);
     void setSize(int32_t size);
     void setFont(const rt::Ref<common::mutable_::Mutable>& font);
 
     bool canRender() override;
-    void render(platform::Framebuffer* g, display::Matrix2D* transform, renderer::ColorMatrix* colorTransform,
+    void render(platform::Framebuffer* g, renderer::Matrix2D* transform, renderer::ColorMatrix* colorTransform,
                 renderer::BlendMode* blend) override;
     rt::Ref<display::Rectangle2D> getBounds() override;
     void incRef(int32_t count = 1) override;

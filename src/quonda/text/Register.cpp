@@ -26,8 +26,13 @@
 
 namespace quonda::text {
 
+using common::Character;
+using common::CharacterPos;
+using common::Font;
+using common::FontManager;
+
 void registerClasses() {
-    rt::registerClass<renderer::shader::FontShader2D>();
+    rt::registerClass<text::FontShader2D>();
     rt::registerClass<Font>();
     rt::registerClass<Character>();
     rt::registerClass<LinkCharacter>();

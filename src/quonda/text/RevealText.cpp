@@ -27,6 +27,10 @@
 
 namespace quonda::text {
 
+using common::Character;
+using common::CharacterPos;
+using common::Font;
+using common::leadingFloat;
 using common::mutable_::Mutable;
 using display::DisplayObjectContainer;
 using display::Rectangle2D;

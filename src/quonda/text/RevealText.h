@@ -18,10 +18,13 @@ namespace rt {
 class IntMap;
 }
 
-namespace quonda::text {
-
+namespace quonda::common {
 class CharacterPos;
 class Font;
+}  // namespace quonda::common
+
+namespace quonda::text {
+
 class FormattedTextDisplayable;
 class TextFormat;
 
@@ -36,7 +39,8 @@ public:
     explicit Line(double bottom);
 
     void start();
-    void addCharacter(const rt::Ref<CharacterPos>& pos, const rt::Ref<Font>& font, int32_t colour, int32_t shake);
+    void addCharacter(const rt::Ref<common::CharacterPos>& pos, const rt::Ref<common::Font>& font, int32_t colour,
+                      int32_t shake);
     void finish();
     rt::Ref<display::Rectangle2D> getBounds();
 };
@@ -51,7 +55,7 @@ public:
                         double linePadding = 0);
 
     void reset() override;
-    void newLine(const rt::Ref<Font>& font, double scale) override;
+    void newLine(const rt::Ref<common::Font>& font, double scale) override;
     void advanceLine() override;
 };
 
@@ -102,7 +106,8 @@ public:
     rt::Ref<display::Rectangle2D> textBounds();
     double getLength();
     double getHeight();
-    void renderCharacter(const rt::Ref<CharacterPos>& pos, const rt::Ref<Font>& font, int32_t colour, int32_t shake);
+    void renderCharacter(const rt::Ref<common::CharacterPos>& pos, const rt::Ref<common::Font>& font, int32_t colour,
+                         int32_t shake);
 
     rt::Ref<CharacterPlacer> createPlacer(double width, bool multiline, int32_t alignment, bool wordWrap,
                                           double linePadding) override;

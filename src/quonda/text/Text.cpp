@@ -17,6 +17,10 @@
 
 namespace quonda::text {
 
+using common::Character;
+using common::CharacterPos;
+using common::Font;
+
 namespace {
 
 int32_t countOf(const rt::Ref<rt::ArrayObj>& chars) {

@@ -20,7 +20,9 @@
 
 namespace quonda::text {
 
-using renderer::shader::FontShader2D;
+using common::Font;
+using common::FontManager;
+using text::FontShader2D;
 
 TextDisplayable::TextDisplayable(double width, bool multiline, const rt::String& s, int32_t alignment, bool wordWrap)
     : size(TextFormat::SIZE) {
@@ -60,7 +62,7 @@ bool TextDisplayable::canRender() {
     return text != nullptr;
 }
 
-void TextDisplayable::render(platform::Framebuffer* target, display::Matrix2D* transform,
+void TextDisplayable::render(platform::Framebuffer* target, renderer::Matrix2D* transform,
                              renderer::ColorMatrix* colorTransform, renderer::BlendMode* blend) {
     if (!text) return;
     Font* f = font ? font->get().as<Font>() : nullptr;

@@ -34,7 +34,7 @@ public:
     rt::String getText() const { return text_; }
 
     bool canRender() override;
-    void render(platform::Framebuffer* g, display::Matrix2D* transform, renderer::ColorMatrix* colorTransform,
+    void render(platform::Framebuffer* g, renderer::Matrix2D* transform, renderer::ColorMatrix* colorTransform,
                 renderer::BlendMode* blend) override;
     rt::Ref<display::Rectangle2D> getBounds() override;
     void destroy() override;

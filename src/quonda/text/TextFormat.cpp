@@ -30,7 +30,11 @@
 
 namespace quonda::text {
 
+using common::Character;
+using common::Font;
+using common::FontManager;
 using common::mutable_::Mutable;
+using eventscript::EventHandler;
 
 int32_t TextFormat::SIZE = START_SIZE;
 int32_t TextFormat::COLOR = 0;

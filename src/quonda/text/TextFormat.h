@@ -18,10 +18,13 @@ class ObjectMap;
 class StringMap;
 }  // namespace rt
 
+namespace quonda::common {
+class Font;
+}
+
 namespace quonda::text {
 
 class CharacterPlacer;
-class Font;
 class FormattedTextHandler;
 class ScriptTextHandler;
 
@@ -78,7 +81,7 @@ public:
     FormattedTextHandler* getHandler() const;
 
     // The run of a style, made empty when missing.
-    rt::Ref<rt::ArrayObj> getArray(const rt::Ref<rt::ObjectMap>& map, const rt::Ref<Font>& font, int32_t color,
+    rt::Ref<rt::ArrayObj> getArray(const rt::Ref<rt::ObjectMap>& map, const rt::Ref<common::Font>& font, int32_t color,
                                    int32_t shake);
     static int32_t setChooseRandom(int32_t seed);
     static int32_t getChooseRandom() { return chooseRandomSeed; }

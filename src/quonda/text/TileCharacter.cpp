@@ -14,6 +14,8 @@
 
 namespace quonda::text {
 
+using common::Font;
+
 rt::Dynamic& TileCharacter::makeNull =
     *new rt::Dynamic(rt::makeFunction([](rt::Args) { return rt::Dynamic(rt::make<display::DisplayObject>()); }, 0));
 

@@ -17,7 +17,7 @@ public:
     static rt::Dynamic& makeTile;
     static rt::Dynamic& makeAnim;
 
-    TileCharacter(const rt::String& parameter, const rt::Ref<Font>& font);
+    TileCharacter(const rt::String& parameter, const rt::Ref<common::Font>& font);
 };
 
 }  // namespace quonda::text

@@ -27,6 +27,10 @@
 
 namespace quonda::text {
 
+using common::Character;
+using common::CharacterPos;
+using common::Font;
+
 namespace {
 
 // The binding table a key glyph shows: that of the text's controls, else that of the scheme

@@ -12,6 +12,10 @@
 
 namespace quonda::text {
 
+using common::Character;
+using common::CharacterPos;
+using common::Font;
+
 WrapCharacterPlacer::WrapCharacterPlacer(double width, int32_t alignment, bool wordWrap, double linePadding,
                                          bool incCharacterHeight)
     : CharacterPlacer(width, alignment, 0, incCharacterHeight), wordWrap(wordWrap), linePadding(linePadding) {}

@@ -17,12 +17,13 @@ public:
     WrapCharacterPlacer(double width, int32_t alignment = 0, bool wordWrap = true, double linePadding = 0,
                         bool incCharacterHeight = false);
 
-    rt::Ref<CharacterPos> place(const rt::Ref<Character>& glyph, int32_t previous, double scale, int32_t code) override;
+    rt::Ref<common::CharacterPos> place(const rt::Ref<common::Character>& glyph, int32_t previous, double scale,
+                                        int32_t code) override;
     double getCurrentY() override { return ty; }
     void reset() override;
     void finish() override { advanceLine(); }
-    void newLine(const rt::Ref<Font>& font, double scale) override;
-    double getLineHeight(const rt::Ref<Font>& font, double scale) override;
+    void newLine(const rt::Ref<common::Font>& font, double scale) override;
+    double getLineHeight(const rt::Ref<common::Font>& font, double scale) override;
     virtual void advanceLine();
 
     // Takes the part of the current line that must move to the next one off it.

@@ -22,6 +22,8 @@
 
 namespace quonda::tile {
 
+using eventscript::IXml;
+
 // Never destroyed, as the other registries of definitions.
 rt::Dynamic& AutoTileBitmap::bitmaps = *new rt::Dynamic();
 rt::Dynamic& AutoTileBitmap::xmls = *new rt::Dynamic();

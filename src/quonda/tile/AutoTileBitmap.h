@@ -6,7 +6,7 @@
 #include "runtime/Class.h"
 #include "runtime/Dynamic.h"
 
-namespace quonda {
+namespace quonda::eventscript {
 class IXml;
 }
 
@@ -62,9 +62,9 @@ public:
     int32_t getIdx(int32_t x, int32_t y) const;
 
     static rt::Ref<AutoTileBitmap> get(const rt::String& path, int32_t tileWidth, int32_t tileHeight = -1,
-                                       const rt::Ref<IXml>& xml = nullptr);
+                                       const rt::Ref<eventscript::IXml>& xml = nullptr);
     static rt::Ref<AutoTileBitmap> getCached(const rt::String& path);
-    static rt::Ref<IXml> getXml(const rt::String& name);
+    static rt::Ref<eventscript::IXml> getXml(const rt::String& name);
     static void reset();
 
     // The image callback: sizes the tiles and, without a frame table, cuts the grid.

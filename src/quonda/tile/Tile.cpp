@@ -23,6 +23,8 @@
 
 namespace quonda::tile {
 
+using eventscript::IXml;
+
 // Never destroyed, as the other registries of definitions.
 rt::Dynamic& Tile::tiles = *new rt::Dynamic();
 

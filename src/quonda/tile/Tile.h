@@ -15,7 +15,7 @@ class IntMap;
 class StringMap;
 }  // namespace rt
 
-namespace quonda {
+namespace quonda::eventscript {
 class IXml;
 }
 
@@ -100,7 +100,7 @@ public:
     static void setTile(const rt::String& id, const rt::String& path, const rt::Ref<platform::Xml>& element);
     static void setFromSheet(const rt::String& id, const rt::Ref<AutoTileBitmap>& sheet, int32_t column, int32_t row);
     // A "tilesheet" element: its cell size ("width", "height", else DEFAULT_SIZE) and the sheet.
-    static void loadTilesheet(const rt::String& path, const rt::Ref<IXml>& xml);
+    static void loadTilesheet(const rt::String& path, const rt::Ref<eventscript::IXml>& xml);
 
     rt::String getId() const { return id; }
     rt::String getBase() const;

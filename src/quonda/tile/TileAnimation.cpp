@@ -22,6 +22,8 @@
 
 namespace quonda::tile {
 
+using eventscript::IXml;
+
 // Never destroyed, as the other registries of definitions.
 rt::Dynamic& TileAnimation::anims = *new rt::Dynamic();
 

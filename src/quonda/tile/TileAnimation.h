@@ -13,7 +13,7 @@ namespace rt {
 class ArrayObj;
 }
 
-namespace quonda {
+namespace quonda::eventscript {
 class IXml;
 }
 
@@ -41,12 +41,12 @@ public:
     double deltaFrame = 0;
     rt::Ref<display::ColorTransform> color;
     rt::Ref<display::Transform> transform;
-    rt::Ref<IXml> xml;
+    rt::Ref<eventscript::IXml> xml;
 
     // Bound against hostile data: the most frames one animation element makes.
     static constexpr int32_t MAX_FRAMES = 1 << 16;
 
-    TileAnimation(rt::String id, rt::Ref<IXml> xml);
+    TileAnimation(rt::String id, rt::Ref<eventscript::IXml> xml);
 
     // Id -> TileAnimation; null until the first one and after reset.
     static rt::Dynamic& anims;
@@ -58,7 +58,7 @@ public:
     static void reset();
     // Stores a new animation under the id, or with "equals" the animation of that other id;
     // a repeated id is reported.
-    static void setAnimation(const rt::String& id, const rt::Ref<IXml>& xml);
+    static void setAnimation(const rt::String& id, const rt::Ref<eventscript::IXml>& xml);
 
     void addFrames(const rt::Ref<platform::Xml>& element);
     int32_t getFrameCount() const;

@@ -59,7 +59,7 @@ TileBatch::TileBatch(platform::Image* image_, rt::ArrayObj* entries, int32_t cou
     renderable->unlock();
 }
 
-void TileBatch::render(platform::Framebuffer* g, display::Matrix2D* transform, renderer::ColorMatrix* colorTransform,
+void TileBatch::render(platform::Framebuffer* g, renderer::Matrix2D* transform, renderer::ColorMatrix* colorTransform,
                        renderer::BlendMode* blend) {
     auto& g4 = rt::checkNotNull(g)->g4();
     if (!renderable || !image) return;

@@ -34,7 +34,7 @@ public:
     TileBatch(platform::Image* image, rt::ArrayObj* entries, int32_t count, double delta);
 
     bool canRender() override { return true; }
-    void render(platform::Framebuffer* g, display::Matrix2D* transform, renderer::ColorMatrix* colorTransform,
+    void render(platform::Framebuffer* g, renderer::Matrix2D* transform, renderer::ColorMatrix* colorTransform,
                 renderer::BlendMode* blend) override;
     rt::Ref<display::Rectangle2D> getBounds() override;
     void destroy() override;

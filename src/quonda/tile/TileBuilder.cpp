@@ -163,8 +163,8 @@ void TileBuilder::buildLast() {
         const double rx = r ? num(r->x) : 0, ry = r ? num(r->y) : 0, rw = r ? num(r->width) : 0,
                      rh = r ? num(r->height) : 0;
         rt::Ref<display::BitmapDisplayable> bitmap = createBitmap(lastImage.get());
-        if (!bitmap->matrix) bitmap->matrix = rt::make<display::Matrix2D>();
-        display::Matrix2D& m = *bitmap->matrix;
+        if (!bitmap->matrix) bitmap->matrix = rt::make<renderer::Matrix2D>();
+        renderer::Matrix2D& m = *bitmap->matrix;
         m.a = sx * rw * 0.5;
         m.b = 0;
         m.c = 0;

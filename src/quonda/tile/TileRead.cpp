@@ -13,6 +13,9 @@
 
 namespace quonda::tile::read {
 
+using eventscript::EventHandler;
+using eventscript::XmlPath;
+
 int32_t intText(const rt::String& text) {
     return EventHandler::parseInt(text);
 }

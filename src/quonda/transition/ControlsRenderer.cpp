@@ -23,7 +23,15 @@
 #include "runtime/ScriptException.h"
 #include "runtime/Values.h"
 
-namespace quonda::controls {
+namespace quonda::transition {
+
+using app::Application;
+using controls::AdaptiveControls;
+using controls::ControlSettings;
+using controls::ControlsHandler;
+using controls::KeyboardControls;
+using controls::KeyboardKey;
+using controls::MouseKey;
 
 namespace {
 
@@ -358,4 +366,4 @@ void SetKey::reflect(rt::ClassBuilder<SetKey>& c) {
         .method("mouse_up", &S::mouse_up);
 }
 
-}  // namespace quonda::controls
+}  // namespace quonda::transition

@@ -18,8 +18,10 @@ class Tooltip;
 }
 
 namespace quonda::controls {
-
 class ControlSettings;
+}
+
+namespace quonda::transition {
 
 // The key-binding screen's list: its items are action names, each drawn as a button with
 // the action's name and the glyph of its key. It edits a working copy of one binding table
@@ -54,7 +56,7 @@ public:
     // Shows the other device's page, from the hub's table.
     void nextDevice();
 
-    ControlSettings& table();
+    controls::ControlSettings& table();
     // Tells every row (key null) or one action's row what it shows now.
     void announce(const rt::Dynamic& key, const rt::Dynamic& value);
 };
@@ -123,4 +125,4 @@ private:
     void showPrompt();
 };
 
-}  // namespace quonda::controls
+}  // namespace quonda::transition

@@ -11,6 +11,8 @@
 
 namespace quonda::transition {
 
+using app::Application;
+
 LerpModal::LerpModal(rt::Ref<ui::Container> container_, rt::Ref<lerp::LerpSprite> sprite_, rt::Dynamic onClose_)
     : InvisibleTransition(std::move(container_)) {
     first = true;

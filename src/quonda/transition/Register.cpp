@@ -20,13 +20,13 @@ void registerClasses() {
     rt::registerClass<LerpModal>();
     rt::registerClass<FadeOut>();
     // The key-binding screen: a list of the controls, and the transition that waits for a key.
-    rt::registerClass<controls::ControlsRenderer>();
-    rt::registerClass<controls::ControlsKeyEvent>();
-    rt::registerClass<controls::KeyButton>();
-    rt::registerClass<controls::SetKey>();
+    rt::registerClass<transition::ControlsRenderer>();
+    rt::registerClass<transition::ControlsKeyEvent>();
+    rt::registerClass<transition::KeyButton>();
+    rt::registerClass<transition::SetKey>();
     ui::XMLWindow::makeControlsRenderer = [](const rt::Ref<ui::Container>& c, double w, const rt::Dynamic& skin,
                                              double padX, double padY) {
-        return rt::Dynamic(rt::make<controls::ControlsRenderer>(c, w, skin, padX, padY));
+        return rt::Dynamic(rt::make<transition::ControlsRenderer>(c, w, skin, padX, padY));
     };
 }
 

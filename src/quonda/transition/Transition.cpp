@@ -12,6 +12,8 @@
 
 namespace quonda::transition {
 
+using app::Application;
+
 namespace {
 
 // The game's application base, which names the layers, sits above this library: it is

@@ -73,7 +73,7 @@ void AlphaDisplayable::decRef(int32_t count) {
     inner()->decRef(count);
 }
 
-void AlphaDisplayable::render(platform::Framebuffer* g, display::Matrix2D* transform,
+void AlphaDisplayable::render(platform::Framebuffer* g, renderer::Matrix2D* transform,
                               renderer::ColorMatrix* colorTransform, renderer::BlendMode* blend) {
     const display::DrawableNesting nesting;
     const rt::Ref<common::mutable_::Mutable> value = rt::checkNotNull(alpha);

@@ -36,7 +36,7 @@ public:
     AlphaDisplayable(rt::Dynamic disp, rt::Ref<common::mutable_::Mutable> alpha);
 
     bool canRender() override;
-    void render(platform::Framebuffer* g, display::Matrix2D* transform, renderer::ColorMatrix* colorTransform,
+    void render(platform::Framebuffer* g, renderer::Matrix2D* transform, renderer::ColorMatrix* colorTransform,
                 renderer::BlendMode* blend) override;
     rt::Ref<display::Rectangle2D> getBounds() override;
     void incRef(int32_t count = 1) override;

@@ -13,6 +13,7 @@
 namespace quonda::ui {
 
 using common::mutable_::Static;
+using data::ModHandler;
 
 namespace {
 

@@ -8,8 +8,10 @@
 
 namespace quonda::ui {
 
-rt::Ref<display::Point2D>& Clickable::point() {
-    static rt::Ref<display::Point2D>& p = *new rt::Ref<display::Point2D>(rt::make<display::Point2D>());
+using app::Application;
+
+rt::Ref<renderer::Point2D>& Clickable::point() {
+    static rt::Ref<renderer::Point2D>& p = *new rt::Ref<renderer::Point2D>(rt::make<renderer::Point2D>());
     return p;
 }
 
@@ -31,8 +33,8 @@ bool Clickable::onMove(int32_t, int32_t) {
 }
 
 bool Clickable::containsPoint(double x, double y) {
-    rt::Ref<display::Point2D>& p = point();
-    if (!p) p = rt::make<display::Point2D>();
+    rt::Ref<renderer::Point2D>& p = point();
+    if (!p) p = rt::make<renderer::Point2D>();
     p->x = x;
     p->y = y;
     rt::Ref<Application> app = Application::getInstance();
@@ -67,7 +69,7 @@ void Clickable::reflect(rt::ClassBuilder<Clickable>& c) {
         .method("onPress", &Clickable::onPress)
         .method("onMove", &Clickable::onMove)
         .staticProperty(
-            "point", +[] { return point(); }, +[](rt::Ref<display::Point2D> p) { point() = std::move(p); });
+            "point", +[] { return point(); }, +[](rt::Ref<renderer::Point2D> p) { point() = std::move(p); });
 }
 
 }  // namespace quonda::ui

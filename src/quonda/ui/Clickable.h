@@ -20,7 +20,7 @@ public:
     bool clickOnSelect = false;
 
     // The scratch point of every hit test, so that a test allocates nothing.
-    static rt::Ref<display::Point2D>& point();
+    static rt::Ref<renderer::Point2D>& point();
 
     Clickable(display::Displayable* displayable, double width, double height);
 

@@ -21,6 +21,8 @@
 
 namespace quonda::ui {
 
+using app::Application;
+
 namespace {
 
 const char* const kTap = "tap";

@@ -16,6 +16,8 @@
 
 namespace quonda::ui {
 
+using app::Application;
+
 namespace {
 
 constexpr double kInfinity = std::numeric_limits<double>::infinity();
@@ -32,8 +34,8 @@ rt::Ref<common::Bounds2D_Float>& ClickableList::bounds() {
     return b;
 }
 
-rt::Ref<display::Point2D>& ClickableList::point() {
-    static rt::Ref<display::Point2D>& p = *new rt::Ref<display::Point2D>(rt::make<display::Point2D>());
+rt::Ref<renderer::Point2D>& ClickableList::point() {
+    static rt::Ref<renderer::Point2D>& p = *new rt::Ref<renderer::Point2D>(rt::make<renderer::Point2D>());
     return p;
 }
 
@@ -113,8 +115,8 @@ rt::Ref<common::Bounds2D_Float> ClickableList::makeBounds(const rt::Ref<Clickabl
     const common::Bounds2D_Float* own = rt::checkNotNull(c->bounds.get());
     rt::Ref<Application> app = Application::getInstance();
     rt::checkNotNull(app.get());
-    rt::Ref<display::Point2D>& p = point();
-    if (!p) p = rt::make<display::Point2D>();
+    rt::Ref<renderer::Point2D>& p = point();
+    if (!p) p = rt::make<renderer::Point2D>();
     rt::Ref<common::Bounds2D_Float>& out = bounds();
     if (!out) out = rt::make<common::Bounds2D_Float>(0, 0, 0, 0);
     const double maxX = own->max_x, maxY = own->max_y;
@@ -228,7 +230,7 @@ void ClickableList::reflect(rt::ClassBuilder<ClickableList>& c) {
         .staticProperty(
             "bounds", +[] { return bounds(); }, +[](rt::Ref<common::Bounds2D_Float> b) { bounds() = std::move(b); })
         .staticProperty(
-            "point", +[] { return point(); }, +[](rt::Ref<display::Point2D> p) { point() = std::move(p); })
+            "point", +[] { return point(); }, +[](rt::Ref<renderer::Point2D> p) { point() = std::move(p); })
         .staticMethod("makeBounds", &L::makeBounds)
         .staticMethod("dist", &L::dist)
         .staticMethod("computeScore", &L::computeScore);

@@ -31,7 +31,7 @@ public:
 
     // Scratch box and point shared by every list; makeBounds returns the box itself.
     static rt::Ref<common::Bounds2D_Float>& bounds();
-    static rt::Ref<display::Point2D>& point();
+    static rt::Ref<renderer::Point2D>& point();
 
     ClickableList();
 

@@ -19,6 +19,8 @@
 
 namespace quonda::ui {
 
+using app::Application;
+
 namespace {
 
 void announceWindow(const char* type, rt::RefObj* self) {
@@ -80,9 +82,9 @@ void ClickableSprite::destroy(event::Event* e) {
 }
 
 bool ClickableSprite::inBounds(double x, double y) {
-    const display::Point2D* s = rt::checkNotNull(size.get());
+    const renderer::Point2D* s = rt::checkNotNull(size.get());
     rt::Ref<Application> app = Application::getInstance();
-    auto p = rt::make<display::Point2D>(x, y);
+    auto p = rt::make<renderer::Point2D>(x, y);
     rt::checkNotNull(app.get())->stageToRoot(p.get(), false);
     globalToLocal(p.get(), false);
     // The same margin as a window's: a press that near the menu still counts as on it.

@@ -22,7 +22,7 @@ public:
     // Hears the pointer: the keyboard scheme or the adaptive front, not a pad.
     bool mouse = false;
     // Hit area in local units for presses outside the menu; null: none are detected.
-    rt::Ref<display::Point2D> size;
+    rt::Ref<renderer::Point2D> size;
 
     explicit ClickableSprite(const rt::Ref<Container>& container);
 

@@ -17,6 +17,8 @@
 
 namespace quonda::ui {
 
+using app::Application;
+
 int32_t ClickableWindow::PAD = 32;
 
 namespace {
@@ -39,7 +41,7 @@ std::vector<rt::Ref<Clickable>> elementsOf(const rt::Ref<ClickableHandler>& h) {
 }  // namespace
 
 // The handler exists before the window part, as the window's listener.
-ClickableWindow::ClickableWindow(rt::Ref<Container> container_, rt::Ref<display::Point2D> size_,
+ClickableWindow::ClickableWindow(rt::Ref<Container> container_, rt::Ref<renderer::Point2D> size_,
                                  display::Displayable* displayable, bool modal_, bool darken_, bool animate,
                                  double halign_, double valign_, rt::Ref<ClickableList> list)
     : Window(std::move(container_), std::move(size_), displayable, modal_, darken_, animate, halign_, valign_) {
@@ -60,10 +62,10 @@ void ClickableWindow::destroy(event::Event* e) {
 
 bool ClickableWindow::inBounds(double x, double y) {
     rt::Ref<Application> app = Application::getInstance();
-    auto p = rt::make<display::Point2D>(x, y);
+    auto p = rt::make<renderer::Point2D>(x, y);
     rt::checkNotNull(app.get())->stageToRoot(p.get(), false);
     globalToLocal(p.get(), false);
-    const display::Point2D* s = rt::checkNotNull(size.get());
+    const renderer::Point2D* s = rt::checkNotNull(size.get());
     const double pad = PAD;
     return -pad <= p->x && p->x <= s->x + pad && -pad <= p->y && p->y <= s->y + pad;
 }
@@ -128,7 +130,7 @@ void ClickableWindow::reflect(rt::ClassBuilder<ClickableWindow>& c) {
     using W = ClickableWindow;
     c.name("com.brellwick.quonda.ui.ClickableWindow")
         .parent<Window>()
-        .ctor<rt::Ref<Container>, rt::Ref<display::Point2D>, display::Displayable*, bool, bool, bool, double, double,
+        .ctor<rt::Ref<Container>, rt::Ref<renderer::Point2D>, display::Displayable*, bool, bool, bool, double, double,
               rt::Ref<ClickableList>>({rt::Dynamic(true), rt::Dynamic(true), rt::Dynamic(true), rt::Dynamic(0.5),
                                        rt::Dynamic(0.5), rt::Dynamic()})
         .staticField("PAD", &ClickableWindow::PAD)

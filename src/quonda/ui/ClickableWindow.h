@@ -24,7 +24,7 @@ public:
 
     rt::Ref<ClickableHandler> clickables;
 
-    explicit ClickableWindow(rt::Ref<Container> container, rt::Ref<display::Point2D> size = nullptr,
+    explicit ClickableWindow(rt::Ref<Container> container, rt::Ref<renderer::Point2D> size = nullptr,
                              display::Displayable* displayable = nullptr, bool modal = true, bool darken = true,
                              bool animate = true, double halign = 0.5, double valign = 0.5,
                              rt::Ref<ClickableList> list = nullptr);

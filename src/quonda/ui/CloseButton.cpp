@@ -10,6 +10,8 @@
 
 namespace quonda::ui {
 
+using data::ModHandler;
+
 double CloseButton::OFFSET = 0;
 
 rt::Ref<common::mutable_::Mutable>& CloseButton::CLOSE_TEXT() {

@@ -21,13 +21,15 @@
 
 namespace quonda::ui {
 
-rt::Ref<display::Point2D> ContainerSprite::point;
+using app::Application;
+
+rt::Ref<renderer::Point2D> ContainerSprite::point;
 
 namespace {
 
 // The matrix getRootBounds reuses.
-rt::Ref<display::Matrix2D>& scratchMatrix() {
-    static rt::Ref<display::Matrix2D> m = rt::make<display::Matrix2D>();
+rt::Ref<renderer::Matrix2D>& scratchMatrix() {
+    static rt::Ref<renderer::Matrix2D> m = rt::make<renderer::Matrix2D>();
     return m;
 }
 
@@ -54,15 +56,15 @@ void closeRefusing(ClickableWindow& window) {
 
 ContainerSprite::ContainerSprite(rt::Ref<controls::IControls> controls_, double width, double height)
     : DisplayObjectContainer(nullptr), _width(width), _height(height), controls(std::move(controls_)) {
-    if (!point) point = rt::make<display::Point2D>(0, 0);
+    if (!point) point = rt::make<renderer::Point2D>(0, 0);
 }
 
 void ContainerSprite::getRootBounds(display::Rectangle2D* rect) {
     rt::checkNotNull(rect);
-    if (!point) point = rt::make<display::Point2D>(0, 0);
-    display::Matrix2D& m = *scratchMatrix();
+    if (!point) point = rt::make<renderer::Point2D>(0, 0);
+    renderer::Matrix2D& m = *scratchMatrix();
     rt::checkNotNull(transform.get())->writeMatrix(m);
-    display::Point2D& p = *point;
+    renderer::Point2D& p = *point;
     p.x = 0;
     p.y = 0;
     const double x0 = m.a * p.x + m.c * p.y + m.tx, y0 = m.b * p.x + m.d * p.y + m.ty;

@@ -16,7 +16,7 @@ class ContainerSprite : public display::DisplayObjectContainer, public Container
     RT_CLASS(ContainerSprite)
 public:
     // Scratch point of getRootBounds, which thus allocates nothing.
-    static rt::Ref<display::Point2D> point;
+    static rt::Ref<renderer::Point2D> point;
     // The highest layer addDisplay makes: a layer number from data cannot make the region
     // build containers without end.
     static constexpr int32_t MAX_LAYER = 15;

@@ -31,6 +31,7 @@
 
 namespace quonda::ui {
 
+using app::Application;
 using common::mutable_::Mutable;
 
 struct CountWindow::Layout {
@@ -72,7 +73,7 @@ CountWindow::CountWindow(rt::Ref<Container> container_, rt::Dynamic ui, rt::Dyna
 
 CountWindow::CountWindow(rt::Ref<Container> container_, rt::Dynamic, rt::Dynamic, int32_t max, rt::Dynamic onComplete_,
                          rt::Ref<rt::ArrayObj> costs_, Layout l)
-    : ClickableWindow(container_, rt::make<display::Point2D>(WIDTH, l.height), l.background.as<display::Displayable>(),
+    : ClickableWindow(container_, rt::make<renderer::Point2D>(WIDTH, l.height), l.background.as<display::Displayable>(),
                       true, false, true, 0.5, 0.5, nullptr) {
     onComplete = std::move(onComplete_);
     if (l.title) addChild(l.title.get());

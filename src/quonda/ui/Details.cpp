@@ -18,8 +18,10 @@
 
 namespace quonda::ui {
 
-rt::Ref<display::Point2D>& Details::point() {
-    static rt::Ref<display::Point2D>* kept = new rt::Ref<display::Point2D>(rt::make<display::Point2D>());
+using data::ModHandler;
+
+rt::Ref<renderer::Point2D>& Details::point() {
+    static rt::Ref<renderer::Point2D>* kept = new rt::Ref<renderer::Point2D>(rt::make<renderer::Point2D>());
     return *kept;
 }
 
@@ -66,7 +68,7 @@ void Details::setInfo(const rt::Dynamic& info_, const rt::Dynamic& additional) {
 void Details::keepInside() {
     auto* region = dynamic_cast<display::DisplayObject*>(container.get());
     if (!region || !parent || !parent->stage) return;
-    display::Point2D& p = *point();
+    renderer::Point2D& p = *point();
     auto toRegion = [&](double x) {
         p.x = x;
         p.y = 0;

@@ -5,7 +5,7 @@
 #include "quonda/display/DisplayObjectContainer.h"
 #include "runtime/Class.h"
 
-namespace quonda::display {
+namespace quonda::renderer {
 class Point2D;
 }
 
@@ -21,7 +21,7 @@ class Details : public display::DisplayObjectContainer {
     RT_CLASS(Details)
 public:
     static constexpr int32_t PAD = 4;
-    static rt::Ref<display::Point2D>& point();
+    static rt::Ref<renderer::Point2D>& point();
 
     int32_t width = 0;
     int32_t height = 0;

@@ -17,7 +17,7 @@ public:
 
     // False: display nodes skip it.
     bool canRender() override { return false; }
-    void render(platform::Framebuffer*, display::Matrix2D*, renderer::ColorMatrix*, renderer::BlendMode*) override {}
+    void render(platform::Framebuffer*, renderer::Matrix2D*, renderer::ColorMatrix*, renderer::BlendMode*) override {}
     // bounds itself, not a copy.
     rt::Ref<display::Rectangle2D> getBounds() override;
     void incRef(int32_t = 1) override {}

@@ -35,7 +35,7 @@ int32_t inputCharCount(const rt::String& s) {
     return n;
 }
 
-rt::String inputFieldText(text::TextField* field) {
+rt::String inputFieldText(ui::TextField* field) {
     const rt::Dynamic v = rt::checkNotNull(rt::checkNotNull(field)->mutable_.get())->get();
     return v.isNull() ? rt::String() : rt::toText(v);
 }
@@ -52,8 +52,8 @@ InputOption::InputOption(const rt::Ref<Container>& container, const display::Int
                          const rt::String& section, const rt::Ref<StringValue>& value_, double x, double y,
                          double width, double split, const rt::Dynamic& ui)
     : StringButton(handler_, inputValueOf(value_)->getLabel(section), rt::checkNotNull(value_.get())->id, x, y, split - 4, -1, ui) {
-    input = rt::make<text::TextField>(rt::Dynamic(container), width - split, value_->getValue(), 0, -1, 0xFFFFFF,
-                                      0x66000000, nullptr, value_->maxLength());
+    input = rt::make<ui::TextField>(rt::Dynamic(container), width - split, value_->getValue(), 0, -1, 0xFFFFFF,
+                                    0x66000000, nullptr, value_->maxLength());
     // A child before anything below can fail: a row that fails to build takes its
     // children apart, and the field holds a callback bound to the row.
     addChild(input.get());
@@ -64,7 +64,7 @@ InputOption::InputOption(const rt::Ref<Container>& container, const display::Int
 }
 
 void InputOption::focusAll() {
-    text::TextField* field = rt::checkNotNull(input.get());
+    ui::TextField* field = rt::checkNotNull(input.get());
     field->onClick();
     field->cursor = field->cursor_end = 0;
     field->updateCursor();
@@ -87,7 +87,7 @@ bool InputOption::onClick() {
 
 bool InputOption::setValue(const rt::String& s) {
     rt::Ref<InputOption> keep(this);
-    text::TextField* field = rt::checkNotNull(input.get());
+    ui::TextField* field = rt::checkNotNull(input.get());
     Mutable* shown = rt::checkNotNull(field->mutable_.get());
     if (!dynamicStringDiffers(shown->get(), s)) return false;
     shown->set(s.isNull() ? rt::Dynamic() : rt::Dynamic(s));
@@ -98,7 +98,7 @@ bool InputOption::setValue(const rt::String& s) {
 
 void InputOption::updateValue(const rt::Dynamic& e) {
     rt::Ref<InputOption> keep(this);
-    text::TextField* field = rt::checkNotNull(input.get());
+    ui::TextField* field = rt::checkNotNull(input.get());
     rt::checkNotNull(value.get())->setValue(inputFieldText(field));
     auto* ev = e.as<event::ObjectEvent>();
     if (ev && ev->object.isBool() && ev->object.asBool()) field->clearFocus();

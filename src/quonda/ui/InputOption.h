@@ -2,7 +2,7 @@
 
 #include "quonda/ui/StringButton.h"
 
-namespace quonda::text {
+namespace quonda::ui {
 class TextField;
 }
 
@@ -18,7 +18,7 @@ class StringValue;
 class InputOption : public StringButton {
     RT_CLASS(InputOption)
 public:
-    rt::Ref<text::TextField> input;
+    rt::Ref<ui::TextField> input;
     rt::Ref<StringValue> value;
 
     InputOption(const rt::Ref<Container>& container, const display::InterfaceRef<ItemHandler>& handler,

@@ -8,6 +8,8 @@
 
 namespace quonda::ui {
 
+using app::Application;
+
 InvokeLater::InvokeLater(rt::Dynamic onComplete_, double frames_, bool paused) : onComplete(std::move(onComplete_)) {
     frames = frames_;
     rt::Ref<Application> app = Application::getInstance();

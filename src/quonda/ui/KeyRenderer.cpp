@@ -115,7 +115,7 @@ void KeyRenderer::makeNone() {
     const rt::Dynamic text = common::Lang::getText(rt::String("common"), rt::String("none"));
     auto* observed = text.as<common::mutable_::Mutable>();
     double size = half;
-    if (rt::Ref<text::Font> font = none->getFont(); font && observed) {
+    if (rt::Ref<common::Font> font = none->getFont(); font && observed) {
         const rt::Dynamic current = observed->get();
         const double width = font->stringWidth(current.isNull() ? rt::String("") : rt::toText(current));
         if (width > 0) size = std::min(half, nearest(0.75 * tile * font->size / width));

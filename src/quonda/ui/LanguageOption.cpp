@@ -19,6 +19,8 @@ namespace quonda::ui {
 
 using common::Lang;
 using common::mutable_::Mutable;
+using data::ModHandler;
+using data::ModInfo;
 
 namespace {
 

@@ -13,6 +13,8 @@
 
 namespace quonda::ui {
 
+using eventscript::EventHandler;
+
 int32_t LinkButton::HOVER = 0xFFFFFF;
 int32_t LinkButton::UNHOVER = 0x999999;
 
@@ -24,8 +26,8 @@ rt::Ref<controls::IControls> adaptiveControls() {
 }
 
 // The height of one line of the font at the asked text size; a font without a size has none.
-double lineHeightAt(const rt::Ref<text::Font>& font, int32_t size) {
-    const text::Font& f = *rt::checkNotNull(font.get());
+double lineHeightAt(const rt::Ref<common::Font>& font, int32_t size) {
+    const common::Font& f = *rt::checkNotNull(font.get());
     return f.size != 0 ? size * f.lineHeight / f.size : 0;
 }
 
@@ -35,8 +37,8 @@ double channel(int32_t color, int shift) {
 
 }  // namespace
 
-LinkButton::LinkButton(const rt::Ref<text::Font>& font, const rt::String& text, const rt::Dynamic& expr_, int32_t size,
-                       double width)
+LinkButton::LinkButton(const rt::Ref<common::Font>& font, const rt::String& text, const rt::Dynamic& expr_,
+                       int32_t size, double width)
     : StaticButton(adaptiveControls(), 0, 0, width, lineHeightAt(font, size), rt::Dynamic(), nullptr) {
     expr = expr_;
     const double height = lineHeightAt(font, size);
@@ -74,7 +76,7 @@ void LinkButton::reflect(rt::ClassBuilder<LinkButton>& c) {
     using B = LinkButton;
     c.name("com.brellwick.quonda.ui.LinkButton")
         .parent<StaticButton>()
-        .ctor<rt::Ref<text::Font>, rt::String, rt::Dynamic, int32_t, double>()
+        .ctor<rt::Ref<common::Font>, rt::String, rt::Dynamic, int32_t, double>()
         .field("expr", &B::expr)
         .field("vars", &B::vars)
         .method("lerpColor", &B::lerpColor)

@@ -7,7 +7,7 @@
 #include "runtime/Dynamic.h"
 #include "runtime/StringMap.h"
 
-namespace quonda::text {
+namespace quonda::common {
 class Font;
 }
 
@@ -25,7 +25,7 @@ public:
     rt::Dynamic expr;
     rt::Ref<rt::StringMap> vars;
 
-    LinkButton(const rt::Ref<text::Font>& font, const rt::String& text, const rt::Dynamic& expr, int32_t size,
+    LinkButton(const rt::Ref<common::Font>& font, const rt::String& text, const rt::Dynamic& expr, int32_t size,
                double width);
 
     void lerpColor(bool hover);

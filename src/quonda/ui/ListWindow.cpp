@@ -26,7 +26,7 @@ ListWindow::ListWindow(rt::Ref<Container> container_, const rt::Dynamic& ui,
                        const display::InterfaceRef<ListItemRenderer>& renderer, int32_t rows, int32_t cols,
                        bool darken_, bool animate, bool closeButton, double halign_, double valign_)
     : ClickableWindow(std::move(container_),
-                      rt::make<display::Point2D>(cellsWidth(renderer, cols), cellsHeight(renderer, rows)),
+                      rt::make<renderer::Point2D>(cellsWidth(renderer, cols), cellsHeight(renderer, rows)),
                       DrawableFactory::createFrom(ui, cellsWidth(renderer, cols), cellsHeight(renderer, rows))
                           .as<display::Displayable>(),
                       true, darken_, animate, halign_, valign_) {

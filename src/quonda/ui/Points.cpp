@@ -22,6 +22,7 @@
 
 namespace quonda::ui {
 
+using app::Application;
 using common::mutable_::Mutable;
 
 namespace {
@@ -35,8 +36,8 @@ int32_t pointsPipAt(double x, double spacing) {
 
 }  // namespace
 
-rt::Ref<display::Point2D>& Points::point() {
-    static auto* kept = new rt::Ref<display::Point2D>();
+rt::Ref<renderer::Point2D>& Points::point() {
+    static auto* kept = new rt::Ref<renderer::Point2D>();
     return *kept;
 }
 
@@ -116,8 +117,8 @@ void Points::listenActions(bool on) {
 bool Points::localPointer(event::Event* e, double& x, double& y) {
     auto* te = dynamic_cast<event::TEvent*>(e);
     if (!te) return false;
-    rt::Ref<display::Point2D>& p = point();
-    if (!p) p = rt::make<display::Point2D>();
+    rt::Ref<renderer::Point2D>& p = point();
+    if (!p) p = rt::make<renderer::Point2D>();
     p->set(te->stageX, te->stageY);
     if (rt::Ref<Application> app = Application::getInstance()) app->stageToRoot(p.get(), false);
     globalToLocal(p.get(), false);

@@ -12,7 +12,7 @@ class Mutable;
 namespace quonda::controls {
 class IControls;
 }
-namespace quonda::display {
+namespace quonda::renderer {
 class Point2D;
 }
 
@@ -40,7 +40,7 @@ public:
     rt::Ref<PointsDisplay> display;
     bool pressed = false;
 
-    static rt::Ref<display::Point2D>& point();
+    static rt::Ref<renderer::Point2D>& point();
 
     Points(const rt::Ref<Container>& container, const rt::Ref<IntValue>& value, const rt::Dynamic& updateValue,
            const rt::Dynamic& off, const rt::Dynamic& on, double spacing);

@@ -11,6 +11,9 @@
 
 namespace quonda::ui {
 
+using app::Application;
+using data::ModHandler;
+
 namespace {
 const rt::String& loaded() {
     static const rt::String s("loaded");

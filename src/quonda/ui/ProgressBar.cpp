@@ -51,9 +51,9 @@ ProgressBar::ProgressBar(double width, double height, const rt::Dynamic& skinVal
                          bool background, bool vertical_)
     : DisplayObjectContainer(nullptr) {
     const display::InterfaceRef<ProgressBarFactory> skin = skinOf(skinValue);
-    rt::Ref<display::Matrix2D> turn;
+    rt::Ref<renderer::Matrix2D> turn;
     if (vertical_) {
-        turn = rt::make<display::Matrix2D>(1, 0, 0, 1, 0, height);
+        turn = rt::make<renderer::Matrix2D>(1, 0, 0, 1, 0, height);
         turn->rotate(std::numbers::pi / 2);
     }
     const double along = vertical_ ? height : width;

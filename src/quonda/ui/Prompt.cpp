@@ -26,6 +26,7 @@
 namespace quonda::ui {
 
 using common::mutable_::Mutable;
+using data::ModHandler;
 
 int32_t Prompt::WIDTH = 500;
 int32_t Prompt::BWIDTH = 200;
@@ -84,7 +85,7 @@ Prompt::Prompt(rt::Ref<Container> container_, rt::Dynamic message, rt::Dynamic o
 Prompt::Prompt(rt::Ref<Container> container_, Layout l, rt::Dynamic onAccept_, rt::Dynamic onDecline, bool closeButton,
                rt::Dynamic cancelAction, double halign_, double valign_, bool focusNo, rt::Dynamic yesLabel,
                rt::Dynamic noLabel)
-    : ClickableWindow(std::move(container_), rt::make<display::Point2D>(WIDTH, l.height),
+    : ClickableWindow(std::move(container_), rt::make<renderer::Point2D>(WIDTH, l.height),
                       l.background.as<display::Displayable>(), true, true, true, halign_, valign_, nullptr) {
     // Every part is made before any is added, so a part that fails leaves no child behind.
     const rt::Dynamic closeWindow = rt::bindMethod(static_cast<Window*>(this), &Window::close);

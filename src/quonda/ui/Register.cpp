@@ -52,6 +52,8 @@
 
 namespace quonda::ui {
 
+using data::SkinMakers;
+
 namespace {
 
 // The skins the data loader, a room below, reads from data files and keeps as fallbacks.
@@ -109,7 +111,7 @@ void fillLowerSeams() {
              return rt::Dynamic(rt::make<KeyRenderer>(action, controls.asRef<common::mutable_::Mutable>(), noArrow));
          },
          &KeyRenderer::WIDTH,
-         +[](const rt::Ref<text::Font>& font, const rt::String& text, const rt::Dynamic& script, int32_t size,
+         +[](const rt::Ref<common::Font>& font, const rt::String& text, const rt::Dynamic& script, int32_t size,
              double width) { return rt::Dynamic(rt::make<LinkButton>(font, text, script, size, width)); },
          &XMLWindow::setHSV});
 }
@@ -139,7 +141,7 @@ void registerClasses() {
     rt::registerClass<Container>();
     rt::registerClass<InvokeLater>();
     rt::registerClass<Clickable>();
-    rt::registerClass<text::TextField>();
+    rt::registerClass<ui::TextField>();
     rt::registerClass<ClickableList>();
     rt::registerClass<ClickableHandler>();
     rt::registerClass<TouchAdapter>();

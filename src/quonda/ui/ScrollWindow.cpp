@@ -36,7 +36,7 @@ void ScrollWindow::buildList(const rt::Dynamic& ui, const display::InterfaceRef<
     list = rt::make<scroll::ScrollList>(container, items, renderer, rows, cols, scrollUI);
     list->set_x(PAD);
     list->set_y(pad_top);
-    size = rt::make<display::Point2D>(getWidth(), getHeight());
+    size = rt::make<renderer::Point2D>(getWidth(), getHeight());
     const rt::Dynamic background = makeDrawable(ui);
     set_displayable(background.as<display::Displayable>());
     place(animate);
@@ -77,7 +77,7 @@ void ScrollWindow::switchList(const rt::Ref<scroll::ListGrid>& grid) {
     rt::Ref<ScrollWindow> keep(this);
     rt::Ref<scroll::ScrollList> l(rt::checkNotNull(list.get()));
     if (l->isCurrent(grid)) return;
-    rt::Ref<display::Point2D> point = scroll::ScrollList::preSwitch(clickables);
+    rt::Ref<renderer::Point2D> point = scroll::ScrollList::preSwitch(clickables);
     l->switchList(grid);
     if (point) {
         auto e = rt::make<event::TEvent>(rt::String(""), 0, point->x, point->y, 0);

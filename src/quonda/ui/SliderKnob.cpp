@@ -19,13 +19,15 @@
 
 namespace quonda::ui {
 
+using app::Application;
+
 namespace {
 constexpr const char* kActions[] = {"tap", "press", "release"};
 }
 
-rt::Ref<display::Point2D>& SliderKnob::point() {
-    static rt::Ref<display::Point2D>* kept = new rt::Ref<display::Point2D>();
-    if (!*kept) *kept = rt::make<display::Point2D>();
+rt::Ref<renderer::Point2D>& SliderKnob::point() {
+    static rt::Ref<renderer::Point2D>* kept = new rt::Ref<renderer::Point2D>();
+    if (!*kept) *kept = rt::make<renderer::Point2D>();
     return *kept;
 }
 
@@ -75,10 +77,10 @@ void SliderKnob::destroy(event::Event* e) {
         app->removeEventListener(rt::String("enterFrame"), rt::bindMethod(this, &SliderKnob::checkRepeat));
 }
 
-rt::Ref<display::Point2D> SliderKnob::local(event::Event* e) {
+rt::Ref<renderer::Point2D> SliderKnob::local(event::Event* e) {
     auto* te = dynamic_cast<event::TEvent*>(e);
     if (!te) return nullptr;
-    display::Point2D& p = *point();
+    renderer::Point2D& p = *point();
     p.x = te->stageX;
     p.y = te->stageY;
     if (rt::Ref<Application> app = Application::getInstance()) app->stageToRoot(&p, false);
@@ -103,7 +105,7 @@ void SliderKnob::setModal(bool on) {
 void SliderKnob::down(event::Event* e) {
     if (!visible) return;
     rt::Ref<SliderKnob> keep(this);
-    rt::Ref<display::Point2D> p = local(e);
+    rt::Ref<renderer::Point2D> p = local(e);
     if (!p || !inScrollBounds(p.get())) return;
     pressed = p;
     downX = inBounds(p.get()) ? get_x() : std::numeric_limits<double>::quiet_NaN();
@@ -116,7 +118,7 @@ void SliderKnob::down(event::Event* e) {
 void SliderKnob::move(event::Event* e) {
     if (!visible) return;
     rt::Ref<SliderKnob> keep(this);
-    rt::Ref<display::Point2D> p = local(e);
+    rt::Ref<renderer::Point2D> p = local(e);
     if (!p) return;
     if (pressed) {
         e->cancel();
@@ -165,13 +167,13 @@ void SliderKnob::updateBar() {
     bar->setKnobPos(target);
 }
 
-bool SliderKnob::inBounds(display::Point2D* p, double pad) {
+bool SliderKnob::inBounds(renderer::Point2D* p, double pad) {
     rt::checkNotNull(p);
     const double x = get_x(), y = get_y();
     return x <= p->x && p->x <= x + getWidth() && y <= p->y && p->y <= y + bar->getHeight() + pad;
 }
 
-bool SliderKnob::inScrollBounds(display::Point2D* p, double pad) {
+bool SliderKnob::inScrollBounds(renderer::Point2D* p, double pad) {
     rt::checkNotNull(p);
     return 0 <= p->x && p->x <= bar->_width && 0 <= p->y && p->y <= bar->getHeight() + pad;
 }

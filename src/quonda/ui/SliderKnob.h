@@ -19,13 +19,13 @@ class SliderKnob : public lerp::LerpSprite {
 public:
     static constexpr double KNOB = 1.0, KNOBPRESS = 0.5, KNOBHOVER = 0.7;
     static constexpr int32_t REPEAT = 5, REPEAT_WAIT = 20, MAX_MOVE = 20, FUZZY = 0;
-    static rt::Ref<display::Point2D>& point();
+    static rt::Ref<renderer::Point2D>& point();
 
     rt::Ref<Slider> bar;
     rt::Ref<controls::IControls> controls;
     bool mouse = false;
     double repeat_ct;
-    rt::Ref<display::Point2D> pressed;
+    rt::Ref<renderer::Point2D> pressed;
     bool hovered = false;
     double downX = 0;
 
@@ -39,13 +39,13 @@ public:
     void up(event::Event* e);
     void checkRepeat(event::Event* e);
     void updateBar();
-    bool inBounds(display::Point2D* p, double pad = 0);
-    bool inScrollBounds(display::Point2D* p, double pad = 0);
+    bool inBounds(renderer::Point2D* p, double pad = 0);
+    bool inScrollBounds(renderer::Point2D* p, double pad = 0);
     void modal(const rt::Dynamic& e);
 
 private:
     // The pointer's place in the slider's coordinates, or null for another event.
-    rt::Ref<display::Point2D> local(event::Event* e);
+    rt::Ref<renderer::Point2D> local(event::Event* e);
     void darken(double to);
     void setModal(bool on);
 };

@@ -18,6 +18,8 @@
 
 namespace quonda::ui {
 
+using data::ModHandler;
+
 namespace {
 
 rt::Ref<FloatValue> sliderValueOf(const rt::Ref<FloatValue>& v) {

@@ -23,7 +23,9 @@
 
 namespace quonda::ui {
 
+using app::Application;
 using common::mutable_::Mutable;
+using data::ModHandler;
 
 double Spinner::BUTTON_W = 30;
 double Spinner::PAD = 8;
@@ -139,7 +141,7 @@ void MyTextField::onUp(bool isUp) {
 void MyTextField::reflect(rt::ClassBuilder<MyTextField>& c) {
     using F = MyTextField;
     c.name("com.brellwick.quonda.ui._Spinner.MyTextField")
-        .parent<text::TextField>()
+        .parent<ui::TextField>()
         .ctor<rt::Ref<Spinner>, rt::Dynamic, double, int32_t>()
         .field("spinner", &F::spinner)
         .method("gainFocus", &F::gainFocus)

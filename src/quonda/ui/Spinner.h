@@ -24,7 +24,7 @@ class StaticButton;
 // The spinner's number field: the spinner follows what is typed (clamped, the text left as
 // typed), and Enter or leaving the field shows the spinner's value again; Enter also
 // confirms. The Up and Down arrow keys spin.
-class MyTextField : public text::TextField {
+class MyTextField : public ui::TextField {
     RT_CLASS(MyTextField)
 public:
     rt::Ref<Spinner> spinner;

@@ -14,6 +14,8 @@
 
 namespace quonda::ui {
 
+using app::Application;
+
 StaticButton::StaticButton(const rt::Ref<controls::IControls>& controls_, double x, double y, double width,
                            double height, const rt::Dynamic& ui, const rt::Ref<common::mutable_::Mutable>& text)
     : Button(x, y, width, height, ui, text, rt::Dynamic()) {

@@ -38,12 +38,17 @@
 #include "runtime/Values.h"
 #include "store/StoreAPI.h"
 
-namespace quonda::text {
+namespace quonda::ui {
 
+using common::Font;
+using common::roundInt;
 using common::mutable_::Mutable;
+using text::CharacterPlacer;
+using text::MutableTextDisplayable;
+using text::TextFormat;
 
 rt::String TextField::ACTION("action");
-rt::Ref<display::Point2D> TextField::point;
+rt::Ref<renderer::Point2D> TextField::point;
 
 namespace {
 
@@ -339,9 +344,9 @@ void TextField::selectAll() {
     set_cursor_end(length());
 }
 
-rt::Ref<display::Point2D> TextField::transformPoint(event::TEvent* e) {
+rt::Ref<renderer::Point2D> TextField::transformPoint(event::TEvent* e) {
     rt::checkNotNull(e);
-    if (!point) point = rt::make<display::Point2D>();
+    if (!point) point = rt::make<renderer::Point2D>();
     point->x = e->stageX;
     point->y = e->stageY;
     if (rt::Ref<display::Stage> app = display::Stage::current()) app->stageToRoot(point.get(), false);
@@ -349,7 +354,7 @@ rt::Ref<display::Point2D> TextField::transformPoint(event::TEvent* e) {
     return point;
 }
 
-bool TextField::inBounds(const display::Point2D* p) const {
+bool TextField::inBounds(const renderer::Point2D* p) const {
     rt::checkNotNull(p);
     return p->x >= 0 && p->x < width_ && p->y >= 0 && p->y <= height_;
 }
@@ -398,8 +403,8 @@ void TextField::requestOnScreenKeyboard() {
     rt::Ref<display::Stage> app = display::Stage::current();
     if (!app) return;
     // The field's top and bottom edges in window pixels; the keyboard spans the window's width.
-    auto top = rt::make<display::Point2D>(0, 0);
-    auto bottom = rt::make<display::Point2D>(0, height_);
+    auto top = rt::make<renderer::Point2D>(0, 0);
+    auto bottom = rt::make<renderer::Point2D>(0, height_);
     app->rootToStage(localToGlobal(top.get(), false).get(), false);
     app->rootToStage(localToGlobal(bottom.get(), false).get(), false);
     const double y = std::floor(top->y);
@@ -550,4 +555,4 @@ void TextField::reflect(rt::ClassBuilder<TextField>& c) {
         .constant("CURSOR_CT", rt::Dynamic(CURSOR_CT));
 }
 
-}  // namespace quonda::text
+}  // namespace quonda::ui

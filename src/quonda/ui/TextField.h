@@ -9,9 +9,12 @@
 namespace quonda::common::mutable_ {
 class Mutable;
 }
+namespace quonda::renderer {
+class Point2D;
+}
+
 namespace quonda::display {
 class InvertRectangle;
-class Point2D;
 }  // namespace quonda::display
 namespace quonda::event {
 class Event;
@@ -19,10 +22,15 @@ class FloatEvent;
 class TEvent;
 }  // namespace quonda::event
 
-namespace quonda::text {
-
+namespace quonda::common {
 class Font;
+}
+
+namespace quonda::text {
 class MutableTextDisplayable;
+}
+
+namespace quonda::ui {
 
 // The single-line editable text input: an observable string shown in a clipped box with a
 // caret, a selection, horizontal scrolling and an optional maximum length. It is the
@@ -32,10 +40,10 @@ class TextField : public ui::Clickable, public display::Focusable {
 public:
     static constexpr int32_t CURSOR_CT = 30;
     static rt::String ACTION;
-    static rt::Ref<display::Point2D> point;
+    static rt::Ref<renderer::Point2D> point;
 
     rt::Ref<common::mutable_::Mutable> mutable_;
-    rt::Ref<MutableTextDisplayable> text;
+    rt::Ref<quonda::text::MutableTextDisplayable> text;
     bool mouse = false;
     int32_t input_type = 0;
     int32_t cursor = 0;
@@ -67,7 +75,7 @@ public:
     void updateCursor();
     int32_t getColor() const;
     double getSize() const;
-    rt::Ref<Font> getFont() const;
+    rt::Ref<common::Font> getFont() const;
     void setColor(int32_t c);
     void setSize(int32_t s);
     void setFont(const rt::Ref<common::mutable_::Mutable>& f);
@@ -86,8 +94,8 @@ public:
     virtual void action(bool done);
     bool canCopy() const { return true; }
     void selectAll();
-    rt::Ref<display::Point2D> transformPoint(event::TEvent* e);
-    bool inBounds(const display::Point2D* p) const;
+    rt::Ref<renderer::Point2D> transformPoint(event::TEvent* e);
+    bool inBounds(const renderer::Point2D* p) const;
     void mouse_down(event::TEvent* e);
     void mouse_move(event::TEvent* e);
     void mouse_up(event::TEvent* e);
@@ -121,4 +129,4 @@ private:
     void requestOnScreenKeyboard();
 };
 
-}  // namespace quonda::text
+}  // namespace quonda::ui

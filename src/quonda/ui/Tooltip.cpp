@@ -21,7 +21,9 @@
 
 namespace quonda::ui {
 
+using app::Application;
 using common::mutable_::Mutable;
+using data::ModHandler;
 
 namespace {
 

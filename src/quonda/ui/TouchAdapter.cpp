@@ -7,6 +7,8 @@
 
 namespace quonda::ui {
 
+using app::Application;
+
 rt::Ref<TouchAdapter>& TouchAdapter::instance() {
     static rt::Ref<TouchAdapter>& a = *new rt::Ref<TouchAdapter>();
     return a;

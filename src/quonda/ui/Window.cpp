@@ -26,6 +26,8 @@
 
 namespace quonda::ui {
 
+using app::Application;
+
 namespace {
 
 // Black at a quarter opacity.
@@ -48,7 +50,7 @@ void announceWindow(const char* type, Window* window) {
 
 }  // namespace
 
-Window::Window(rt::Ref<Container> container_, rt::Ref<display::Point2D> size_, display::Displayable* displayable,
+Window::Window(rt::Ref<Container> container_, rt::Ref<renderer::Point2D> size_, display::Displayable* displayable,
                bool modal_, bool darken_, bool animate, double halign_, double valign_)
     : lerp::LerpSprite(displayable) {
     // Slides are tracked by keyframe class, and the collector walks the tracks by their
@@ -57,7 +59,7 @@ Window::Window(rt::Ref<Container> container_, rt::Ref<display::Point2D> size_, d
     const double cw = container_ ? container_->getWidth() : 0;
     const double ch = container_ ? container_->getHeight() : 0;
     isModal = modal_;
-    if (!size_) containerSize = rt::make<display::Point2D>(cw, ch);
+    if (!size_) containerSize = rt::make<renderer::Point2D>(cw, ch);
     size = size_ ? std::move(size_) : containerSize;
     if (container_) controls = rt::Ref<controls::IControls>(container_->getControls().as<controls::IControls>());
     // No region, or a region that names no controls: there is no player to hold.
@@ -79,7 +81,7 @@ Window::Window(rt::Ref<Container> container_, rt::Ref<display::Point2D> size_, d
 void Window::place(bool animate) {
     const double cw = container ? container->getWidth() : 0;
     const double ch = container ? container->getHeight() : 0;
-    const display::Point2D* s = rt::checkNotNull(size.get());
+    const renderer::Point2D* s = rt::checkNotNull(size.get());
     set_x(halign * (cw - s->x));
     const double ty = valign * (ch - s->y);
     if (animate) {
@@ -291,7 +293,7 @@ void Window::reflect(rt::ClassBuilder<Window>& c) {
     using W = Window;
     c.name("com.brellwick.quonda.ui.Window")
         .parent<lerp::LerpSprite>()
-        .ctor<rt::Ref<Container>, rt::Ref<display::Point2D>, display::Displayable*, bool, bool, bool, double, double>(
+        .ctor<rt::Ref<Container>, rt::Ref<renderer::Point2D>, display::Displayable*, bool, bool, bool, double, double>(
             {rt::Dynamic(true), rt::Dynamic(true), rt::Dynamic(true), rt::Dynamic(0.5), rt::Dynamic(0.5)})
         .staticProperty(
             "OPEN_WINDOW", +[]() { return rt::String(OPEN_WINDOW); })

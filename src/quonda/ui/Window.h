@@ -39,10 +39,10 @@ public:
     rt::Ref<controls::IControls> controls;
     double halign = 0.5;
     double valign = 0.5;
-    rt::Ref<display::Point2D> size;
+    rt::Ref<renderer::Point2D> size;
     rt::Dynamic onClose;  // function (), or null; runs once per doClose
 
-    explicit Window(rt::Ref<Container> container = nullptr, rt::Ref<display::Point2D> size = nullptr,
+    explicit Window(rt::Ref<Container> container = nullptr, rt::Ref<renderer::Point2D> size = nullptr,
                     display::Displayable* displayable = nullptr, bool modal = true, bool darken = true,
                     bool animate = true, double halign = 0.5, double valign = 0.5);
 
@@ -87,7 +87,7 @@ protected:
 private:
     // The size made from the region when none was given; while it is the window's size, the
     // window follows the region's size.
-    rt::Ref<display::Point2D> containerSize;
+    rt::Ref<renderer::Point2D> containerSize;
 
     void pointerListeners(bool add);
     void swallowPointer(bool add);

@@ -23,6 +23,9 @@
 
 namespace quonda::ui {
 
+using data::ModHandler;
+using eventscript::EventHandler;
+
 namespace {
 
 rt::Dynamic lookOf(const rt::Dynamic& factory, double w, double h) {

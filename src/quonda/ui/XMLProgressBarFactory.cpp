@@ -109,7 +109,7 @@ int32_t XMLProgressBarFactory::getTextSize(double barHeight) {
 rt::Dynamic XMLProgressBarFactory::getFont() {
     if (font.isNull()) return {};
     // The registry keeps each name's font in an observable value; the skin hands out the font.
-    const rt::Ref<common::mutable_::Mutable> observed = text::FontManager::get(rt::argToString(font));
+    const rt::Ref<common::mutable_::Mutable> observed = common::FontManager::get(rt::argToString(font));
     return observed ? observed->get() : rt::Dynamic();
 }
 

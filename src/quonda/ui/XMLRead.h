@@ -18,30 +18,30 @@ inline rt::String S(const char* s) {
     return rt::String(s);
 }
 
-inline bool has(IXml* v, const char* name) {
+inline bool has(eventscript::IXml* v, const char* name) {
     return v->exists(S(name));
 }
 
-inline double num(IXml* v, const char* name, const Vars& vars, const Locs& locals) {
-    return has(v, name) ? EventHandler::evalFloatI(v, S(name), vars, locals) : 0.0;
+inline double num(eventscript::IXml* v, const char* name, const Vars& vars, const Locs& locals) {
+    return has(v, name) ? eventscript::EventHandler::evalFloatI(v, S(name), vars, locals) : 0.0;
 }
 
-inline int32_t integer(IXml* v, const char* name, const Vars& vars, const Locs& locals) {
-    return has(v, name) ? EventHandler::evalIntI(v, S(name), vars, locals) : 0;
+inline int32_t integer(eventscript::IXml* v, const char* name, const Vars& vars, const Locs& locals) {
+    return has(v, name) ? eventscript::EventHandler::evalIntI(v, S(name), vars, locals) : 0;
 }
 
-inline rt::String str(IXml* v, const char* name, const Vars& vars, const Locs& locals) {
-    return has(v, name) ? EventHandler::evalStringI(v, S(name), vars, locals) : rt::String();
+inline rt::String str(eventscript::IXml* v, const char* name, const Vars& vars, const Locs& locals) {
+    return has(v, name) ? eventscript::EventHandler::evalStringI(v, S(name), vars, locals) : rt::String();
 }
 
 // The value of an object attribute; a failing script is reported and gives null.
-inline rt::Dynamic object(IXml* v, const char* name, const Vars& vars, const Locs& locals) {
-    return has(v, name) ? EventHandler::executeViewOrReport(v, S(name), vars, locals) : rt::Dynamic();
+inline rt::Dynamic object(eventscript::IXml* v, const char* name, const Vars& vars, const Locs& locals) {
+    return has(v, name) ? eventscript::EventHandler::executeViewOrReport(v, S(name), vars, locals) : rt::Dynamic();
 }
 
 // A literal number: parsed when present (NaN for text that is no number), else absent.
-inline double literal(IXml* v, const char* name, double absent) {
-    return has(v, name) ? EventHandler::parseFloat(v->get(S(name))) : absent;
+inline double literal(eventscript::IXml* v, const char* name, double absent) {
+    return has(v, name) ? eventscript::EventHandler::parseFloat(v->get(S(name))) : absent;
 }
 
 // A skin of a skin table by id ("default" when null), else the table's fallback.
@@ -52,7 +52,7 @@ inline rt::Dynamic skinOf(const rt::Ref<rt::StringMap>& table, const rt::String&
 }
 
 inline rt::Dynamic buttonSkin(const rt::String& id) {
-    return skinOf(ModHandler::button_ui, id, ModHandler::unknown_button);
+    return skinOf(data::ModHandler::button_ui, id, data::ModHandler::unknown_button);
 }
 
 }  // namespace quonda::ui::xmlread

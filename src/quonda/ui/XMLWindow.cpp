@@ -38,6 +38,10 @@
 
 namespace quonda::ui {
 
+using eventscript::EventHandler;
+using eventscript::IXml;
+using eventscript::XmlPath;
+
 rt::Dynamic XMLWindow::createTileDisplay;
 XMLWindow::ControlsRendererMaker XMLWindow::makeControlsRenderer = nullptr;
 
@@ -73,7 +77,7 @@ XMLWindow::XMLWindow(rt::Ref<Container> container_, rt::Dynamic ui, rt::Ref<IXml
 
 XMLWindow::XMLWindow(Deferred, rt::Ref<Container> container_, rt::Ref<IXml> xml_, rt::Ref<rt::StringMap> vars_,
                      rt::Ref<script::Locals> locals_, bool modal, bool darken, bool animate, rt::Dynamic params_)
-    : ClickableWindow(container_, rt::make<display::Point2D>(0, 0), nullptr, modal, darken, animate, 0.5, 0.5,
+    : ClickableWindow(container_, rt::make<renderer::Point2D>(0, 0), nullptr, modal, darken, animate, 0.5, 0.5,
                       rt::make<ClickableList>()) {
     // What the content's scripts may already reach.
     clickables_ = clickables->clickables;
@@ -159,7 +163,7 @@ void XMLWindow::build(const rt::Dynamic& ui) {
 void XMLWindow::setUpBase(double width, double height, const rt::Dynamic& background, double halign_, double valign_) {
     // The base window placed itself for an empty size; place it again for the real one.
     set_displayable(background.as<display::Displayable>());
-    size = rt::make<display::Point2D>(width, height);
+    size = rt::make<renderer::Point2D>(width, height);
     halign = halign_;
     valign = valign_;
     const double cw = container ? container->getWidth() : 0;
@@ -323,7 +327,7 @@ void XMLWindow::setSelected(const rt::Dynamic& target) {
 }
 
 void XMLWindow::transformDisplayable(double a, double b, double c, double d, double tx, double ty) {
-    auto matrix = rt::make<display::Matrix2D>(a, b, c, d, tx, ty);
+    auto matrix = rt::make<renderer::Matrix2D>(a, b, c, d, tx, ty);
     auto wrapper = rt::make<display::TransformedDisplayable>(displayable.get(), matrix.get());
     set_displayable(wrapper.get());
 }

@@ -25,10 +25,10 @@ namespace script {
 class Locals;
 }
 
-namespace quonda {
+namespace quonda::eventscript {
 class IXml;
 class XmlPath;
-}  // namespace quonda
+}  // namespace quonda::eventscript
 
 namespace quonda::display {
 class Animatable;
@@ -58,7 +58,7 @@ public:
     rt::Ref<Details> details;
     rt::Ref<CloseButton> closeButton;
     rt::Ref<ClickableList> clickables_;
-    rt::Ref<IXml> xml;
+    rt::Ref<eventscript::IXml> xml;
     rt::Ref<rt::StringMap> vars;
     rt::Ref<script::Locals> locals;
     rt::Dynamic selected_;            // a clickable waiting for the stage, or null
@@ -73,7 +73,7 @@ public:
                                                   const rt::Dynamic& skin, double padX, double padY);
     static ControlsRendererMaker makeControlsRenderer;
 
-    XMLWindow(rt::Ref<Container> container, rt::Dynamic ui, rt::Ref<IXml> xml, rt::Ref<rt::StringMap> vars,
+    XMLWindow(rt::Ref<Container> container, rt::Dynamic ui, rt::Ref<eventscript::IXml> xml, rt::Ref<rt::StringMap> vars,
               rt::Ref<script::Locals> locals = nullptr, bool modal = true, bool darken = true, bool animate = true,
               rt::Dynamic params = rt::Dynamic());
     ~XMLWindow() override;
@@ -81,7 +81,7 @@ public:
     // Whether a window of the layout is being built in the region, or open there (on a
     // stage and not closing): opening it again would stack one window on another, or
     // recurse without end when the layout's own scripts open it.
-    static bool openingOrOpen(const rt::RefObj* region, const IXml* layout);
+    static bool openingOrOpen(const rt::RefObj* region, const eventscript::IXml* layout);
     // Whether the constructor's build failed (reported): such a window is not to be shown.
     bool failedToBuild() const noexcept { return buildFailed_; }
 
@@ -167,7 +167,7 @@ public:
 
 protected:
     // Stores the fields and makes the window without content; build(ui) completes it.
-    XMLWindow(Deferred, rt::Ref<Container> container, rt::Ref<IXml> xml, rt::Ref<rt::StringMap> vars,
+    XMLWindow(Deferred, rt::Ref<Container> container, rt::Ref<eventscript::IXml> xml, rt::Ref<rt::StringMap> vars,
               rt::Ref<script::Locals> locals, bool modal, bool darken, bool animate, rt::Dynamic params);
     // Runs the content, reads the window attributes and sets the window up.
     void build(const rt::Dynamic& ui);
@@ -187,7 +187,8 @@ private:
     void addRevealText(const rt::Dynamic& container, const rt::Dynamic& element, const rt::Ref<rt::StringMap>& vars,
                        const rt::Ref<script::Locals>& locals, const rt::Ref<rt::ArrayObj>& elements);
     // Runs the children of a view through the event-script runner into elements.
-    void runChildren(const rt::Ref<IXml>& view, const rt::Dynamic& container, const rt::Ref<rt::ArrayObj>& elements);
+    void runChildren(const rt::Ref<eventscript::IXml>& view, const rt::Dynamic& container,
+                     const rt::Ref<rt::ArrayObj>& elements);
     void runContent(const rt::Dynamic& container, const rt::Ref<rt::ArrayObj>& elements);
     void addEntries(const rt::Ref<rt::ArrayObj>& elements);
 

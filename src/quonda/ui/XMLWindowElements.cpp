@@ -55,6 +55,11 @@
 namespace quonda::ui {
 
 using common::mutable_::Mutable;
+using data::ModHandler;
+using eventscript::EventHandler;
+using eventscript::IXml;
+using eventscript::XmlPath;
+
 using namespace xmlread;
 
 namespace {

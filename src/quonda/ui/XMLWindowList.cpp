@@ -36,6 +36,11 @@
 
 namespace quonda::ui {
 
+using data::ModHandler;
+using eventscript::EventHandler;
+using eventscript::IXml;
+using eventscript::XmlPath;
+
 using namespace xmlread;
 
 namespace {

@@ -27,6 +27,9 @@
 namespace quonda::ui {
 
 using common::mutable_::Mutable;
+using eventscript::EventHandler;
+using eventscript::IXml;
+
 using namespace xmlread;
 
 namespace {
@@ -68,7 +71,7 @@ int32_t textColor(IXml* v, const Vars& vars, const Locs& locals) {
 // Size and font into a text format, each when the element gives it.
 void formatTextFrom(IXml* v, text::TextFormat& format, const Vars& vars, const Locs& locals) {
     if (v->exists(S("size"))) format.default_size = EventHandler::evalIntI(v, S("size"), vars, locals);
-    if (v->exists(S("font"))) format.default_font = text::FontManager::get(v->get(S("font")));
+    if (v->exists(S("font"))) format.default_font = common::FontManager::get(v->get(S("font")));
 }
 
 }  // namespace
@@ -93,7 +96,7 @@ rt::Dynamic XMLWindow::makeTextDisplayable(const rt::Dynamic& xml, const Vars& v
     const bool multiline = v->get(S("multiline")) != S("false");
     auto d = rt::make<text::MutableTextDisplayable>(width, multiline, textAlign(v, vars, locals));
     if (v->exists(S("size"))) d->setSize(EventHandler::evalIntI(v, S("size"), vars, locals));
-    if (v->exists(S("font"))) d->setFont(text::FontManager::get(v->get(S("font"))));
+    if (v->exists(S("font"))) d->setFont(common::FontManager::get(v->get(S("font"))));
     d->setColor(textColor(v, vars, locals));
     d->setText(rt::Ref<Mutable>(parseText(xml, vars, locals).as<Mutable>()));
     return rt::Dynamic(d);

@@ -26,6 +26,11 @@
 
 namespace quonda::ui {
 
+using data::ModHandler;
+using eventscript::EventHandler;
+using eventscript::IXml;
+using eventscript::XmlPath;
+
 XmlItemRenderer::XmlItemRenderer(rt::Dynamic addBasicElement_, rt::Dynamic createListButton_, rt::Ref<IXml> xml_,
                                  rt::Dynamic handler_, rt::Ref<rt::StringMap> vars_, rt::Ref<script::Locals> locals_)
     : xml(std::move(xml_)),

@@ -13,7 +13,7 @@ namespace script {
 class Locals;
 }
 
-namespace quonda {
+namespace quonda::eventscript {
 class IXml;
 }
 
@@ -27,7 +27,7 @@ namespace quonda::ui {
 class XmlItemRenderer : public rt::RefObj, public ListItemRenderer {
     RT_CLASS(XmlItemRenderer)
 public:
-    rt::Ref<IXml> xml;
+    rt::Ref<eventscript::IXml> xml;
     rt::Dynamic handler;  // an ItemHandler, or null
     double width = 0;
     rt::Dynamic height;            // the parsed height script in its script form, or null
@@ -37,8 +37,8 @@ public:
     rt::Ref<script::Locals> locals;
     rt::Ref<rt::ObjectMap> heights;  // item (by identity) -> row height
 
-    XmlItemRenderer(rt::Dynamic addBasicElement, rt::Dynamic createListButton, rt::Ref<IXml> xml, rt::Dynamic handler,
-                    rt::Ref<rt::StringMap> vars, rt::Ref<script::Locals> locals);
+    XmlItemRenderer(rt::Dynamic addBasicElement, rt::Dynamic createListButton, rt::Ref<eventscript::IXml> xml,
+                    rt::Dynamic handler, rt::Ref<rt::StringMap> vars, rt::Ref<script::Locals> locals);
 
     rt::Dynamic create(const rt::Dynamic& item, double x, double y) override;
     void update(const rt::Dynamic& previous, const rt::Dynamic& item) override;

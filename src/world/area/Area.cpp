@@ -120,7 +120,7 @@ Area::Area(rt::Ref<AreaInfo> info_, rt::Ref<GameState> state_, double time)
     if (info->atmosphere)
         atmosphere = rt::Dynamic(rt::make<render::Atmosphere>(info->atmosphere, state ? state->time : time));
     build(info->width, info->height, info->depth, info->gravity);
-    vars = quonda::EventHandler::createVariables();
+    vars = quonda::eventscript::EventHandler::createVariables();
     vars->set("this", rt::Dynamic(rt::Ref<Area>(this)));
     vars->set("state", rt::Dynamic(state));
     ScriptScope::setLocal(locals.get(), "this", rt::Dynamic(rt::Ref<Area>(this)));
@@ -188,9 +188,9 @@ void Area::build(int32_t, int32_t, int32_t, double gravity) {
 // One timer per "timer" element with a script; a later id replaces an earlier one.
 void Area::makeTimers() {
     for (const rt::Ref<platform::Xml>& e : XmlRead::children(*info->xml, "timer")) {
-        script::ExprPtr expr = quonda::EventHandler::parseXml(e);
+        script::ExprPtr expr = quonda::eventscript::EventHandler::parseXml(e);
         if (!expr) continue;
-        const double seconds = quonda::EventHandler::evalFloat(e, rt::String("seconds"), vars, locals);
+        const double seconds = quonda::eventscript::EventHandler::evalFloat(e, rt::String("seconds"), vars, locals);
         timers->set(XmlRead::attr(*e, "id"),
                     rt::Dynamic(rt::make<Timer>(seconds * 60, script::TreeValues::expr(expr.get()))));
     }

@@ -19,7 +19,7 @@ namespace world {
 namespace {
 
 rt::String breakAttr(Area& a, const char* name) {
-    quonda::IXml* xml = a.info ? a.info->xml.get() : nullptr;
+    quonda::eventscript::IXml* xml = a.info ? a.info->xml.get() : nullptr;
     if (xml && xml->exists(rt::String(name))) return xml->get(rt::String(name));
     return rt::String("break");
 }

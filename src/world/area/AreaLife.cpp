@@ -137,7 +137,7 @@ void disposeRenderable(const rt::Dynamic& system) {
 
 // The mining entries stop listening to the global "update".
 void stopBreaks(rt::IntMap* breaks) {
-    rt::Ref<quonda::Application> app = quonda::Application::getInstance();
+    rt::Ref<quonda::app::Application> app = quonda::app::Application::getInstance();
     if (!breaks || !app) return;
     for (int32_t k : breaks->keys()) {
         if (auto* crack = breaks->get(k).as<render::BreakBrick>())
@@ -155,7 +155,7 @@ void unloadImage(rt::Dynamic& image, bool& dirty) {
 
 void Area::init() {
     if (isInit) return;
-    if (rt::Ref<quonda::Application> app = quonda::Application::getInstance())
+    if (rt::Ref<quonda::app::Application> app = quonda::app::Application::getInstance())
         app->addEventListener(rt::String("update"), updateListener(this), 1);
     auto e = rt::make<quonda::event::Event>(rt::String(INIT));
     dispatchEvent(e.get());
@@ -174,7 +174,7 @@ void Area::destroy() {
     }
     unloadImage(heightmap, heightmap_dirty);
     unloadImage(water_heightmap, water_heightmap_dirty);
-    rt::Ref<quonda::Application> app = quonda::Application::getInstance();
+    rt::Ref<quonda::app::Application> app = quonda::app::Application::getInstance();
     if (app) app->removeEventListener(rt::String("update"), updateListener(this));
     runEvent(rt::String(DESTROY));
     auto e = rt::make<quonda::event::Event>(rt::String(DESTROY));
@@ -246,10 +246,10 @@ void Area::generate(const rt::Dynamic& data) {
     ScriptScope::setLocal(locals.get(), "data", data);
     for (const rt::Ref<platform::Xml>& e : XmlRead::children(*info->xml, "generate")) {
         if (e->exists(rt::String("if"))) {
-            const rt::Dynamic ok = quonda::EventHandler::executeOrThrow(e, rt::String("if"), vars, locals);
+            const rt::Dynamic ok = quonda::eventscript::EventHandler::executeOrThrow(e, rt::String("if"), vars, locals);
             if (!(ok.isBool() && ok.asBool())) continue;
         }
-        quonda::EventHandler::executeOrThrow(e, rt::String(), vars, locals);
+        quonda::eventscript::EventHandler::executeOrThrow(e, rt::String(), vars, locals);
     }
 }
 
@@ -275,10 +275,10 @@ struct AreaGeneration : std::enable_shared_from_this<AreaGeneration> {
             const rt::Ref<platform::Xml> e = elements[next++];
             if (e->exists(rt::String("if"))) {
                 const rt::Dynamic ok =
-                    quonda::EventHandler::executeOrThrow(e, rt::String("if"), area->vars, area->locals);
+                    quonda::eventscript::EventHandler::executeOrThrow(e, rt::String("if"), area->vars, area->locals);
                 if (!(ok.isBool() && ok.asBool())) continue;
             }
-            script::ExprPtr expr = quonda::EventHandler::parseXml(e);
+            script::ExprPtr expr = quonda::eventscript::EventHandler::parseXml(e);
             if (!expr) continue;
             auto self = shared_from_this();
             interp->executeAsync(expr, rt::makeFunction(

@@ -229,8 +229,9 @@ void Area::load(const rt::Ref<GameState>& state, const rt::String& id, BytesInpu
         const rt::Dynamic args[] = {rt::Dynamic(area)};
         rt::call(onLoaded, args);
     } catch (...) {
-        quonda::common::Utils::printExceptionTrace(rt::Dynamic(rt::String(
-            "Failed to load area: " + id.str() + ", " + rt::toText(quonda::EventHandler::caughtError()).str())));
+        quonda::common::Utils::printExceptionTrace(
+            rt::Dynamic(rt::String("Failed to load area: " + id.str() + ", " +
+                                   rt::toText(quonda::eventscript::EventHandler::caughtError()).str())));
         GameFlags::error = true;
     }
 }

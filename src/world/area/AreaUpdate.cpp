@@ -247,7 +247,8 @@ void Area::update(const rt::Dynamic& event) {
             // A timer's script may have cleared the table: the timers left do not fire.
             if (!timers) break;
             auto* t = timers->get(id).as<Timer>();
-            if (t && t->advance(a)) quonda::EventHandler::interpretValue(t->expr, vars, rt::Dynamic(locals));
+            if (t && t->advance(a))
+                quonda::eventscript::EventHandler::interpretValue(t->expr, vars, rt::Dynamic(locals));
         }
     }
 

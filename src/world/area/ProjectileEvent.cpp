@@ -11,8 +11,8 @@
 
 namespace world {
 
-void ProjectileEvent::queue(const rt::String& event, const rt::Ref<quonda::IXml>& xml, const rt::Dynamic& projectile,
-                            const rt::Dynamic& list, bool withHit) {
+void ProjectileEvent::queue(const rt::String& event, const rt::Ref<quonda::eventscript::IXml>& xml,
+                            const rt::Dynamic& projectile, const rt::Dynamic& list, bool withHit) {
     // By name: a script may call the hook with any list object that has vars and area.
     rt::Ref<rt::StringMap> vars(rt::readMember(list, "vars", false).as<rt::StringMap>());
     rt::Dynamic data;

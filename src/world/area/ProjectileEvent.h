@@ -13,8 +13,8 @@ class ProjectileEvent {
 public:
     // Queues `event` of xml for the projectile with the projectile list's vars; withHit adds
     // the hit record of the list's area as "data" (an empty record when there is none).
-    static void queue(const rt::String& event, const rt::Ref<quonda::IXml>& xml, const rt::Dynamic& projectile,
-                      const rt::Dynamic& list, bool withHit);
+    static void queue(const rt::String& event, const rt::Ref<quonda::eventscript::IXml>& xml,
+                      const rt::Dynamic& projectile, const rt::Dynamic& list, bool withHit);
 };
 
 }  // namespace world

@@ -30,14 +30,14 @@ int32_t chunksOf(int32_t cells) {
 
 }  // namespace
 
-AreaInfo::AreaInfo(const rt::Ref<quonda::IXml>& xml_)
+AreaInfo::AreaInfo(const rt::Ref<quonda::eventscript::IXml>& xml_)
     : BaseInfo(rt::checkNotNull(xml_.get())->get(rt::String("id")), rt::String("area"), xml_),
       shadow_z(-std::numeric_limits<double>::infinity()),
       infinite_water_z(std::numeric_limits<double>::infinity()) {}
 
 void AreaInfo::init(const rt::Ref<rt::StringMap>& vars, const rt::Ref<script::Locals>& locals) {
-    const rt::Ref<quonda::IXml> view = xml;  // scripts may replace the field meanwhile
-    quonda::IXml& x = *rt::checkNotNull(view.get());
+    const rt::Ref<quonda::eventscript::IXml> view = xml;  // scripts may replace the field meanwhile
+    quonda::eventscript::IXml& x = *rt::checkNotNull(view.get());
     const int32_t w = XmlRead::intAttr(x, "width");
     const int32_t h = XmlRead::intAttr(x, "height");
     const int32_t d = XmlRead::intAttr(x, "depth");
@@ -57,7 +57,7 @@ void AreaInfo::init(const rt::Ref<rt::StringMap>& vars, const rt::Ref<script::Lo
     shadow_z = -std::numeric_limits<double>::infinity();
     infinite_water_z = std::numeric_limits<double>::infinity();
 
-    const std::vector<rt::Ref<quonda::IXml>> atmospheres = XmlRead::childViews(x, "atmosphere");
+    const std::vector<rt::Ref<quonda::eventscript::IXml>> atmospheres = XmlRead::childViews(x, "atmosphere");
     if (!atmospheres.empty()) atmosphere = rt::make<render::AtmosphereOptions>(atmospheres.front());
     const rt::String ground = x.get(rt::String("ground"));
     groundInfo = ground.isNull() ? nullptr : BaseInfo::getAs<GroundInfo>(rt::String("ground"), ground);
@@ -65,7 +65,7 @@ void AreaInfo::init(const rt::Ref<rt::StringMap>& vars, const rt::Ref<script::Lo
     belt_power = XmlRead::floatAttr(x, "belt_power", 0.05);
     int32_t c = 0;
     const rt::String emit = x.get(rt::String("break_emit"));
-    if (!emit.isNull()) c = quonda::EventHandler::parseInt(rt::String("0x" + emit.str()));
+    if (!emit.isNull()) c = quonda::eventscript::EventHandler::parseInt(rt::String("0x" + emit.str()));
     const uint32_t u = static_cast<uint32_t>(c);
     break_emit = rt::make<Color>(((u >> 16) & 255) / 255.0, ((u >> 8) & 255) / 255.0, (u & 255) / 255.0, 1);
     waterColor = rt::make<Color>(0, 0.5, 0.75, 0.2);

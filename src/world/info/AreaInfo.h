@@ -41,7 +41,7 @@ public:
     double bubble_size = 2.0;
     double bubble_strength = 0.25;
 
-    explicit AreaInfo(const rt::Ref<quonda::IXml>& xml);
+    explicit AreaInfo(const rt::Ref<quonda::eventscript::IXml>& xml);
 
     void init(const rt::Ref<rt::StringMap>& vars, const rt::Ref<script::Locals>& locals) override;
 

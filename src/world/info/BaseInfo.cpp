@@ -18,7 +18,7 @@ namespace world {
 
 rt::Ref<rt::StringMap>& BaseInfo::map = *new rt::Ref<rt::StringMap>();
 
-BaseInfo::BaseInfo(rt::String id_, rt::String type_, rt::Ref<quonda::IXml> xml_)
+BaseInfo::BaseInfo(rt::String id_, rt::String type_, rt::Ref<quonda::eventscript::IXml> xml_)
     : id(std::move(id_)), xml(std::move(xml_)), type(std::move(type_)) {}
 
 void BaseInfo::init(const rt::Ref<rt::StringMap>&, const rt::Ref<script::Locals>&) {}
@@ -27,15 +27,15 @@ void BaseInfo::build() {
     QUONDA_MAIN_THREAD();
     params = rt::Dynamic(rt::make<rt::AnonObj>());
     // The globals are read once: a later load's fresh map is not this definition's.
-    const rt::Ref<rt::StringMap> vars = quonda::ModHandler::vars;
+    const rt::Ref<rt::StringMap> vars = quonda::data::ModHandler::vars;
     rt::Ref<script::Locals> locals = ScriptScope::makeLocals(vars, true);
     ScriptScope::setLocal(locals.get(), "this", rt::Dynamic(rt::Ref<BaseInfo>(this)));
     init(vars, locals);
-    const rt::Ref<quonda::IXml> view = xml;
+    const rt::Ref<quonda::eventscript::IXml> view = xml;
     if (!view) return;
     const std::vector<rt::Ref<platform::Xml>> scripts = XmlRead::children(*view, "infoInit");
     for (auto it = scripts.rbegin(); it != scripts.rend(); ++it)
-        quonda::EventHandler::executeOrThrow(*it, rt::String(), vars, locals);
+        quonda::eventscript::EventHandler::executeOrThrow(*it, rt::String(), vars, locals);
 }
 
 rt::Ref<rt::StringMap> BaseInfo::getInfo(const rt::String& kind, bool create) {

@@ -15,11 +15,11 @@ class BaseInfo : public rt::RefObj {
     RT_CLASS(BaseInfo)
 public:
     rt::String id;
-    rt::Ref<quonda::IXml> xml;
+    rt::Ref<quonda::eventscript::IXml> xml;
     rt::String type;
     rt::Dynamic params;  // an anonymous object scripts store what they like in
 
-    BaseInfo(rt::String id, rt::String type, rt::Ref<quonda::IXml> xml);
+    BaseInfo(rt::String id, rt::String type, rt::Ref<quonda::eventscript::IXml> xml);
 
     // Reads the element into the fields; the base reads nothing.
     virtual void init(const rt::Ref<rt::StringMap>& vars, const rt::Ref<script::Locals>& locals);

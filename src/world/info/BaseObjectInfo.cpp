@@ -28,8 +28,8 @@
 
 namespace world {
 
-using quonda::EventHandler;
 using quonda::common::Bounds3D_Float;
+using quonda::eventscript::EventHandler;
 using quonda::renderer::Point;
 
 rt::Ref<physics::Transform>& BaseObjectInfo::transform =
@@ -108,7 +108,7 @@ void turn(Point& a, const Point& b, double c, double s) {
 
 }  // namespace
 
-BaseObjectInfo::BaseObjectInfo(rt::String id_, rt::String type_, rt::Ref<quonda::IXml> xml_)
+BaseObjectInfo::BaseObjectInfo(rt::String id_, rt::String type_, rt::Ref<quonda::eventscript::IXml> xml_)
     : BaseInfo(std::move(id_), std::move(type_), std::move(xml_)),
       masks(rt::make<rt::ArrayObj>()),
       models(rt::make<rt::ArrayObj>()),
@@ -122,8 +122,8 @@ BaseObjectInfo::BaseObjectInfo(rt::String id_, rt::String type_, rt::Ref<quonda:
 void BaseObjectInfo::init(const rt::Ref<rt::StringMap>& vars, const rt::Ref<script::Locals>& locals_) {
     BaseInfo::init(vars, locals_);
     // Held here: the element's scripts may replace the field while it is read.
-    const rt::Ref<quonda::IXml> view = xml;
-    quonda::IXml& x = *rt::checkNotNull(view.get());
+    const rt::Ref<quonda::eventscript::IXml> view = xml;
+    quonda::eventscript::IXml& x = *rt::checkNotNull(view.get());
     // Lists and values are filled through local references and stored as they are made:
     // the scripts read below may replace any field of this definition meanwhile.
     const rt::Ref<rt::ArrayObj> modelList = rt::make<rt::ArrayObj>();
@@ -187,7 +187,7 @@ void BaseObjectInfo::init(const rt::Ref<rt::StringMap>& vars, const rt::Ref<scri
     flight_sfx = x.get(rt::String("flight_sfx"));
 }
 
-void BaseObjectInfo::readShapes(quonda::IXml& x, Bounds3D_Float& box, const rt::Ref<rt::StringMap>& vars,
+void BaseObjectInfo::readShapes(quonda::eventscript::IXml& x, Bounds3D_Float& box, const rt::Ref<rt::StringMap>& vars,
                                 const rt::Ref<script::Locals>& locals_) {
     const rt::Ref<rt::ArrayObj> list = rt::make<rt::ArrayObj>();
     shapes = list;
@@ -220,7 +220,7 @@ void BaseObjectInfo::includeShape(Bounds3D_Float& box, const physics::ShapeConfi
     box.max_z = std::max(box.max_z, b.maxZ);
 }
 
-void BaseObjectInfo::readGroundBounds(quonda::IXml& x, const Bounds3D_Float& box) {
+void BaseObjectInfo::readGroundBounds(quonda::eventscript::IXml& x, const Bounds3D_Float& box) {
     ground_bounds = box.clone();
     ground_bounds->min_z += 0.03;
     const std::vector<rt::Ref<platform::Xml>> gb = XmlRead::children(x, "groundBounds");
@@ -240,8 +240,8 @@ void BaseObjectInfo::readGroundBounds(quonda::IXml& x, const Bounds3D_Float& box
     ground_bounds->max_z = z + d;
 }
 
-void BaseObjectInfo::readModelTransform(quonda::IXml& x, const Bounds3D_Float& box, const rt::Ref<rt::StringMap>& vars,
-                                        const rt::Ref<script::Locals>& locals_) {
+void BaseObjectInfo::readModelTransform(quonda::eventscript::IXml& x, const Bounds3D_Float& box,
+                                        const rt::Ref<rt::StringMap>& vars, const rt::Ref<script::Locals>& locals_) {
     const rt::Ref<quonda::renderer::Mat4> matrix = rt::make<quonda::renderer::Mat4>();
     modelTransform = matrix;
     const std::vector<rt::Ref<platform::Xml>> t = XmlRead::children(x, "transform");

@@ -66,7 +66,7 @@ public:
     double flight_power = -1;
     rt::String flight_sfx;
 
-    BaseObjectInfo(rt::String id, rt::String type, rt::Ref<quonda::IXml> xml);
+    BaseObjectInfo(rt::String id, rt::String type, rt::Ref<quonda::eventscript::IXml> xml);
 
     void init(const rt::Ref<rt::StringMap>& vars, const rt::Ref<script::Locals>& locals) override;
     // The world object of this definition; none for a plain physical definition.
@@ -87,10 +87,10 @@ public:
 
 private:
     // The readers fill the box they are given (the new aabb), not the field.
-    void readShapes(quonda::IXml& x, quonda::common::Bounds3D_Float& box, const rt::Ref<rt::StringMap>& vars,
-                    const rt::Ref<script::Locals>& locals);
-    void readGroundBounds(quonda::IXml& x, const quonda::common::Bounds3D_Float& box);
-    void readModelTransform(quonda::IXml& x, const quonda::common::Bounds3D_Float& box,
+    void readShapes(quonda::eventscript::IXml& x, quonda::common::Bounds3D_Float& box,
+                    const rt::Ref<rt::StringMap>& vars, const rt::Ref<script::Locals>& locals);
+    void readGroundBounds(quonda::eventscript::IXml& x, const quonda::common::Bounds3D_Float& box);
+    void readModelTransform(quonda::eventscript::IXml& x, const quonda::common::Bounds3D_Float& box,
                             const rt::Ref<rt::StringMap>& vars, const rt::Ref<script::Locals>& locals);
     // Grows the box by the box of the shape under its own position and rotation.
     static void includeShape(quonda::common::Bounds3D_Float& box, const physics::ShapeConfig& shape);

@@ -8,14 +8,14 @@
 
 namespace world {
 
-CharacterInfo::CharacterInfo(const rt::Ref<quonda::IXml>& xml_)
+CharacterInfo::CharacterInfo(const rt::Ref<quonda::eventscript::IXml>& xml_)
     : ObjectInfo(rt::checkNotNull(xml_.get())->get(rt::String("id")), rt::String("character"), xml_) {}
 
 void CharacterInfo::init(const rt::Ref<rt::StringMap>& vars, const rt::Ref<script::Locals>& locals_) {
     // Held before the inherited reading, whose scripts may replace the field.
-    const rt::Ref<quonda::IXml> view = xml;
+    const rt::Ref<quonda::eventscript::IXml> view = xml;
     ObjectInfo::init(vars, locals_);
-    quonda::IXml& x = *rt::checkNotNull(view.get());
+    quonda::eventscript::IXml& x = *rt::checkNotNull(view.get());
     hunger = XmlRead::intAttr(x, "hunger");
     hungerPerSecond = XmlRead::floatAttr(x, "hungerPerSecond");
     isPlayer = XmlRead::is(x, "player", "true");

@@ -17,7 +17,7 @@ public:
     int32_t oxygen = 0;
     int32_t oxygen_damage = 10;
 
-    explicit CharacterInfo(const rt::Ref<quonda::IXml>& xml);
+    explicit CharacterInfo(const rt::Ref<quonda::eventscript::IXml>& xml);
 
     void init(const rt::Ref<rt::StringMap>& vars, const rt::Ref<script::Locals>& locals) override;
     rt::Dynamic create(const rt::Dynamic& state, bool init = true) override;

@@ -54,7 +54,7 @@ double rectNumber(const rt::Dynamic& v) {
 
 }  // namespace
 
-GroundInfo::GroundInfo(const rt::Ref<quonda::IXml>& xml_)
+GroundInfo::GroundInfo(const rt::Ref<quonda::eventscript::IXml>& xml_)
     : BaseInfo(rt::checkNotNull(xml_.get())->get(rt::String("id")), rt::String("ground"), xml_),
       textures(rt::make<rt::ArrayObj>()),
       normals(rt::make<rt::ArrayObj>()),
@@ -63,8 +63,8 @@ GroundInfo::GroundInfo(const rt::Ref<quonda::IXml>& xml_)
 void GroundInfo::init(const rt::Ref<rt::StringMap>& vars, const rt::Ref<script::Locals>& locals) {
     BaseInfo::init(vars, locals);
     // Held here: the pieces' scripts may replace the field while it is read.
-    const rt::Ref<quonda::IXml> held = xml;
-    quonda::IXml& view = *rt::checkNotNull(held.get());
+    const rt::Ref<quonda::eventscript::IXml> held = xml;
+    quonda::eventscript::IXml& view = *rt::checkNotNull(held.get());
     ground_tiles = rt::makeArray(std::vector<rt::Dynamic>(TOTAL));
     fps = XmlRead::floatAttr(view, "fps", 10);
     for (const rt::Ref<platform::Xml>& piece : XmlRead::children(view, "ground")) {

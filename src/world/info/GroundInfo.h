@@ -48,7 +48,7 @@ public:
     // The ladder model made once and kept (scripts know it as "__ladder"), or null.
     rt::Dynamic ladderModel;
 
-    explicit GroundInfo(const rt::Ref<quonda::IXml>& xml);
+    explicit GroundInfo(const rt::Ref<quonda::eventscript::IXml>& xml);
 
     void init(const rt::Ref<rt::StringMap>& vars, const rt::Ref<script::Locals>& locals) override;
     // Cuts four edge strips of the piece in slot from into the empty slots to .. to + 3.

@@ -50,12 +50,12 @@ int32_t opaqueFaceFlags(std::string_view word) {
 
 }  // namespace
 
-MaterialInfo::MaterialInfo(const rt::Ref<quonda::IXml>& xml_)
+MaterialInfo::MaterialInfo(const rt::Ref<quonda::eventscript::IXml>& xml_)
     : BaseInfo(rt::checkNotNull(xml_.get())->get(rt::String("id")), rt::String("material"), xml_) {}
 
 void MaterialInfo::init(const rt::Ref<rt::StringMap>& vars, const rt::Ref<script::Locals>& locals) {
     BaseInfo::init(vars, locals);
-    quonda::IXml& x = *rt::checkNotNull(xml.get());
+    quonda::eventscript::IXml& x = *rt::checkNotNull(xml.get());
     auto has = [&](const char* n) { return x.exists(rt::String(n)); };
     auto text = [&](const char* n) { return x.get(rt::String(n)); };
     auto is = [&](const char* n, std::string_view v) { return has(n) && text(n).view() == v; };

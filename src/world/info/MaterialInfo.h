@@ -27,7 +27,7 @@ public:
     int32_t flags = 0;
     bool ramp = false;
 
-    explicit MaterialInfo(const rt::Ref<quonda::IXml>& xml);
+    explicit MaterialInfo(const rt::Ref<quonda::eventscript::IXml>& xml);
 
     void init(const rt::Ref<rt::StringMap>& vars, const rt::Ref<script::Locals>& locals) override;
     // The face's texture index for faces 0 to 5, else -1.

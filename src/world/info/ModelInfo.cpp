@@ -31,7 +31,7 @@ rt::Ref<ModelInfo> ModelInfo::fromXML(const rt::Ref<platform::Xml>& xml, const r
     if (e.exists(rt::String("tint"))) {
         // Colour words are unsigned: shift as such so the top byte reads as alpha.
         const uint32_t c =
-            static_cast<uint32_t>(quonda::EventHandler::evalColor(xml, rt::String("tint"), vars, locals));
+            static_cast<uint32_t>(quonda::eventscript::EventHandler::evalColor(xml, rt::String("tint"), vars, locals));
         info->tint->set(((c >> 16) & 255) / 255.0, ((c >> 8) & 255) / 255.0, (c & 255) / 255.0,
                         ((c >> 24) & 255) / 255.0);
     }
@@ -39,7 +39,7 @@ rt::Ref<ModelInfo> ModelInfo::fromXML(const rt::Ref<platform::Xml>& xml, const r
     if (!transforms.empty()) {
         info->transform = rt::make<Mat4>();
         ScriptScope::setLocal(rt::checkNotNull(locals.get()), "matrix", rt::Dynamic(info->transform));
-        quonda::EventHandler::executeOrThrow(transforms.front(), rt::String(), vars, locals);
+        quonda::eventscript::EventHandler::executeOrThrow(transforms.front(), rt::String(), vars, locals);
     }
     const rt::String type = XmlRead::attr(e, "type");
     if (type == rt::String("transparent"))

@@ -13,7 +13,7 @@
 
 namespace world {
 
-using quonda::EventHandler;
+using quonda::eventscript::EventHandler;
 
 namespace {
 
@@ -24,14 +24,14 @@ void append(rt::Ref<rt::ArrayObj>& list, rt::Dynamic value) {
 
 }  // namespace
 
-ObjectInfo::ObjectInfo(rt::String id_, rt::String type_, rt::Ref<quonda::IXml> xml_)
+ObjectInfo::ObjectInfo(rt::String id_, rt::String type_, rt::Ref<quonda::eventscript::IXml> xml_)
     : BaseObjectInfo(std::move(id_), std::move(type_), std::move(xml_)) {}
 
 void ObjectInfo::init(const rt::Ref<rt::StringMap>& vars, const rt::Ref<script::Locals>& locals_) {
     // Held before the inherited reading, whose scripts may replace the field.
-    const rt::Ref<quonda::IXml> view = xml;
+    const rt::Ref<quonda::eventscript::IXml> view = xml;
     BaseObjectInfo::init(vars, locals_);
-    quonda::IXml& x = *rt::checkNotNull(view.get());
+    quonda::eventscript::IXml& x = *rt::checkNotNull(view.get());
     health = XmlRead::intAttr(x, "health");
     lightPowered = !XmlRead::is(x, "lightPowered", "false");
     lightAlive = !XmlRead::is(x, "lightAlive", "false");

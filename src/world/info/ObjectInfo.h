@@ -25,7 +25,7 @@ public:
     double health_bar_z = 0;
     bool allow_climb = true;
 
-    ObjectInfo(rt::String id, rt::String type, rt::Ref<quonda::IXml> xml);
+    ObjectInfo(rt::String id, rt::String type, rt::Ref<quonda::eventscript::IXml> xml);
 
     void init(const rt::Ref<rt::StringMap>& vars, const rt::Ref<script::Locals>& locals) override;
     rt::Dynamic create(const rt::Dynamic& state, bool init = true) override;

@@ -12,11 +12,11 @@ ScriptScope::ScriptScope(rt::Ref<rt::StringMap> vars_, rt::Ref<script::Locals> l
     : vars(std::move(vars_)), locals(std::move(locals_)), keepNull(keepNull_) {}
 
 rt::Dynamic ScriptScope::eval(const rt::String& text) {
-    return quonda::EventHandler::evalOrThrow(text, vars, locals);
+    return quonda::eventscript::EventHandler::evalOrThrow(text, vars, locals);
 }
 
 rt::String ScriptScope::parseString(const rt::String& text) {
-    return quonda::EventHandler::evalStringString(text, vars, locals, keepNull);
+    return quonda::eventscript::EventHandler::evalStringString(text, vars, locals, keepNull);
 }
 
 rt::Ref<script::Locals> ScriptScope::makeLocals(const rt::Ref<rt::StringMap>& vars, bool keepNull) {

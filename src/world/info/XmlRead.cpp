@@ -9,7 +9,7 @@
 
 namespace world {
 
-bool XmlRead::hasElement(const rt::Ref<quonda::IXml>& view, const char* name) {
+bool XmlRead::hasElement(const rt::Ref<quonda::eventscript::IXml>& view, const char* name) {
     if (!view) return false;
     const rt::Dynamic it = view->elementsNamed(rt::String(name));
     return !it.isNull() && rt::NativeIterator::from(it).hasNext();
@@ -25,7 +25,7 @@ std::vector<rt::Dynamic> XmlRead::drain(const rt::Dynamic& iterator) {
     return rt::NativeIterator::drain(iterator);
 }
 
-std::vector<rt::Ref<platform::Xml>> XmlRead::children(quonda::IXml& view, const char* name) {
+std::vector<rt::Ref<platform::Xml>> XmlRead::children(quonda::eventscript::IXml& view, const char* name) {
     std::vector<rt::Ref<platform::Xml>> out;
     for (const rt::Dynamic& v : drain(view.elementsNamed(rt::String(name))))
         if (auto* x = v.as<platform::Xml>()) out.emplace_back(x);
@@ -39,10 +39,10 @@ std::vector<rt::Ref<platform::Xml>> XmlRead::children(const platform::Xml& eleme
     return out;
 }
 
-std::vector<rt::Ref<quonda::IXml>> XmlRead::childViews(quonda::IXml& view, const char* name) {
-    std::vector<rt::Ref<quonda::IXml>> out;
+std::vector<rt::Ref<quonda::eventscript::IXml>> XmlRead::childViews(quonda::eventscript::IXml& view, const char* name) {
+    std::vector<rt::Ref<quonda::eventscript::IXml>> out;
     for (const rt::Dynamic& v : drain(view.elementPathsNamed(rt::String(name))))
-        if (auto* x = v.as<quonda::IXml>()) out.emplace_back(x);
+        if (auto* x = v.as<quonda::eventscript::IXml>()) out.emplace_back(x);
     return out;
 }
 
@@ -51,7 +51,7 @@ rt::String XmlRead::attr(const platform::Xml& element, const char* name) {
     return v.isString() ? v.asString() : rt::String();
 }
 
-bool XmlRead::is(quonda::IXml& view, const char* name, const char* text) {
+bool XmlRead::is(quonda::eventscript::IXml& view, const char* name, const char* text) {
     const rt::String v = view.get(rt::String(name));
     return !v.isNull() && v.view() == text;
 }
@@ -61,22 +61,22 @@ bool XmlRead::is(const platform::Xml& element, const char* name, const char* tex
     return !v.isNull() && v.view() == text;
 }
 
-int32_t XmlRead::intAttr(quonda::IXml& view, const char* name) {
-    return quonda::EventHandler::parseInt(view.get(rt::String(name)));
+int32_t XmlRead::intAttr(quonda::eventscript::IXml& view, const char* name) {
+    return quonda::eventscript::EventHandler::parseInt(view.get(rt::String(name)));
 }
 
 int32_t XmlRead::intAttr(const platform::Xml& element, const char* name) {
-    return quonda::EventHandler::parseInt(attr(element, name));
+    return quonda::eventscript::EventHandler::parseInt(attr(element, name));
 }
 
-double XmlRead::floatAttr(quonda::IXml& view, const char* name, double fallback) {
+double XmlRead::floatAttr(quonda::eventscript::IXml& view, const char* name, double fallback) {
     const rt::String v = view.get(rt::String(name));
-    return v.isNull() ? fallback : quonda::EventHandler::parseFloat(v);
+    return v.isNull() ? fallback : quonda::eventscript::EventHandler::parseFloat(v);
 }
 
 double XmlRead::floatAttr(const platform::Xml& element, const char* name, double fallback) {
     const rt::String v = attr(element, name);
-    return v.isNull() ? fallback : quonda::EventHandler::parseFloat(v);
+    return v.isNull() ? fallback : quonda::eventscript::EventHandler::parseFloat(v);
 }
 
 }  // namespace world

@@ -36,16 +36,16 @@ bool hookTruth(const rt::Dynamic& v) {
 
 }  // namespace
 
-Action::Action(rt::String id_, const rt::Ref<quonda::IXml>& xml_)
+Action::Action(rt::String id_, const rt::Ref<quonda::eventscript::IXml>& xml_)
     : BaseInfo(std::move(id_), rt::String("action"), xml_) {}
 
 void Action::init(const rt::Ref<rt::StringMap>& vars, const rt::Ref<script::Locals>& locals) {
     rt::Dynamic* members[] = {&init_,   &onActivate_, &onDeactivate_, &clearSelection_, &getSelection_,
                               &onHold_, &onAltHold_,  &onFrame_,      &infoChanged_};
     for (size_t i = 0; i < std::size(kScriptHooks); ++i) *members[i] = parse(xml, rt::String(kScriptHooks[i]));
-    quonda::IXml& x = *rt::checkNotNull(xml.get());
+    quonda::eventscript::IXml& x = *rt::checkNotNull(xml.get());
     accessStructures = parseAccess(x.get(rt::String("accessStructures")));
-    priority = quonda::EventHandler::evalFloatI(&x, rt::String("priority"), vars, locals);
+    priority = quonda::eventscript::EventHandler::evalFloatI(&x, rt::String("priority"), vars, locals);
 }
 
 // ---- lookup and readers -------------------------------------------------------------------------
@@ -61,7 +61,7 @@ int32_t Action::parseAccess(const rt::String& text) {
     return ACTION | ALTERNATE;
 }
 
-rt::Dynamic Action::parse(const rt::Ref<quonda::IXml>& xml, const rt::String& name) {
+rt::Dynamic Action::parse(const rt::Ref<quonda::eventscript::IXml>& xml, const rt::String& name) {
     const std::vector<rt::Ref<platform::Xml>> found =
         XmlRead::children(*rt::checkNotNull(xml.get()), std::string(name.view()).c_str());
     if (found.empty()) return rt::Dynamic();
@@ -75,7 +75,7 @@ rt::Dynamic Action::parse(const rt::Ref<quonda::IXml>& xml, const rt::String& na
 }
 
 rt::Dynamic Action::parseNode(const rt::Ref<platform::Xml>& element) {
-    const script::ExprPtr e = quonda::EventHandler::parseXml(element, rt::String());
+    const script::ExprPtr e = quonda::eventscript::EventHandler::parseXml(element, rt::String());
     return e ? script::TreeValues::expr(e.get()) : rt::Dynamic();
 }
 
@@ -92,7 +92,7 @@ rt::Dynamic Action::runEvent(const rt::Dynamic& script, const rt::Ref<rt::String
     ScriptScope::setLocal(l, "this", rt::Dynamic(rt::Ref<Action>(this)));
     if (!name.isNull()) ScriptScope::setLocal(l, std::string(name.view()).c_str(), value);
     if (script.isNull()) return rt::Dynamic();
-    return quonda::EventHandler::interpret(parsed_.get(script), vars, rt::Ref<script::Locals>(l));
+    return quonda::eventscript::EventHandler::interpret(parsed_.get(script), vars, rt::Ref<script::Locals>(l));
 }
 
 void Action::runHook(const rt::Dynamic& script, const rt::Ref<rt::StringMap>& vars, const rt::Dynamic& locals,
@@ -206,7 +206,7 @@ void Action::onRotate(const rt::Dynamic& handler, const rt::Dynamic& item, const
 
 void Action::onCollect(const rt::Dynamic& handler, Item* item, const rt::Dynamic& object) {
     if (!xml || XmlRead::children(*xml, "onCollect").empty()) return;
-    rt::Ref<rt::StringMap> vars = quonda::EventHandler::createVariables();
+    rt::Ref<rt::StringMap> vars = quonda::eventscript::EventHandler::createVariables();
     vars->set("object", object);
     runXmlEvent(handler, "onCollect", rt::Dynamic(rt::Ref<Item>(item)), vars);
 }

@@ -51,7 +51,7 @@ public:
     int32_t accessStructures = 3;
     double priority = 0;
 
-    Action(rt::String id, const rt::Ref<quonda::IXml>& xml);
+    Action(rt::String id, const rt::Ref<quonda::eventscript::IXml>& xml);
 
     void init(const rt::Ref<rt::StringMap>& vars, const rt::Ref<script::Locals>& locals) override;
 
@@ -93,7 +93,7 @@ public:
     static int32_t parseAccess(const rt::String& text);
     // The first child called name, parsed as a script tree; null without one, or when the
     // text does not parse (the error goes to the console).
-    static rt::Dynamic parse(const rt::Ref<quonda::IXml>& xml, const rt::String& name);
+    static rt::Dynamic parse(const rt::Ref<quonda::eventscript::IXml>& xml, const rt::String& name);
     // The element's own text parsed as a script tree; null without a script.
     static rt::Dynamic parseNode(const rt::Ref<platform::Xml>& element);
 

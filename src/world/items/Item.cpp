@@ -32,7 +32,7 @@ namespace world {
 
 using quonda::common::Storage;
 
-rt::Ref<quonda::IXml>& Item::defaultItemInfo = *new rt::Ref<quonda::IXml>();
+rt::Ref<quonda::eventscript::IXml>& Item::defaultItemInfo = *new rt::Ref<quonda::eventscript::IXml>();
 
 Item::Item(rt::Ref<ItemInfo> info, int32_t count)
     : info_(std::move(info)), storage(rt::make<Storage>()), params(rt::Dynamic(rt::make<rt::AnonObj>())) {
@@ -238,9 +238,9 @@ bool Item::exists(const Item* item) {
 }
 
 int32_t Item::addInfo(const rt::Dynamic&, const rt::Dynamic& container, int32_t width, int32_t x, int32_t y) {
-    rt::Ref<quonda::IXml> panel;
+    rt::Ref<quonda::eventscript::IXml> panel;
     if (info_ && info_->xml) {
-        const std::vector<rt::Ref<quonda::IXml>> own = XmlRead::childViews(*info_->xml, "info");
+        const std::vector<rt::Ref<quonda::eventscript::IXml>> own = XmlRead::childViews(*info_->xml, "info");
         if (!own.empty()) panel = own.front();
     }
     if (!panel) panel = defaultItemInfo;

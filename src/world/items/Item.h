@@ -30,7 +30,7 @@ class Item : public quonda::event::EventDispatcher {
 public:
     static constexpr int32_t MAX_STACK = 99;
     static constexpr const char* CHANGING_INFO = "changing_info";
-    static rt::Ref<quonda::IXml>& defaultItemInfo;  // null at start and after a reload
+    static rt::Ref<quonda::eventscript::IXml>& defaultItemInfo;  // null at start and after a reload
 
     rt::Ref<ItemInfo> info_;
     int32_t count_ = 0;

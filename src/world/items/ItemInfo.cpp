@@ -27,12 +27,12 @@ namespace world {
 
 using quonda::renderer::Color;
 
-ItemInfo::ItemInfo(const rt::Ref<quonda::IXml>& xml_)
+ItemInfo::ItemInfo(const rt::Ref<quonda::eventscript::IXml>& xml_)
     : BaseInfo(rt::checkNotNull(xml_.get())->get(rt::String("id")), rt::String("item"), xml_) {}
 
 namespace {
 
-rt::String itemAttr(quonda::IXml& x, const char* name) {
+rt::String itemAttr(quonda::eventscript::IXml& x, const char* name) {
     return x.get(rt::String(name));
 }
 
@@ -67,11 +67,11 @@ int32_t ItemInfo::parseType(const rt::String& text) {
 
 void ItemInfo::init(const rt::Ref<rt::StringMap>& vars, const rt::Ref<script::Locals>& locals) {
     // Held here: the action's init and the attribute scripts may replace the field meanwhile.
-    const rt::Ref<quonda::IXml> view = xml;
-    quonda::IXml& x = *rt::checkNotNull(view.get());
+    const rt::Ref<quonda::eventscript::IXml> view = xml;
+    quonda::eventscript::IXml& x = *rt::checkNotNull(view.get());
     tile = itemAttr(x, "tile");
     name = x.exists(rt::String("name")) ? itemAttr(x, "name") : rt::String("items.") + id;
-    const std::vector<rt::Ref<quonda::IXml>> renderers = XmlRead::childViews(x, "renderer");
+    const std::vector<rt::Ref<quonda::eventscript::IXml>> renderers = XmlRead::childViews(x, "renderer");
     renderer = renderers.empty() ? nullptr : renderers.front();
     action = Action::get(itemAttr(x, "action"));
     if (action) {
@@ -91,7 +91,7 @@ void ItemInfo::init(const rt::Ref<rt::StringMap>& vars, const rt::Ref<script::Lo
     double s = 1;
     if (x.exists(rt::String("colorScale"))) {
         const rt::String text = itemAttr(x, "colorScale");
-        s = quonda::EventHandler::parseFloat(text);
+        s = quonda::eventscript::EventHandler::parseFloat(text);
         tile_options = tile_options + " colorScale=" + text;
     }
     tint = colorOf(c);
@@ -100,12 +100,12 @@ void ItemInfo::init(const rt::Ref<rt::StringMap>& vars, const rt::Ref<script::Lo
     tint->b *= s;
     model = itemAttr(x, "model");
     modelTint = x.exists(rt::String("modelTint")) ? colorOf(parseHexColor(itemAttr(x, "modelTint"))) : tint;
-    priority = quonda::EventHandler::evalFloatI(&x, rt::String("priority"), vars, locals);
-    cost = quonda::EventHandler::evalIntI(&x, rt::String("cost"), vars, locals);
+    priority = quonda::eventscript::EventHandler::evalFloatI(&x, rt::String("priority"), vars, locals);
+    cost = quonda::eventscript::EventHandler::evalIntI(&x, rt::String("cost"), vars, locals);
 }
 
 void ItemInfo::makeIcon() {
-    quonda::IXml& x = *rt::checkNotNull(xml.get());
+    quonda::eventscript::IXml& x = *rt::checkNotNull(xml.get());
     rt::Ref<quonda::tile::Tile> def = tile.isNull() ? nullptr : quonda::tile::Tile::find(tile);
     if (!tile.isNull() && !def) WorldTrace::say("No Tile found: " + tile.str(), "ItemInfo", "makeIcon", __LINE__);
     // A tile without a base layer draws nothing, as one that is missing.
@@ -114,9 +114,10 @@ void ItemInfo::makeIcon() {
         return;
     }
     double scale = 0.6;
-    if (x.exists(rt::String("scale"))) scale *= quonda::EventHandler::parseFloat(itemAttr(x, "scale"));
+    if (x.exists(rt::String("scale"))) scale *= quonda::eventscript::EventHandler::parseFloat(itemAttr(x, "scale"));
     const int32_t type = parseType(itemAttr(x, "display_type"));
-    const double fps = x.exists(rt::String("fps")) ? quonda::EventHandler::parseFloat(itemAttr(x, "fps")) : 10.0;
+    const double fps =
+        x.exists(rt::String("fps")) ? quonda::eventscript::EventHandler::parseFloat(itemAttr(x, "fps")) : 10.0;
     icon_ = Icon::fromTile(rt::Dynamic(def), type, scale, itemAttr(x, "animation"), fps);
     icon_->color = tint;
 }
@@ -152,7 +153,7 @@ void ItemInfo::onCollect(const rt::Dynamic& handler, Item* item, const rt::Dynam
     rt::checkNotNull(item);
     if (action) action->onCollect(handler, item, object);
     if (!item->info_ || !xml || XmlRead::children(*xml, "onCollect").empty()) return;
-    rt::Ref<rt::StringMap> vars = quonda::EventHandler::createVariables();
+    rt::Ref<rt::StringMap> vars = quonda::eventscript::EventHandler::createVariables();
     vars->set("object", object);
     quonda::adv::AdvApp::runEvent(handler, rt::String("onCollect"), xml, rt::Dynamic(rt::Ref<ItemInfo>(this)),
                                   rt::Dynamic(), vars, rt::String("item"), rt::Dynamic(rt::Ref<Item>(item)));

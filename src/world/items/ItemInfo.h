@@ -21,7 +21,7 @@ class ItemInfo : public BaseInfo {
     RT_CLASS(ItemInfo)
 public:
     rt::String tile;
-    rt::Ref<quonda::IXml> renderer;
+    rt::Ref<quonda::eventscript::IXml> renderer;
     rt::String name;
     rt::Ref<Action> action;
     rt::String model;
@@ -33,7 +33,7 @@ public:
     int32_t cost = 0;
     rt::Ref<Icon> icon_;
 
-    explicit ItemInfo(const rt::Ref<quonda::IXml>& xml);
+    explicit ItemInfo(const rt::Ref<quonda::eventscript::IXml>& xml);
 
     void init(const rt::Ref<rt::StringMap>& vars, const rt::Ref<script::Locals>& locals) override;
     void makeIcon();

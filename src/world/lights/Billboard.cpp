@@ -152,7 +152,7 @@ double Billboard::set_scaleX(double v) {
     return v;
 }
 
-void Billboard::getTransform(quonda::display::Matrix2D* m) {
+void Billboard::getTransform(quonda::renderer::Matrix2D* m) {
     rt::checkNotNull(m);
     const double w = tile_rect && tile_rect->width.isNumber() ? tile_rect->width.asNumber() : 1;
     const double h = tile_rect && tile_rect->height.isNumber() ? tile_rect->height.asNumber() : 1;

@@ -47,7 +47,7 @@ public:
     void setRelativePos(double x, double y, double z);
     double get_scaleX() const { return scaleX; }
     double set_scaleX(double v);
-    void getTransform(quonda::display::Matrix2D* m) override;
+    void getTransform(quonda::renderer::Matrix2D* m) override;
     quonda::renderer::Point* getWorldPosition(quonda::renderer::Point* p);
     bool inArea(const rt::Dynamic& a);
     // Detaches it from its owner and takes it out of the registry.

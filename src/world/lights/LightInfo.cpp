@@ -18,19 +18,19 @@ namespace {
 
 constexpr double kDegrees = 3.14159265358979323846 / 180;
 
-bool isNot(quonda::IXml& x, const char* name, const char* text) {
+bool isNot(quonda::eventscript::IXml& x, const char* name, const char* text) {
     return !XmlRead::is(x, name, text);
 }
 
 }  // namespace
 
-LightInfo::LightInfo(const rt::Ref<quonda::IXml>& xml_)
+LightInfo::LightInfo(const rt::Ref<quonda::eventscript::IXml>& xml_)
     : BaseInfo(rt::checkNotNull(xml_.get())->get(rt::String("id")), rt::String("light"), xml_) {}
 
 void LightInfo::init(const rt::Ref<rt::StringMap>& vars, const rt::Ref<script::Locals>& locals) {
     BaseInfo::init(vars, locals);
     if (!xml) return;
-    quonda::IXml& x = *xml;
+    quonda::eventscript::IXml& x = *xml;
     pointLight = isNot(x, "type", "spot");
     renderDust = isNot(x, "dust", "false");
     tile = x.exists(rt::String("tile")) ? x.get(rt::String("tile")) : rt::String();
@@ -50,7 +50,7 @@ void LightInfo::init(const rt::Ref<rt::StringMap>& vars, const rt::Ref<script::L
 // Roll, then tilt, then pan; an angle of 0, or one that is not a finite number, turns nothing.
 void LightInfo::turnBasis() {
     basis = rt::make<quonda::renderer::Basis>();
-    quonda::IXml& x = *xml;
+    quonda::eventscript::IXml& x = *xml;
     const double roll = XmlRead::floatAttr(x, "roll"), tilt = XmlRead::floatAttr(x, "tilt"),
                  pan = XmlRead::floatAttr(x, "pan");
     if (roll != 0 && std::isfinite(roll)) basis->roll(roll * kDegrees);
@@ -68,7 +68,7 @@ rt::Ref<render::Light> LightInfo::makeSpot() {
     }
     auto spot = rt::make<render::SpotLight>(picture, r, g, b, spread);
     spot->fadePower = fade;
-    quonda::IXml& x = *rt::checkNotNull(xml.get());  // a script may have cleared the definition's view
+    quonda::eventscript::IXml& x = *rt::checkNotNull(xml.get());  // a script may have cleared the definition's view
     const double dustPower = XmlRead::floatAttr(x, "dust_power");
     if (dustPower > 0 && std::isfinite(dustPower))
         spot->dust_radius = dustPower * std::sqrt(0.299 * r + 0.587 * g + 0.114 * b);

@@ -29,7 +29,7 @@ public:
     double offsetX = 0, offsetY = 0, offsetZ = 0;
     rt::Ref<quonda::renderer::Basis> basis;  // null when the element gives no angle
 
-    explicit LightInfo(const rt::Ref<quonda::IXml>& xml);
+    explicit LightInfo(const rt::Ref<quonda::eventscript::IXml>& xml);
 
     void init(const rt::Ref<rt::StringMap>& vars, const rt::Ref<script::Locals>& locals) override;
 

@@ -185,10 +185,10 @@ BaseObject::BaseObject(rt::Ref<BaseObjectInfo> info_, rt::Ref<GameState> state_)
     modelTransform = rt::make<Mat4>(def.modelTransform ? def.modelTransform->matrix : nullptr);
     eye_ = rt::make<Transform>();
     if (def.eye) eye_->position->set(def.eye->x, def.eye->y, def.eye->z);
-    quonda::IXml* xml = def.xml.get();
+    quonda::eventscript::IXml* xml = def.xml.get();
     auto attrFloat = [xml](const char* name) {
         const rt::String v = xml ? xml->get(rt::String(name)) : rt::String();
-        return v.isNull() ? 0.0 : quonda::EventHandler::parseFloat(v);
+        return v.isNull() ? 0.0 : quonda::eventscript::EventHandler::parseFloat(v);
     };
     set_power_gen(attrFloat("power_gen"));
     set_power_use(attrFloat("power_use"));
@@ -949,7 +949,7 @@ bool BaseObject::getSelection(const rt::Dynamic& selection, const rt::Ref<rt::St
     rt::checkNotNull(vars.get())->set("selection", selection);
     if (auto* l = locals.as<script::Locals>()) ScriptScope::setLocal(l, "this", rt::Dynamic(rt::Ref<BaseObject>(this)));
     if (!info || info->getSelection_.isNull()) return false;
-    const rt::Dynamic r = quonda::EventHandler::interpretValue(info->getSelection_, vars, locals);
+    const rt::Dynamic r = quonda::eventscript::EventHandler::interpretValue(info->getSelection_, vars, locals);
     return rt::dynamicEquals(r, rt::Dynamic(true));
 }
 
@@ -1065,7 +1065,7 @@ void BaseObject::read(BytesInput* in, int32_t) {
 
 bool BaseObject::canSave() {
     if (!info) return false;
-    quonda::IXml* xml = info->xml.get();
+    quonda::eventscript::IXml* xml = info->xml.get();
     return !(xml && xml->get(rt::String("save")) == rt::String("false"));
 }
 
@@ -1138,10 +1138,10 @@ int32_t BaseObject::addInfo(const rt::Dynamic& container, int32_t width, int32_t
     } else {
         first = rt::NativeIterator::first(paths);
     }
-    auto* element = first.as<quonda::IXml>();
+    auto* element = first.as<quonda::eventscript::IXml>();
     if (!element) return 0;
-    return quonda::adv::AdvApp::xmlInfo(rt::Ref<quonda::IXml>(element), rt::Dynamic(rt::Ref<BaseObject>(this)),
-                                        container, width, x, y);
+    return quonda::adv::AdvApp::xmlInfo(rt::Ref<quonda::eventscript::IXml>(element),
+                                        rt::Dynamic(rt::Ref<BaseObject>(this)), container, width, x, y);
 }
 
 void BaseObject::onProjectileHit(const rt::Dynamic& projectile, const rt::Dynamic& list) {

@@ -103,7 +103,7 @@ rt::Ref<Data> settingsValue(const char* key) {
 }
 
 // The parsed script of the first child element of that name, or null.
-rt::Dynamic firstScript(quonda::IXml* xml, const char* name) {
+rt::Dynamic firstScript(quonda::eventscript::IXml* xml, const char* name) {
     if (!xml) return rt::Dynamic();
     std::vector<rt::Ref<platform::Xml>> found = XmlRead::children(*xml, name);
     return found.empty() ? rt::Dynamic() : Action::parseNode(found.front());
@@ -178,7 +178,7 @@ Object::Object(rt::Ref<ObjectInfo> info_, rt::Ref<GameState> state_)
     max_health->set(rt::Dynamic(def.health));
     health = rt::make<Mutable>();
     health->set(rt::Dynamic(intOf(max_health.get())));
-    vars = quonda::EventHandler::createVariables();
+    vars = quonda::eventscript::EventHandler::createVariables();
     vars->set("this", rt::Dynamic(rt::Ref<Object>(this)));
     vars->set("storage", rt::Dynamic(storage));
     vars->set("state", rt::Dynamic(state_));
@@ -186,7 +186,7 @@ Object::Object(rt::Ref<ObjectInfo> info_, rt::Ref<GameState> state_)
     makeParticles(*this, def);
     makeBillboards(*this, def);
 
-    quonda::IXml* xml = def.xml.get();
+    quonda::eventscript::IXml* xml = def.xml.get();
     onFrame = firstScript(xml, "onFrame");
     onHoldExpr = firstScript(xml, "onHold");
     onAltHoldExpr = firstScript(xml, "onAltHold");
@@ -305,7 +305,7 @@ void Object::modelKeyUpdated(const rt::Dynamic& event) {
     const std::string key(data->id.str());
     int32_t slot = 0;
     if (key.size() > 5) {
-        slot = rt::toInt(rt::Dynamic(quonda::EventHandler::parseFloat(rt::String(key.substr(5)))));
+        slot = rt::toInt(rt::Dynamic(quonda::eventscript::EventHandler::parseFloat(rt::String(key.substr(5)))));
         if (modelKey(slot) != data->id) return;
     }
     update_model(slot, event);
@@ -486,7 +486,7 @@ void Object::listenToArea(const rt::Ref<Area>& a, bool listen) {
 }
 
 void Object::listenToFrames(bool listen) {
-    rt::Ref<quonda::Application> app = quonda::Application::getInstance();
+    rt::Ref<quonda::app::Application> app = quonda::app::Application::getInstance();
     const rt::Dynamic frame = rt::bindMethod(this, &Object::handle_frame);
     const rt::Dynamic bar = rt::bindMethod(this, &Object::updateHealthBar);
     rt::Ref<Data> setting = settingsValue("health_bar");
@@ -574,8 +574,8 @@ rt::Ref<platform::Image> Object::setTexture(const rt::Ref<platform::Xml>& xml, i
         objSay("WARNING: Texture index out of range: " + std::to_string(index), __LINE__);
         return nullptr;
     }
-    const int32_t w = quonda::EventHandler::evalInt(xml, rt::String("width"), vars, scriptLocals);
-    const int32_t h = quonda::EventHandler::evalInt(xml, rt::String("height"), vars, scriptLocals);
+    const int32_t w = quonda::eventscript::EventHandler::evalInt(xml, rt::String("width"), vars, scriptLocals);
+    const int32_t h = quonda::eventscript::EventHandler::evalInt(xml, rt::String("height"), vars, scriptLocals);
     rt::Ref<platform::Image> image(index < textures->length() ? textures->get(index).as<platform::Image>() : nullptr);
     if (!image || image->get_width() != w || image->get_height() != h) {
         if (image) image->unload();

@@ -42,7 +42,7 @@ class ObjectInfo;
 // systems it carries (shown only while visible, alive and powered as the definition asks),
 // walking, jumping and turning. Each update it follows its body, runs its frame script and
 // moves what it carries; it speaks in dialogues and pulls items up the belts into it.
-class Object : public BaseObject, public quonda::ui::Speakable, public render::RenderedObject {
+class Object : public BaseObject, public quonda::common::Speakable, public render::RenderedObject {
     RT_CLASS(Object)
 public:
     static constexpr const char* BODY_MOVED = "body_moved";

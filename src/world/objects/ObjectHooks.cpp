@@ -47,7 +47,7 @@ rt::Dynamic Object::peekEvent(const rt::Dynamic& container, const rt::String& na
                               const rt::String& varName, const rt::Dynamic& varValue) {
     if (!hasEvent(name) || !quonda::adv::AdvApp::getInstance()) return rt::Dynamic();
     const rt::Dynamic on = container.isNull() ? ownScreen() : container;
-    rt::Ref<quonda::EventHandler> runner =
+    rt::Ref<quonda::eventscript::EventHandler> runner =
         quonda::adv::AdvApp::getEvent(on, name, info->xml, rt::Dynamic(rt::Ref<Object>(this)), rt::Dynamic(), vars);
     if (!runner) return rt::Dynamic();
     if (!varName.isNull()) runner->setLocal(varName, varValue);

@@ -80,7 +80,8 @@ void Object::handle_frame(const rt::Dynamic& event) {
 
 rt::Dynamic Object::runParsed(const rt::Dynamic& tree, const rt::Dynamic& locals) {
     const std::shared_ptr<script::Expr> expr = parsed_.get(tree);
-    return quonda::EventHandler::interpret(expr, vars, rt::Ref<script::Locals>(locals.as<script::Locals>()));
+    return quonda::eventscript::EventHandler::interpret(expr, vars,
+                                                        rt::Ref<script::Locals>(locals.as<script::Locals>()));
 }
 
 // The upward push of a jump: the part of dt the jump still had, at the definition's jump

@@ -20,8 +20,9 @@ Object::TextureElementMaker Object::textureElementMaker = nullptr;
 
 void Object::_setTexture(const rt::Ref<platform::Image>& image, const rt::Ref<platform::Xml>& xml,
                          const rt::Ref<rt::StringMap>& vars, const rt::Ref<script::Locals>& locals) {
-    const int32_t bg =
-        xml && xml->exists(rt::String("bg")) ? quonda::EventHandler::evalColor(xml, rt::String("bg"), vars, locals) : 0;
+    const int32_t bg = xml && xml->exists(rt::String("bg"))
+                           ? quonda::eventscript::EventHandler::evalColor(xml, rt::String("bg"), vars, locals)
+                           : 0;
     auto container = rt::make<quonda::display::DisplayObjectContainer>();
     if (!image) return;
     rt::Ref<platform::graphics4::Graphics> g = image->get_g4();
@@ -39,25 +40,25 @@ void Object::_setTexture(const rt::Ref<platform::Image>& image, const rt::Ref<pl
             [holder, vars, locals](rt::Args args) {
                 auto* element = args.empty() ? nullptr : args[0].as<platform::Xml>();
                 if (!element || !textureElementMaker) return rt::Dynamic(false);
-                auto path = rt::make<quonda::XmlPath>(rt::Ref<platform::Xml>(element),
-                                                      args.size() > 1 ? rt::toText(args[1]) : rt::String());
+                auto path = rt::make<quonda::eventscript::XmlPath>(
+                    rt::Ref<platform::Xml>(element), args.size() > 1 ? rt::toText(args[1]) : rt::String());
                 const rt::Dynamic made = textureElementMaker(rt::Dynamic(path), rt::Dynamic(vars), rt::Dynamic(locals));
                 auto* shown = made.as<quonda::display::DisplayObject>();
                 if (shown) holder.as<quonda::display::DisplayObjectContainer>()->addChild(shown);
                 return rt::Dynamic(false);
             },
             2);
-        auto view = rt::make<quonda::XmlPath>(xml, rt::String());
+        auto view = rt::make<quonda::eventscript::XmlPath>(xml, rt::String());
         // The runner works on a copy of the locals: what it adds of its own (its helpers,
         // which hold the runner) must not stay in the object's map.
-        quonda::EventHandler::handleElements(view->elements(), onUnknown, rt::Dynamic(), vars,
-                                             locals ? locals->duplicate() : nullptr);
+        quonda::eventscript::EventHandler::handleElements(view->elements(), onUnknown, rt::Dynamic(), vars,
+                                                          locals ? locals->duplicate() : nullptr);
     }
     if (!g) return;
     g->begin();
     g->clear(uint32_t(bg));
     // The elements are drawn here once display trees can draw into images.
-    container->setStage(quonda::Application::getInstance().get());
+    container->setStage(quonda::app::Application::getInstance().get());
     container->setStage(nullptr);
     g->end();
     quonda::renderer::shader::Shader::current = nullptr;

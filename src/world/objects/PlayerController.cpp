@@ -154,7 +154,7 @@ rt::Dynamic PlayerController::hook(const Object* object, const char* name) {
 void PlayerController::runObjectEvent(const rt::Dynamic& screen, const rt::Ref<Object>& object, const char* name,
                                       const char* local, const rt::Dynamic& value, const rt::Dynamic& onComplete) {
     if (!object || !object->info) return;
-    rt::Ref<quonda::IXml> xml = object->info->xml;
+    rt::Ref<quonda::eventscript::IXml> xml = object->info->xml;
     if (!xml || !XmlRead::hasElement(xml, name)) return;
     quonda::adv::AdvApp::runEvent(screen, rt::String(name), xml, rt::Dynamic(object), onComplete, object->vars,
                                   local ? rt::String(local) : rt::String(), value);
@@ -305,7 +305,7 @@ void PlayerController::stepLadders() {
 
 bool PlayerController::inputBlocked() const {
     const Frame& f = *frame_;
-    return (f.view.controls && f.view.controls->currentPriority() > 0) || !quonda::Application::hasFocus;
+    return (f.view.controls && f.view.controls->currentPriority() > 0) || !quonda::app::Application::hasFocus;
 }
 
 double PlayerController::stepMovement(bool blocked) {

@@ -56,7 +56,7 @@ bool WorldSoundBase::carrierInArea() {
 }
 
 void WorldSoundBase::listenUpdate(const rt::Dynamic& listener, bool listen) {
-    rt::Ref<quonda::Application> app = quonda::Application::getInstance();
+    rt::Ref<quonda::app::Application> app = quonda::app::Application::getInstance();
     if (!app) return;
     if (listen)
         app->addEventListener(rt::String("update"), listener);

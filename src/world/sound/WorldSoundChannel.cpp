@@ -18,7 +18,7 @@ namespace {
 constexpr double kLoopSilent = 0.0001;
 
 void listenChannelUpdate(WorldSoundChannel* c, bool listen) {
-    rt::Ref<quonda::Application> app = quonda::Application::getInstance();
+    rt::Ref<quonda::app::Application> app = quonda::app::Application::getInstance();
     if (!app) return;
     const rt::Dynamic fn = rt::bindMethod(c, &WorldSoundChannel::enter_frame);
     if (listen)

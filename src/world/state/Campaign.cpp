@@ -8,13 +8,13 @@
 
 namespace world {
 
-Campaign::Campaign(const rt::Ref<quonda::IXml>& xml_)
+Campaign::Campaign(const rt::Ref<quonda::eventscript::IXml>& xml_)
     : BaseInfo(rt::checkNotNull(xml_.get())->get(rt::String("id")), rt::String("campaign"), xml_) {}
 
 void Campaign::init(const rt::Ref<rt::StringMap>& vars, const rt::Ref<script::Locals>& locals) {
     BaseInfo::init(vars, locals);
-    const rt::Ref<quonda::IXml> view = xml;  // scripts may replace the field meanwhile
-    quonda::IXml& e = *rt::checkNotNull(view.get());
+    const rt::Ref<quonda::eventscript::IXml> view = xml;  // scripts may replace the field meanwhile
+    quonda::eventscript::IXml& e = *rt::checkNotNull(view.get());
     player = e.get(rt::String("player"));
     area = e.get(rt::String("area"));
     x = XmlRead::floatAttr(e, "x");
@@ -24,7 +24,7 @@ void Campaign::init(const rt::Ref<rt::StringMap>& vars, const rt::Ref<script::Lo
     const rt::String start = e.get(rt::String("start_time"));
     if (!start.isNull()) {
         // The evaluator reports a failing script itself and answers NaN for it.
-        const double t = quonda::EventHandler::evalFloatString(start, vars, locals);
+        const double t = quonda::eventscript::EventHandler::evalFloatString(start, vars, locals);
         start_time = GameState::soundClock(t) ? t : 0;
     }
 }

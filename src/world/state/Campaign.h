@@ -17,7 +17,7 @@ public:
     double y = 0;
     double z = 0;
 
-    explicit Campaign(const rt::Ref<quonda::IXml>& xml);
+    explicit Campaign(const rt::Ref<quonda::eventscript::IXml>& xml);
 
     void init(const rt::Ref<rt::StringMap>& vars, const rt::Ref<script::Locals>& locals) override;
     // The registered campaign of that id; a non-empty id that is missing is reported.

@@ -68,11 +68,11 @@ GameState::GameState(rt::Ref<Campaign> campaign_) {
     campaign = std::move(campaign_);
     flags = rt::make<rt::StringMap>();
     achievements = rt::make<rt::StringMap>();
-    vars = quonda::EventHandler::createVariables();
+    vars = quonda::eventscript::EventHandler::createVariables();
     vars->set(rt::String("this"), rt::Dynamic(rt::Ref<GameState>(this)));
     vars->set(rt::String("state"), rt::Dynamic(rt::Ref<GameState>(this)));
     vars->set(rt::String("storage"), rt::Dynamic(storage));
-    loadTime = lastSaveTime = quonda::Application::time();
+    loadTime = lastSaveTime = quonda::app::Application::time();
     completeQuests = rt::make<rt::ArrayObj>();
     time = campaign ? campaign->start_time : 0;
     makeTimers();
@@ -87,9 +87,9 @@ void GameState::makeTimers() {
     timers = rt::make<rt::ArrayObj>();
     if (!campaign || !campaign->xml) return;
     for (const rt::Ref<platform::Xml>& e : XmlRead::children(*campaign->xml, "timer")) {
-        script::ExprPtr expr = quonda::EventHandler::parseXml(e);
+        script::ExprPtr expr = quonda::eventscript::EventHandler::parseXml(e);
         if (!expr) continue;
-        const double seconds = quonda::EventHandler::evalFloat(e, rt::String("seconds"), vars, locals);
+        const double seconds = quonda::eventscript::EventHandler::evalFloat(e, rt::String("seconds"), vars, locals);
         timers->items.emplace_back(rt::make<Timer>(seconds * 60.0, script::TreeValues::expr(expr.get())));
     }
 }
@@ -104,7 +104,7 @@ void GameState::init() {
     const std::vector<rt::Dynamic> list = areas ? areas->items : std::vector<rt::Dynamic>();
     for (const rt::Dynamic& a : list)
         if (auto* area = a.as<Area>()) area->init();
-    if (rt::Ref<quonda::Application> app = quonda::Application::getInstance())
+    if (rt::Ref<quonda::app::Application> app = quonda::app::Application::getInstance())
         app->addEventListener(rt::String("update"), gameStateUpdateListener(this));
     runEvent(rt::Dynamic(), rt::String("init"));
     markSaved();
@@ -117,7 +117,7 @@ void GameState::destroy() {
     const std::vector<rt::Dynamic> list = areas ? areas->items : std::vector<rt::Dynamic>();
     for (const rt::Dynamic& a : list)
         if (auto* area = a.as<Area>()) area->destroy();
-    if (rt::Ref<quonda::Application> app = quonda::Application::getInstance())
+    if (rt::Ref<quonda::app::Application> app = quonda::app::Application::getInstance())
         app->removeEventListener(rt::String("update"), gameStateUpdateListener(this));
     runEvent(rt::Dynamic(), rt::String("destroy"));
     areas = nullptr;
@@ -138,7 +138,8 @@ void GameState::update(const rt::Dynamic& event) {
         // list ends the frame's timers.
         for (size_t i = 0; timers && i < timers->items.size(); ++i) {
             rt::Ref<Timer> t(timers->items[i].as<Timer>());
-            if (t && t->advance(a)) quonda::EventHandler::interpretValue(t->expr, vars, rt::Dynamic(locals));
+            if (t && t->advance(a))
+                quonda::eventscript::EventHandler::interpretValue(t->expr, vars, rt::Dynamic(locals));
             if (!vars) return;  // the script ended the game
         }
     }
@@ -182,7 +183,7 @@ void GameState::setTime(double t) {
 }
 
 double GameState::sinceLastSave() const {
-    return quonda::Application::time() - lastSaveTime;
+    return quonda::app::Application::time() - lastSaveTime;
 }
 
 // The count of areas goes in as well, so an area made or dropped counts as a change.
@@ -206,7 +207,7 @@ void GameState::markSaved() {
 
 void GameState::runEvent(const rt::Dynamic& screen, const rt::String& name, const rt::Dynamic& onComplete,
                          const rt::String& localName, const rt::Dynamic& localValue, const rt::Dynamic& onStop) {
-    const rt::Ref<quonda::IXml> xml = campaign ? campaign->xml : nullptr;
+    const rt::Ref<quonda::eventscript::IXml> xml = campaign ? campaign->xml : nullptr;
     // Without such an event the completion runs at once, with or without a running application.
     if (!xml || XmlRead::childViews(*xml, name.str().c_str()).empty()) {
         if (!onComplete.isNull()) rt::call(onComplete, rt::Args());

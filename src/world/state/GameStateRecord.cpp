@@ -201,7 +201,7 @@ void GameState::write(BytesOutput* out, bool compress) {
     }
     head->writeUInt16(kStateListEnd);
     head->writeByte(RefList::indexOf(players.get(), host.get()));
-    lastSaveTime = quonda::Application::time();
+    lastSaveTime = quonda::app::Application::time();
     markSaved();
     head->writeInt32(rt::doubleToInt(std::floor(saveTime + lastSaveTime - loadTime + 0.5)));
     head->writeFloat(time);
@@ -254,7 +254,7 @@ void GameState::read(BytesInput* in, int32_t version, bool full) {
         const int32_t i = int32_t(int8_t(uint8_t(in->readByte())));
         if (players && i >= 0 && i < players->length()) host = rt::Ref<Player>(players->items[size_t(i)].as<Player>());
     }
-    loadTime = lastSaveTime = quonda::Application::time();
+    loadTime = lastSaveTime = quonda::app::Application::time();
     saveTime = in->readInt32();
     if (version >= kStateClock) takeClock(in->readFloat(), "the save");
     area_ids = rt::make<rt::ArrayObj>();
@@ -315,7 +315,7 @@ void GameState::runStateLoaded() {
         for (const rt::Dynamic& o : std::vector<rt::Dynamic>(area->objects->items)) {
             auto* object = o.as<Object>();
             if (!object || !object->info || !object->info->xml) continue;
-            const rt::Ref<quonda::IXml> xml = object->info->xml;
+            const rt::Ref<quonda::eventscript::IXml> xml = object->info->xml;
             if (XmlRead::childViews(*xml, "stateLoaded").empty()) continue;
             quonda::adv::AdvApp::runEvent(getScreenForPlayer(o), rt::String("stateLoaded"), xml, o, rt::Dynamic(),
                                           object->vars);

@@ -23,7 +23,7 @@ using quonda::common::mutable_::Mutable;
 
 Quest::Quest(rt::Ref<QuestInfo> info_, const rt::Dynamic& object) : info(std::move(info_)) {
     rt::checkNotNull(info.get());
-    vars = quonda::EventHandler::createVariables();
+    vars = quonda::eventscript::EventHandler::createVariables();
     vars->set(rt::String("this"), rt::Dynamic(rt::Ref<Quest>(this)));
     vars->set(rt::String("object"), object);
     vars->set(rt::String("player"), object);
@@ -43,13 +43,13 @@ Quest::Quest(rt::Ref<QuestInfo> info_, const rt::Dynamic& object) : info(std::mo
 Quest::~Quest() = default;
 
 void Quest::runCode(const rt::String& name) {
-    const rt::Ref<quonda::IXml> xml = info->xml;
+    const rt::Ref<quonda::eventscript::IXml> xml = info->xml;
     if (!xml) return;
     // A quest's code is a mod's hook: one that fails is reported and the rest of the game
     // goes on without its effect, where a throw would break off what called it (the start
     // of a new game, a player's move to another area).
     for (const rt::Ref<platform::Xml>& e : XmlRead::children(*xml, name.str().c_str()))
-        quonda::EventHandler::executeOrReport(e, rt::String(), vars, nullptr);
+        quonda::eventscript::EventHandler::executeOrReport(e, rt::String(), vars, nullptr);
 }
 
 bool Quest::requirementsMet() {
@@ -111,7 +111,7 @@ void Quest::fireComplete(const rt::Ref<GameState>& state, bool runOnComplete, co
         keep->endEvent(record, state, onEnd);
         return rt::Dynamic();
     });
-    const rt::Ref<quonda::IXml> xml = info->xml;
+    const rt::Ref<quonda::eventscript::IXml> xml = info->xml;
     if (!xml || XmlRead::childViews(*xml, "completeQuest").empty()) {
         rt::call(done, rt::Args());
         return;

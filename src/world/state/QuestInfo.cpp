@@ -11,13 +11,13 @@
 
 namespace world {
 
-QuestInfo::QuestInfo(const rt::Ref<quonda::IXml>& xml_)
+QuestInfo::QuestInfo(const rt::Ref<quonda::eventscript::IXml>& xml_)
     : BaseInfo(rt::checkNotNull(xml_.get())->get(rt::String("id")), rt::String("quest"), xml_) {}
 
 void QuestInfo::init(const rt::Ref<rt::StringMap>& vars, const rt::Ref<script::Locals>& locals) {
     BaseInfo::init(vars, locals);
-    const rt::Ref<quonda::IXml> view = xml;  // scripts may replace the field meanwhile
-    quonda::IXml& x = *rt::checkNotNull(view.get());
+    const rt::Ref<quonda::eventscript::IXml> view = xml;  // scripts may replace the field meanwhile
+    quonda::eventscript::IXml& x = *rt::checkNotNull(view.get());
     achievement = x.get(rt::String("achievement"));
     requirements = rt::make<rt::ArrayObj>();
     global = XmlRead::is(x, "global", "true");

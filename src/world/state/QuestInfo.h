@@ -17,7 +17,7 @@ public:
     rt::String achievement;
     bool global = false;
 
-    explicit QuestInfo(const rt::Ref<quonda::IXml>& xml);
+    explicit QuestInfo(const rt::Ref<quonda::eventscript::IXml>& xml);
 
     void init(const rt::Ref<rt::StringMap>& vars, const rt::Ref<script::Locals>& locals) override;
     // A running quest of this definition for an object, after its "initQuest" scripts ran;

@@ -304,7 +304,7 @@ TEST_F(MainArchiveTest, AModIsUnpackedIntoANewImportFolderAndLoaded) {
     EXPECT_FALSE(fs::exists(base() / "import" / "outside.txt"));
     EXPECT_EQ(app->preloaders, 1);
     EXPECT_EQ(Main::lastNotice, "import_mod");
-    rt::Ref<quonda::ModInfo> mod = quonda::ModHandler::getModFromPath(rt::String("import/" + folders[0]));
+    rt::Ref<quonda::data::ModInfo> mod = quonda::data::ModHandler::getModFromPath(rt::String("import/" + folders[0]));
     ASSERT_TRUE(mod);
     EXPECT_EQ(mod->name.str(), "My Mod");  // the last name wins
     EXPECT_FALSE(said("bad_mod"));

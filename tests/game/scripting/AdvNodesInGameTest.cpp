@@ -75,8 +75,8 @@ public:
 class AdvNodesInGameTest : public ScriptingTest {
 protected:
     void TearDown() override {
-        quonda::ModHandler::data = nullptr;
-        quonda::ModHandler::dataOrdered = nullptr;
+        quonda::data::ModHandler::data = nullptr;
+        quonda::data::ModHandler::dataOrdered = nullptr;
         ScriptingTest::TearDown();
     }
 };
@@ -95,9 +95,9 @@ TEST_F(AdvNodesInGameTest, AModalWaitIsATransitionStepThatResumesTheChain) {
 
 TEST_F(AdvNodesInGameTest, AFadeTransitionCoversTheScreenBeforeTheElementRuns) {
     auto entry = rt::make<rt::AnonObj>();
-    entry->set("xml", rt::Dynamic(rt::make<quonda::XmlPath>(root("<t type='fade' frames='20' color='ff0000'/>"),
-                                                            rt::String("data/"))));
-    quonda::ModHandler::setData(rt::String("transition"), rt::String("red"), rt::Dynamic(entry));
+    entry->set("xml", rt::Dynamic(rt::make<quonda::eventscript::XmlPath>(
+                          root("<t type='fade' frames='20' color='ff0000'/>"), rt::String("data/"))));
+    quonda::data::ModHandler::setData(rt::String("transition"), rt::String("red"), rt::Dynamic(entry));
     auto region = rt::make<Region>();
     auto h = handler("<e><script with='red'>log('ran')</script></e>", rt::Dynamic(region));
     h->start();
@@ -125,14 +125,14 @@ TEST_F(AdvNodesInGameTest, AModalTweenHoldsInputUntilItEnds) {
 }
 
 TEST_F(AdvNodesInGameTest, AWindowNodeOpensTheLayoutAndWaitsForItsClose) {
-    quonda::ModHandler::windows = rt::make<rt::StringMap>();
-    quonda::ModHandler::windows->set(
-        rt::String("note"), rt::Dynamic(rt::make<quonda::XmlPath>(
+    quonda::data::ModHandler::windows = rt::make<rt::StringMap>();
+    quonda::data::ModHandler::windows->set(
+        rt::String("note"), rt::Dynamic(rt::make<quonda::eventscript::XmlPath>(
                                 root("<w animate='false'><script>log('built')</script></w>"), rt::String("data/"))));
     auto region = rt::make<Region>();
     auto h = handler("<e><window id='note' var='w'/><script>log('after')</script></e>", rt::Dynamic(region));
     h->start();
-    quonda::ModHandler::windows = nullptr;
+    quonda::data::ModHandler::windows = nullptr;
     const rt::Dynamic window = vars->get(rt::String("w"));
     ASSERT_NE(window.as<quonda::ui::Window>(), nullptr);
     EXPECT_EQ(log, (Log{"built"}));
@@ -142,13 +142,14 @@ TEST_F(AdvNodesInGameTest, AWindowNodeOpensTheLayoutAndWaitsForItsClose) {
 }
 
 TEST_F(AdvNodesInGameTest, ADialogueLineWaitsForItsBox) {
-    quonda::ModHandler::windows = rt::make<rt::StringMap>();
-    quonda::ModHandler::windows->set(rt::String("dialogue"), rt::Dynamic(rt::make<quonda::XmlPath>(
-                                                                 root("<w animate='false'/>"), rt::String("data/"))));
+    quonda::data::ModHandler::windows = rt::make<rt::StringMap>();
+    quonda::data::ModHandler::windows->set(
+        rt::String("dialogue"),
+        rt::Dynamic(rt::make<quonda::eventscript::XmlPath>(root("<w animate='false'/>"), rt::String("data/"))));
     auto region = rt::make<Region>();
     auto h = handler("<e><dialogue pause='true' text='hello'/><script>log('after')</script></e>", rt::Dynamic(region));
     h->start();
-    quonda::ModHandler::windows = nullptr;
+    quonda::data::ModHandler::windows = nullptr;
     auto* shown = region->find<quonda::ui::Window>();
     ASSERT_NE(shown, nullptr);  // placed in the UI layer
     const rt::Dynamic box(shown);
@@ -185,8 +186,8 @@ TEST_F(AdvNodesInGameTest, TheGamesChoiceWindowTellsTheSelectChoiceHook) {
                   seen.push_back(rt::toText(rt::argOr(a, 1)).str() + "/" + rt::toText(text).str());
                   return rt::Dynamic();
               }));
-    rt::Ref<rt::StringMap> before = quonda::ModHandler::vars;
-    quonda::ModHandler::vars = vars;
+    rt::Ref<rt::StringMap> before = quonda::data::ModHandler::vars;
+    quonda::data::ModHandler::vars = vars;
     auto region = rt::make<Region>();
     auto h = handler("<e><menu><choice id='a'><script>log('a')</script></choice><choice id='b'/></menu></e>",
                      rt::Dynamic(region));
@@ -194,7 +195,7 @@ TEST_F(AdvNodesInGameTest, TheGamesChoiceWindowTellsTheSelectChoiceHook) {
     auto* choice = region->find<MyChoice>();
     ASSERT_NE(choice, nullptr);
     choice->onSelect(rt::Dynamic(rt::String("a")), rt::Dynamic());
-    quonda::ModHandler::vars = before;
+    quonda::data::ModHandler::vars = before;
     EXPECT_EQ(seen, (std::vector<std::string>{"a/a"}));
     rt::call(choice->onClose, {});
     EXPECT_EQ(log, (Log{"a", "complete"}));

@@ -40,16 +40,16 @@ TEST_F(BlockingEventTest, LocalsSetInsideAreTheCallersAndFinishingElsewhereChang
     // An event that is not at the head of the queue leaves the queue alone.
     auto held = handler("<e><blockingEvent><closeWindows/></blockingEvent></e>", rt::Dynamic(screen));
     held->start();
-    auto stray =
-        rt::make<BlockingEvent>(rt::Dynamic(screen), rt::make<quonda::XmlPath>(root("<e/>"), rt::String("data/")),
-                                rt::Dynamic(), vars, caller->locals);
+    auto stray = rt::make<BlockingEvent>(rt::Dynamic(screen),
+                                         rt::make<quonda::eventscript::XmlPath>(root("<e/>"), rt::String("data/")),
+                                         rt::Dynamic(), vars, caller->locals);
     screen->finishBlockingEvent(rt::Dynamic(stray));
     EXPECT_EQ(screen->blockingEvents->length(), 1);
     EXPECT_TRUE(stray->handler->locals.get() == caller->locals.get());
 }
 
 TEST_F(BlockingEventTest, OnlyAQueuedEventTellsTheGameThatItWaits) {
-    auto campaign = world::BaseInfo::create<world::Campaign>(rt::make<quonda::XmlPath>(
+    auto campaign = world::BaseInfo::create<world::Campaign>(rt::make<quonda::eventscript::XmlPath>(
         root("<campaign id='c'><blockingEventQueued><script>log('queued'); keep(event)</script></blockingEventQueued>"
              "</campaign>"),
         rt::String("data/core/")));
@@ -75,7 +75,7 @@ TEST_F(BlockingEventTest, OnlyAQueuedEventTellsTheGameThatItWaits) {
 // A script may queue its own event on the screen: one that has to wait is announced to the
 // game all the same.
 TEST_F(BlockingEventTest, AnEventQueuedByAScriptAlsoTellsTheGameThatItWaits) {
-    auto campaign = world::BaseInfo::create<world::Campaign>(rt::make<quonda::XmlPath>(
+    auto campaign = world::BaseInfo::create<world::Campaign>(rt::make<quonda::eventscript::XmlPath>(
         root("<campaign id='c'><blockingEventQueued><script>log('queued')</script></blockingEventQueued></campaign>"),
         rt::String("data/core/")));
     auto game = rt::make<world::GameState>(campaign);
@@ -83,9 +83,9 @@ TEST_F(BlockingEventTest, AnEventQueuedByAScriptAlsoTellsTheGameThatItWaits) {
     app->localState = rt::Dynamic(game);
     auto screen = rt::make<HeldScreen>();
     auto event = [&](const char* xml) {
-        return rt::Dynamic(rt::make<BlockingEvent>(rt::Dynamic(screen),
-                                                   rt::make<quonda::XmlPath>(root(xml), rt::String("data/")),
-                                                   rt::Dynamic(), vars, rt::make<script::Locals>()));
+        return rt::Dynamic(rt::make<BlockingEvent>(
+            rt::Dynamic(screen), rt::make<quonda::eventscript::XmlPath>(root(xml), rt::String("data/")), rt::Dynamic(),
+            vars, rt::make<script::Locals>()));
     };
     auto queue = [&](const rt::Dynamic& e) { rt::callMethod(rt::Dynamic(screen), "addBlockingEvent", rt::Args(&e, 1)); };
     queue(event("<e><closeWindows/></e>"));

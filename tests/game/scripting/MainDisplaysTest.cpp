@@ -13,7 +13,8 @@ class MainDisplaysTest : public ScriptingTest {
 protected:
     template <class T>
     rt::Ref<T> define(const std::string& text) {
-        rt::Ref<T> info = world::BaseInfo::create<T>(rt::make<quonda::XmlPath>(root(text), rt::String("data/core/")));
+        rt::Ref<T> info =
+            world::BaseInfo::create<T>(rt::make<quonda::eventscript::XmlPath>(root(text), rt::String("data/core/")));
         world::BaseInfo::loadInfo(info);
         return info;
     }

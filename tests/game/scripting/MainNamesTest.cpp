@@ -45,27 +45,27 @@ protected:
     // A fresh map the way the game builds one: the engine's names, then the application
     // base's, then the game's.
     rt::Ref<rt::StringMap> fullMap() {
-        quonda::EventHandler::additionalVars = rt::makeFunction([](rt::Args a) {
+        quonda::eventscript::EventHandler::additionalVars = rt::makeFunction([](rt::Args a) {
             const auto vars = rt::argOr(a, 0).asRef<rt::StringMap>();
             quonda::adv::AdvApp::addBaseVars(vars);
             Main::addGameVars(vars);
             return rt::Dynamic();
         });
-        rt::Ref<rt::StringMap> map = quonda::EventHandler::createVariables();
-        quonda::EventHandler::additionalVars = rt::Dynamic();
+        rt::Ref<rt::StringMap> map = quonda::eventscript::EventHandler::createVariables();
+        quonda::eventscript::EventHandler::additionalVars = rt::Dynamic();
         return map;
     }
     rt::Dynamic call(const rt::Ref<rt::StringMap>& map, const char* name, std::vector<rt::Dynamic> args) {
         return rt::call(map->get(rt::String(name)), rt::Args(args.data(), args.size()));
     }
     void TearDown() override {
-        quonda::EventHandler::additionalVars = rt::Dynamic();
+        quonda::eventscript::EventHandler::additionalVars = rt::Dynamic();
         ScriptingTest::TearDown();
     }
 };
 
 TEST_F(MainNamesTest, AFreshMapHoldsEveryGameNameAfterTheBaseNamesAndNoneOfThemTwice) {
-    auto base = quonda::EventHandler::createVariables();
+    auto base = quonda::eventscript::EventHandler::createVariables();
     quonda::adv::AdvApp::addBaseVars(base);
     auto game = rt::make<rt::StringMap>();
     Main::addGameVars(game);
@@ -120,7 +120,7 @@ TEST_F(MainNamesTest, ConstantsAndGroundWordFunctions) {
 
 TEST_F(MainNamesTest, DefinitionLookupsAndMakeItem) {
     world::BaseInfo::loadInfo(world::BaseInfo::create<world::ItemInfo>(
-        rt::make<quonda::XmlPath>(root("<item id='gem'/>"), rt::String("data/core/"))));
+        rt::make<quonda::eventscript::XmlPath>(root("<item id='gem'/>"), rt::String("data/core/"))));
     auto map = fullMap();
     EXPECT_TRUE(call(map, "getItem", {rt::Dynamic()}).isNull());
     EXPECT_TRUE(call(map, "getItem", {rt::Dynamic(rt::String(""))}).isNull());

@@ -38,7 +38,7 @@ public:
 class MyEventHandlerTest : public ScriptingTest {
 protected:
     rt::Ref<DialogueHandler> dialogueHandler(const std::string& text, const rt::Dynamic& container) {
-        auto view = rt::make<quonda::XmlPath>(root(text), rt::String("data/"));
+        auto view = rt::make<quonda::eventscript::XmlPath>(root(text), rt::String("data/"));
         return rt::make<DialogueHandler>(container, view->elements(), rt::Dynamic(), logger("complete"), vars);
     }
 };

@@ -42,9 +42,10 @@ public:
     rt::Dynamic getRootContainer() override { return rt::Dynamic(); }
     void reload(const rt::Dynamic&) override {}
     rt::Dynamic getLocalState() override { return localState; }
-    rt::Ref<quonda::EventHandler> createHandler(const rt::Dynamic& container, const rt::Dynamic& nodes,
-                                                const rt::Dynamic& thisValue, const rt::Dynamic& onComplete,
-                                                const rt::Ref<rt::StringMap>& vars) override {
+    rt::Ref<quonda::eventscript::EventHandler> createHandler(const rt::Dynamic& container, const rt::Dynamic& nodes,
+                                                             const rt::Dynamic& thisValue,
+                                                             const rt::Dynamic& onComplete,
+                                                             const rt::Ref<rt::StringMap>& vars) override {
         return rt::make<MyEventHandler>(container, nodes, thisValue, onComplete, vars);
     }
     rt::Dynamic localState;
@@ -82,19 +83,19 @@ protected:
             return rt::Dynamic();
         }));
         app = rt::make<ScriptApp>();
-        vars = quonda::EventHandler::createVariables();
+        vars = quonda::eventscript::EventHandler::createVariables();
         vars->set(rt::String("log"), rt::makeFunction([this](rt::Args a) {
                       log.push_back(rt::toText(rt::argOr(a, 0)).str());
                       return rt::Dynamic();
                   }));
-        quonda::ModHandler::vars = vars;
+        quonda::data::ModHandler::vars = vars;
         world::BaseInfo::reset();
         world::GameFlags::error = false;
     }
     void TearDown() override {
         world::BaseInfo::reset();
         world::GameFlags::error = false;
-        quonda::ModHandler::vars = nullptr;
+        quonda::data::ModHandler::vars = nullptr;
         vars = nullptr;
         if (app) app->clear();
         app = nullptr;
@@ -106,7 +107,7 @@ protected:
     static rt::Ref<platform::Xml> root(const std::string& text) { return platform::Xml::parse(text)->firstElement(); }
     // A game handler over the root's children on the container, completion logged.
     rt::Ref<MyEventHandler> handler(const std::string& text, const rt::Dynamic& container) {
-        auto view = rt::make<quonda::XmlPath>(root(text), rt::String("data/"));
+        auto view = rt::make<quonda::eventscript::XmlPath>(root(text), rt::String("data/"));
         return rt::make<MyEventHandler>(container, view->elements(), rt::Dynamic(), logger("complete"), vars);
     }
     rt::Dynamic logger(const std::string& text) {

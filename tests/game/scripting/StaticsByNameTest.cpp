@@ -36,7 +36,7 @@ protected:
         EXPECT_NE(c, nullptr) << className;
         if (!c) return rt::Dynamic();
         vars->set(rt::String("C"), c->classValue());
-        return quonda::EventHandler::evalOrThrow(rt::String(text), vars, nullptr);
+        return quonda::eventscript::EventHandler::evalOrThrow(rt::String(text), vars, nullptr);
     }
     static std::string api() {
         std::ostringstream out;
@@ -118,7 +118,7 @@ TEST_F(StaticsByNameTest, TheApiListsConstantsStaticFieldsAndTheFrameAndEntryNam
 
 TEST_F(StaticsByNameTest, TheEntryByNameChangesNothingAndTheDoubleFaceIsMadeAfresh) {
     run("Main", "C.main()");
-    EXPECT_EQ(quonda::Application::getInstance().get(), app.get());
+    EXPECT_EQ(quonda::app::Application::getInstance().get(), app.get());
     const rt::Dynamic first = Main::getDblFace();
     ASSERT_FALSE(first.isNull());
     run("Main", "C.makeDblFace()");

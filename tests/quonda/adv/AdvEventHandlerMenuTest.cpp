@@ -30,7 +30,8 @@ TEST_F(DialogueAndMenuTest, ADialogueWaitsForItsBoxUnlessNotModal) {
     ASSERT_EQ(h->boxes.size(), 1u);
     EXPECT_TRUE(log.empty());
     EXPECT_EQ(vars->get("box").asObject(), h->boxes[0].asObject());
-    EXPECT_EQ(field(h->boxes[0], "xml").asObject(), quonda::ModHandler::getWindow(rt::String("dialogue")).asObject());
+    EXPECT_EQ(field(h->boxes[0], "xml").asObject(),
+              quonda::data::ModHandler::getWindow(rt::String("dialogue")).asObject());
     EXPECT_EQ(app->screen->shown.size(), 1u);  // placed in the UI layer
     rt::call(field(h->boxes[0], "close"), {});
     EXPECT_EQ(log, (std::vector<std::string>{"after", "done"}));
@@ -44,13 +45,13 @@ TEST_F(DialogueAndMenuTest, ADialogueWaitsForItsBoxUnlessNotModal) {
 }
 
 TEST_F(DialogueAndMenuTest, TheElementsSkinWinsOverTheDescriptions) {
-    quonda::ModHandler::window_ui = rt::make<rt::StringMap>();
+    quonda::data::ModHandler::window_ui = rt::make<rt::StringMap>();
     const rt::Dynamic plain(rt::String("plain skin"));
     const rt::Dynamic mine(rt::String("my skin"));
-    quonda::ModHandler::window_ui->set(rt::String("plain"), plain);
-    quonda::ModHandler::window_ui->set(rt::String("mine"), mine);
+    quonda::data::ModHandler::window_ui->set(rt::String("plain"), plain);
+    quonda::data::ModHandler::window_ui->set(rt::String("mine"), mine);
     auto h = run("<e><dialogue modal='false'/><dialogue modal='false' ui='\"mi\" + \"ne\"'/></e>");
-    quonda::ModHandler::window_ui = nullptr;
+    quonda::data::ModHandler::window_ui = nullptr;
     ASSERT_EQ(h->boxes.size(), 2u);
     EXPECT_EQ(rt::toText(field(h->boxes[0], "ui")).str(), "plain skin");
     EXPECT_EQ(rt::toText(field(h->boxes[1], "ui")).str(), "my skin");

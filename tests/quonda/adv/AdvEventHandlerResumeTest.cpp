@@ -56,7 +56,7 @@ protected:
             quonda::sound::Sound::load(element(std::string("<sound id='") + id + "' path='" + id + "'/>"),
                                        rt::String("data/"));
         for (const char* music : {"<music id='tune' path='m/x'/>", "<music id='calm' path='m/y'/>"})
-            quonda::sound::Music::load(rt::make<quonda::XmlPath>(element(music), rt::String("data/")));
+            quonda::sound::Music::load(rt::make<quonda::eventscript::XmlPath>(element(music), rt::String("data/")));
         // The real store of achievements, without a settings file; each gain is heard.
         saved = quonda::achievement::Achievements::instance();
         auto store = rt::make<quonda::achievement::Achievements>();

@@ -52,9 +52,9 @@ protected:
         TileAnimation::reset();
         AutoTileBitmap::reset();
     }
-    static rt::Ref<quonda::IXml> view(const std::string& text) {
-        return rt::make<quonda::XmlPath>(platform::Xml::parse(rt::String(text))->firstElement(),
-                                         rt::String("data/core/"));
+    static rt::Ref<quonda::eventscript::IXml> view(const std::string& text) {
+        return rt::make<quonda::eventscript::XmlPath>(platform::Xml::parse(rt::String(text))->firstElement(),
+                                                      rt::String("data/core/"));
     }
     template <class T>
     T* shown(const char* name) {

@@ -178,7 +178,8 @@ TEST_F(AdvEventHandlerTest, ShowPlacesIntoAContainerAndBehindItsChildren) {
 }
 
 TEST_F(AdvEventHandlerTest, ATransitionThatNamesNoEntryRunsTheElementAtOnce) {
-    quonda::ModHandler::setData(rt::String("transition"), rt::String("other"), rt::Dynamic(rt::make<rt::AnonObj>()));
+    quonda::data::ModHandler::setData(rt::String("transition"), rt::String("other"),
+                                      rt::Dynamic(rt::make<rt::AnonObj>()));
     run("<e><script with='nowhere'>note('ran')</script></e>");
     EXPECT_EQ(log, (std::vector<std::string>{"ran", "done"}));
     ASSERT_FALSE(traces.empty());

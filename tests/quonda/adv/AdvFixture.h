@@ -84,7 +84,7 @@ public:
 // A press of one of a prompt's buttons (0 yes or OK, 1 no) on the running application's
 // stage, with the slide-out that runs the button's function.
 inline void press(const rt::Ref<quonda::ui::Prompt>& p, int32_t button) {
-    rt::Ref<quonda::Application> app = quonda::Application::getInstance();
+    rt::Ref<quonda::app::Application> app = quonda::app::Application::getInstance();
     app->root->addChild(p.get());
     p->clickables->clickables->list->get(button).as<quonda::ui::Button>()->onClick();
     p->finishMove();
@@ -118,9 +118,10 @@ protected:
         if (app) app->clear();
         app = nullptr;
         testsupport::HeadlessApp::stop();
-        quonda::Application::shiftDown = quonda::Application::ctrlDown = quonda::Application::altDown = false;
-        quonda::Application::hasFocus = true;
-        quonda::EventHandler::additionalVars = rt::Dynamic();
+        quonda::app::Application::shiftDown = quonda::app::Application::ctrlDown = quonda::app::Application::altDown =
+            false;
+        quonda::app::Application::hasFocus = true;
+        quonda::eventscript::EventHandler::additionalVars = rt::Dynamic();
         quonda::common::TraceOutput::set(rt::Dynamic());
         forgetStores();
         rt::Collector::collect();

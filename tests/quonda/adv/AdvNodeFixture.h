@@ -72,7 +72,7 @@ public:
     FakeChoice(const rt::Dynamic& region, const rt::Ref<rt::ArrayObj>& labels, const rt::Ref<rt::ArrayObj>& tooltips,
                const rt::Ref<rt::ArrayObj>& actions, int32_t width, bool closeable)
         : Recorded<quonda::ui::Choice>(rt::Ref<quonda::ui::Container>(region.as<quonda::ui::Container>()),
-                                       quonda::ModHandler::getButtonUI(rt::String("default")), rt::String("s"),
+                                       quonda::data::ModHandler::getButtonUI(rt::String("default")), rt::String("s"),
                                        labels, tooltips, actions, width, 1, closeable) {}
 };
 
@@ -127,9 +127,9 @@ public:
         choices.push_back(rt::Dynamic(choice));
         return rt::Dynamic(choice);
     }
-    rt::Dynamic createXmlWindow(const rt::Dynamic&, const rt::Dynamic& ui, const rt::Ref<quonda::IXml>& xml,
-                                const rt::Dynamic& params, bool animate, const rt::Ref<rt::StringMap>& v,
-                                const rt::Ref<script::Locals>&, bool modal) override {
+    rt::Dynamic createXmlWindow(const rt::Dynamic&, const rt::Dynamic& ui,
+                                const rt::Ref<quonda::eventscript::IXml>& xml, const rt::Dynamic& params, bool animate,
+                                const rt::Ref<rt::StringMap>& v, const rt::Ref<script::Locals>&, bool modal) override {
         auto window = fakeWindow("window");
         rt::AnonObj& r = *window->record;
         r.set("ui", ui);
@@ -165,9 +165,10 @@ public:
     using TestApp::TestApp;
     rt::Dynamic getLocalState() override { return localState; }
     // Forked and delayed chains run in the adventure handler too.
-    rt::Ref<quonda::EventHandler> createHandler(const rt::Dynamic& container, const rt::Dynamic& nodes,
-                                                const rt::Dynamic& thisValue, const rt::Dynamic& onComplete,
-                                                const rt::Ref<rt::StringMap>& vars) override {
+    rt::Ref<quonda::eventscript::EventHandler> createHandler(const rt::Dynamic& container, const rt::Dynamic& nodes,
+                                                             const rt::Dynamic& thisValue,
+                                                             const rt::Dynamic& onComplete,
+                                                             const rt::Ref<rt::StringMap>& vars) override {
         return rt::make<quonda::adv::AdvEventHandler>(container, nodes, thisValue, onComplete, vars);
     }
     rt::Dynamic localState;
@@ -190,7 +191,7 @@ protected:
         nodeApp = rt::make<NodeApp>();
         app = nodeApp;
         // Every fresh variable map (also a forked chain's) has note(text).
-        quonda::EventHandler::additionalVars = rt::makeFunction(
+        quonda::eventscript::EventHandler::additionalVars = rt::makeFunction(
             [this](rt::Args a) {
                 auto* map = rt::argOr(a, 0).as<rt::StringMap>();
                 if (map)
@@ -201,7 +202,7 @@ protected:
                 return rt::Dynamic();
             },
             1);
-        vars = quonda::EventHandler::createVariables();
+        vars = quonda::eventscript::EventHandler::createVariables();
     }
     void TearDown() override {
         // What the windows on the stage region registered goes with them, as in WindowFixture.
@@ -214,16 +215,16 @@ protected:
         }
         vars = nullptr;
         nodeApp = nullptr;
-        quonda::ModHandler::windows = nullptr;
-        quonda::ModHandler::data = nullptr;
-        quonda::ModHandler::dataOrdered = nullptr;
+        quonda::data::ModHandler::windows = nullptr;
+        quonda::data::ModHandler::data = nullptr;
+        quonda::data::ModHandler::dataOrdered = nullptr;
         AdvFixture::TearDown();
     }
     // A handler over the children of the root element of the text, in the region given
     // (the recording screen when none is).
     rt::Ref<NodeHandler> handler(const std::string& text, rt::Dynamic region = rt::Dynamic()) {
         auto root = platform::Xml::parse(rt::String(text))->firstElement();
-        auto view = rt::make<quonda::XmlPath>(root, rt::String("data/events.xml"));
+        auto view = rt::make<quonda::eventscript::XmlPath>(root, rt::String("data/events.xml"));
         if (region.isNull()) region = rt::Dynamic(app->screen);
         return rt::make<NodeHandler>(region, view->elements(), rt::Dynamic(), logger("done"), vars);
     }
@@ -234,10 +235,10 @@ protected:
     }
     // Registers a window layout under the id.
     static void addWindow(const std::string& id, const std::string& text) {
-        if (!quonda::ModHandler::windows) quonda::ModHandler::windows = rt::make<rt::StringMap>();
+        if (!quonda::data::ModHandler::windows) quonda::data::ModHandler::windows = rt::make<rt::StringMap>();
         auto root = platform::Xml::parse(rt::String(text))->firstElement();
-        quonda::ModHandler::windows->set(rt::String(id),
-                                         rt::Dynamic(rt::make<quonda::XmlPath>(root, rt::String("data/"))));
+        quonda::data::ModHandler::windows->set(
+            rt::String(id), rt::Dynamic(rt::make<quonda::eventscript::XmlPath>(root, rt::String("data/"))));
     }
     void frames(const char* type, int count) {
         for (int i = 0; i < count; ++i) dispatch(type, 1);

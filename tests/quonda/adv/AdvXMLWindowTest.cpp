@@ -60,7 +60,8 @@ TEST_F(AdvXMLWindowTest, AWindowWhoseBuildFailsStaysWholeForItsHolders) {
 // A window of a layout counts as opening while it builds and as open on the stage until it
 // slides out; another layout, or another region, is not it.
 TEST_F(AdvXMLWindowTest, AWindowIsOpeningWhileItBuildsAndOpenUntilItCloses) {
-    rt::Ref<quonda::XmlPath> layout = element("<window><onInit><script>probe()</script></onInit></window>");
+    rt::Ref<quonda::eventscript::XmlPath> layout =
+        element("<window><onInit><script>probe()</script></onInit></window>");
     std::vector<bool> seen;
     vars->set("probe", rt::makeFunction([&](rt::Args) {
                   seen.push_back(quonda::ui::XMLWindow::openingOrOpen(region.get(), layout.get()));
@@ -275,7 +276,7 @@ TEST_F(AdvXMLWindowTest, ScriptsReachTheWindowByName) {
     rt::writeMember(d, "buttonKeys", rt::Dynamic(keys), true);
     EXPECT_EQ(w->buttonKeys.get(), keys.get());
     vars->set("w", d);
-    quonda::EventHandler::evalOrThrow(rt::String("w.runEvent('custom', null, 'x', 5)"), vars, nullptr);
+    quonda::eventscript::EventHandler::evalOrThrow(rt::String("w.runEvent('custom', null, 'x', 5)"), vars, nullptr);
     EXPECT_TRUE(log.empty());
 }
 

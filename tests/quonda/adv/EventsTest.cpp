@@ -19,14 +19,15 @@ protected:
     void SetUp() override {
         AdvFixture::SetUp();
         makeApp();
-        vars = quonda::EventHandler::createVariables();
+        vars = quonda::eventscript::EventHandler::createVariables();
         vars->set("note", rt::makeFunction([this](rt::Args a) {
                       log.push_back(rt::toText(rt::argOr(a, 0)).str());
                       return rt::Dynamic();
                   }));
     }
-    static rt::Ref<quonda::IXml> owner(const std::string& text) {
-        return rt::make<quonda::XmlPath>(platform::Xml::parse(rt::String(text))->firstElement(), rt::String("data/"));
+    static rt::Ref<quonda::eventscript::IXml> owner(const std::string& text) {
+        return rt::make<quonda::eventscript::XmlPath>(platform::Xml::parse(rt::String(text))->firstElement(),
+                                                      rt::String("data/"));
     }
     rt::Ref<rt::StringMap> vars;
 };
@@ -100,7 +101,7 @@ TEST_F(EventsTest, AnInformationPanelPlacesItsElementsAndTellsItsHeight) {
     // The element factory of the XML windows comes later: one that makes an empty node at
     // the element's "x" and "y" stands in.
     AdvApp::getElement = rt::makeFunction([](rt::Args a) {
-        auto view = rt::argOr(a, 0).asRef<quonda::XmlPath>();
+        auto view = rt::argOr(a, 0).asRef<quonda::eventscript::XmlPath>();
         auto node = rt::make<quonda::display::DisplayObjectContainer>();
         rt::writeMember(rt::Dynamic(node), "x", rt::Dynamic(rt::toNumber(rt::Dynamic(view->get(rt::String("x"))))),
                         true);

@@ -27,7 +27,7 @@ TEST_F(FrameListenersTest, AListenerRunsUntilItsAnswerIsNullFalseOrZero) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        quonda::Application::setInstance(nullptr);
+        quonda::app::Application::setInstance(nullptr);
         makeApp();
         int calls = 0;
         std::vector<double> amounts;

@@ -20,7 +20,7 @@ using quonda::adv::AdvApp;
 class GlobalsTest : public AdvFixture {
 protected:
     rt::Dynamic eval(const std::string& script) {
-        return quonda::EventHandler::evalOrThrow(rt::String(script), vars, nullptr);
+        return quonda::eventscript::EventHandler::evalOrThrow(rt::String(script), vars, nullptr);
     }
     rt::Ref<rt::StringMap> vars;
 };
@@ -37,7 +37,7 @@ double localMs(int year, int month, int day, double hours = 0) {
 
 TEST_F(GlobalsTest, EveryMapHasTheApplicationNamesAfterTheEngineOnes) {
     makeApp();
-    vars = quonda::EventHandler::createVariables();
+    vars = quonda::eventscript::EventHandler::createVariables();
     for (const char* name : {"rootToStage", "Event",       "EReg",        "Xml",          "random",
                              "randInt",     "parseInt",    "isDate",      "getListeners", "getFrameListeners",
                              "DATA_OBJECT", "toHex",       "invokeLater", "STORE",        "GOG",
@@ -55,7 +55,7 @@ TEST_F(GlobalsTest, EveryMapHasTheApplicationNamesAfterTheEngineOnes) {
     EXPECT_EQ(rt::toNumber(eval("DATA_BYTES")), 5);
     EXPECT_TRUE(std::isinf(rt::toNumber(eval("NEGATIVE_INFINITY"))));
     // Each map gets its own settings entry, read when it is made.
-    EXPECT_NE(quonda::EventHandler::createVariables().get(), vars.get());
+    EXPECT_NE(quonda::eventscript::EventHandler::createVariables().get(), vars.get());
 }
 
 TEST_F(GlobalsTest, NumbersAreReadFromTheStartOfATextAsPlayersTypeThem) {
@@ -124,7 +124,7 @@ TEST_F(GlobalsTest, ListenerCountsSumTheTypesAndIgnoreValuesThatAreNoDispatchers
     EXPECT_EQ(AdvApp::countListeners(rt::Dynamic(d), rt::String("update")), 2);
     EXPECT_EQ(AdvApp::countListeners(rt::Dynamic(d), rt::String()), 3);
     EXPECT_EQ(AdvApp::countListeners(rt::Dynamic("no dispatcher"), rt::String()), 0);
-    vars = quonda::EventHandler::createVariables();
+    vars = quonda::eventscript::EventHandler::createVariables();
     vars->set("d", rt::Dynamic(d));
     EXPECT_EQ(rt::toNumber(eval("getListeners(d, 'update')")), 2);
     EXPECT_EQ(rt::toNumber(eval("getListeners(5)")), 0);
@@ -162,7 +162,7 @@ TEST_F(GlobalsTest, TextsOfNumbersAndSorting) {
 
 TEST_F(GlobalsTest, RegularExpressionsMatchReplaceAndSplit) {
     makeApp();
-    vars = quonda::EventHandler::createVariables();
+    vars = quonda::eventscript::EventHandler::createVariables();
     EXPECT_TRUE(rt::toBool(eval("var r = new EReg('(\\\\d+)-(\\\\w+)', ''); r.match('id 12-ab!')")));
     EXPECT_EQ(rt::toText(eval("var r = new EReg('(\\\\d+)-(\\\\w+)', ''); r.match('id 12-ab!'); r.matched(2)")).str(),
               "ab");

@@ -15,8 +15,8 @@
 namespace advtest {
 namespace {
 
-using quonda::Application;
 using quonda::adv::AdvApp;
+using quonda::app::Application;
 
 // Stands in for the sound manager, which is reached by name: records the mute calls.
 // A plain window is hidden from scripts; one that says so is reachable.
@@ -67,8 +67,8 @@ TEST_F(InputTest, ReloadAndConsoleHotkeysWaitForLoadingAndTheirKeyDownNeverReach
     app->loading = false;
     press({kShift, kCtrl}, kD);
     EXPECT_EQ(keys, (std::vector<std::string>{"key_down 16", "key_down 17", "key_up 16", "key_up 17"}));
-    EXPECT_NE(quonda::DeveloperConsole::instance(), nullptr);
-    quonda::DeveloperConsole::instance() = nullptr;
+    EXPECT_NE(quonda::console::DeveloperConsole::instance(), nullptr);
+    quonda::console::DeveloperConsole::instance() = nullptr;
 }
 
 TEST_F(InputTest, AltEnterSwitchesFullScreenAndWritesTheSettingAtOnce) {
@@ -169,7 +169,7 @@ TEST_F(InputTest, AFailedReloadStartLeavesTheHotkeysWorking) {
 }
 
 TEST_F(InputTest, ConsoleLinesRunAsXmlEventsWhenTheyStartWithATag) {
-    auto vars = quonda::EventHandler::createVariables();
+    auto vars = quonda::eventscript::EventHandler::createVariables();
     vars->set("note", rt::makeFunction([this](rt::Args a) {
                   log.push_back(rt::toText(rt::argOr(a, 0)).str());
                   return rt::Dynamic();
@@ -180,7 +180,7 @@ TEST_F(InputTest, ConsoleLinesRunAsXmlEventsWhenTheyStartWithATag) {
     rt::call(later, rt::Args());
     EXPECT_EQ(log, (std::vector<std::string>{"xml"}));
 
-    auto item = rt::make<quonda::LogItem>(rt::String(""));
+    auto item = rt::make<quonda::console::LogItem>(rt::String(""));
     const rt::Dynamic now = app->handleAction(rt::String(" note('script <b>')"), vars, rt::Dynamic(item));
     EXPECT_FALSE(rt::isFunctionValue(now));
     EXPECT_EQ(log.back(), "script <b>");

@@ -16,14 +16,15 @@ protected:
     void SetUp() override {
         AdvFixture::SetUp();
         makeApp();
-        vars = quonda::EventHandler::createVariables();
+        vars = quonda::eventscript::EventHandler::createVariables();
         vars->set("note", rt::makeFunction([this](rt::Args a) {
                       log.push_back(rt::toText(rt::argOr(a, 0)).str());
                       return rt::Dynamic();
                   }));
     }
-    static rt::Ref<quonda::XmlPath> renderer(const std::string& text) {
-        return rt::make<quonda::XmlPath>(platform::Xml::parse(rt::String(text))->firstElement(), rt::String("data/"));
+    static rt::Ref<quonda::eventscript::XmlPath> renderer(const std::string& text) {
+        return rt::make<quonda::eventscript::XmlPath>(platform::Xml::parse(rt::String(text))->firstElement(),
+                                                      rt::String("data/"));
     }
     rt::Ref<XMLItemHandler> handler(const std::string& text) {
         return rt::make<XMLItemHandler>(rt::Dynamic(), renderer(text), vars, rt::make<script::Locals>());

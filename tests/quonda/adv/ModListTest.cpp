@@ -27,11 +27,11 @@ namespace advtest {
 namespace {
 
 namespace fs = std::filesystem;
-using quonda::ModInfo;
 using quonda::adv::AdvApp;
 using quonda::adv::ModList;
+using quonda::adv::ModUploadWindow;
+using quonda::data::ModInfo;
 using quonda::ui::Choice;
-using quonda::ui::ModUploadWindow;
 using quonda::ui::Prompt;
 
 // The message a prompt shows and whether it asks.
@@ -82,11 +82,11 @@ protected:
         app = counting;
         app->loading = false;
         modSettings = quonda::common::Settings::load(rt::String("settings"));
-        quonda::ModHandler::mods = rt::makeArray();
+        quonda::data::ModHandler::mods = rt::makeArray();
         // As at start-up, the built-in skins are not made yet, whatever ran before.
-        quonda::ModHandler::unknown_button = rt::Dynamic();
-        quonda::ModHandler::unknown_scroll = rt::Dynamic();
-        quonda::ModHandler::unknown_progress = rt::Dynamic();
+        quonda::data::ModHandler::unknown_button = rt::Dynamic();
+        quonda::data::ModHandler::unknown_scroll = rt::Dynamic();
+        quonda::data::ModHandler::unknown_progress = rt::Dynamic();
         // Prompts show the current wording of their texts: each text reads as its id.
         quonda::common::Lang::loadLanguage(
             platform::Xml::parse(rt::String("<lang id='en'><section id='modio'><text id='preview'>preview</text>"
@@ -101,7 +101,7 @@ protected:
     }
     void TearDown() override {
         quonda::adv::Workshop::current() = std::make_shared<quonda::adv::Workshop>();
-        quonda::ModHandler::mods = nullptr;
+        quonda::data::ModHandler::mods = nullptr;
         list = nullptr;
         counting = nullptr;
         fs::current_path(old);
@@ -114,7 +114,7 @@ protected:
         mod->name = rt::String(name);
         mod->path = rt::String(path);
         mod->enabled = true;
-        quonda::ModHandler::mods->items.emplace_back(mod);
+        quonda::data::ModHandler::mods->items.emplace_back(mod);
         return mod;
     }
     rt::Ref<ModList> open() {
@@ -324,24 +324,24 @@ TEST_F(ModListTest, WithoutAStoreTheUploadFailsWithItsReason) {
 TEST_F(ModListTest, RowsFollowReloadsWhileOnStageAndRowScriptsSeeTheirItemAndButton) {
     addMod("One", "import/one");
     open();
-    ASSERT_NE(quonda::ModHandler::dispatcher, nullptr);
+    ASSERT_NE(quonda::data::ModHandler::dispatcher, nullptr);
     addMod("Two", "import/two");
     auto reload = rt::make<quonda::event::Event>(rt::String("reload"));
-    quonda::ModHandler::dispatcher->dispatchEvent(reload.get());
+    quonda::data::ModHandler::dispatcher->dispatchEvent(reload.get());
     EXPECT_EQ(list->items->length(), 2);
     list->close();
     list->finishMove();
     addMod("Three", "import/three");
-    quonda::ModHandler::dispatcher->dispatchEvent(reload.get());
+    quonda::data::ModHandler::dispatcher->dispatchEvent(reload.get());
     EXPECT_EQ(list->items->length(), 2);  // off stage: no longer listening
 
-    auto row = rt::make<quonda::XmlPath>(
+    auto row = rt::make<quonda::eventscript::XmlPath>(
         platform::Xml::parse(rt::String("<row><onInit><script>trace(item.name + ' ' + button)</script></onInit>"
                                         "<onInit><script>trace('second')</script></onInit></row>"))
             ->firstElement(),
         rt::String("data/"));
     list->vars->set("item", rt::Dynamic("kept"));
-    list->createListButton(rt::Dynamic("B"), row, quonda::ModHandler::mods->items[0]);
+    list->createListButton(rt::Dynamic("B"), row, quonda::data::ModHandler::mods->items[0]);
     EXPECT_EQ(traces, (std::vector<std::string>{"One B"}));
     EXPECT_EQ(rt::toText(list->vars->get("item")).str(), "kept");
     EXPECT_TRUE(list->vars->get("button").isNull());

@@ -12,7 +12,7 @@ class StartupTest : public AdvFixture {};
 
 TEST_F(StartupTest, TheReadyCallbackNeverRunsWhenTheFontOrKeyboardFailsToLoad) {
     std::vector<std::string> errors;
-    quonda::Application::setCriticalError(rt::makeFunction([&errors](rt::Args a) {
+    quonda::app::Application::setCriticalError(rt::makeFunction([&errors](rt::Args a) {
         errors.push_back(rt::toText(rt::argOr(a, 0)).str());
         return rt::Dynamic();
     }));
@@ -27,7 +27,7 @@ TEST_F(StartupTest, TheReadyCallbackNeverRunsWhenTheFontOrKeyboardFailsToLoad) {
     std::sort(errors.begin(), errors.end());
     EXPECT_EQ(errors, (std::vector<std::string>{"Critical Error - unable to load font: missing/font.fnt",
                                                 "Critical Error - unable to load keyboard: missing/keyboard.xml"}));
-    quonda::Application::setCriticalError(rt::Dynamic());
+    quonda::app::Application::setCriticalError(rt::Dynamic());
 }
 
 }  // namespace

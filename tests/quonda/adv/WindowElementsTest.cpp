@@ -65,7 +65,7 @@ TEST_F(WindowElementsTest, InputStartsWithItsTextStoresItselfAndRunsItsActionScr
                 "</onAction></input></window>"),
         rt::Dynamic(params), true, vars, nullptr, true);
     vars->set("before", rt::Dynamic(2));
-    auto* field = firstChild<quonda::text::TextField>(w);
+    auto* field = firstChild<quonda::ui::TextField>(w);
     ASSERT_TRUE(field);
     EXPECT_EQ(rt::toText(field->mutable_->get()).str(), "hello");
     EXPECT_EQ(field->max_length, 8);
@@ -79,13 +79,13 @@ TEST_F(WindowElementsTest, InputStartsWithItsTextStoresItselfAndRunsItsActionScr
 TEST_F(WindowElementsTest, OtherElementsReachTheBaseWindowAndNonElementsFail) {
     auto w = window("<window><text text='hi'/></window>");
     EXPECT_GE(w->numChildren(), 1);
-    auto text = rt::make<quonda::XmlPath>(
+    auto text = rt::make<quonda::eventscript::XmlPath>(
         platform::Xml::parse(rt::String("<a>words</a>"))->firstElement()->firstChild(), rt::String("data/"));
     try {
         w->addElement(rt::Dynamic(region), rt::Dynamic(text), vars, nullptr, rt::makeArray());
         FAIL() << "no error";
     } catch (...) {
-        const std::string error = rt::toText(quonda::EventHandler::caughtError()).str();
+        const std::string error = rt::toText(quonda::eventscript::EventHandler::caughtError()).str();
         EXPECT_EQ(error.rfind("Bad node type, expected Element but found ", 0), 0u) << error;
     }
 }

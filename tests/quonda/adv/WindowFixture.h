@@ -67,7 +67,7 @@ public:
     double getWidth() override { return 1280; }
     double getHeight() override { return 720; }
     void addDisplay(const rt::Dynamic& display, int32_t, bool) override {
-        rt::Ref<quonda::Application> app = quonda::Application::getInstance();
+        rt::Ref<quonda::app::Application> app = quonda::app::Application::getInstance();
         if (auto* d = display.as<quonda::display::DisplayObject>(); d && app && app->root) app->root->addChild(d);
     }
     rt::Dynamic getControls() override { return rt::Dynamic(controls); }
@@ -89,7 +89,7 @@ protected:
         makeApp();
         hub = rt::make<quonda::controls::ControlsHandler>();
         region = rt::make<StageRegion>();
-        vars = quonda::EventHandler::createVariables();
+        vars = quonda::eventscript::EventHandler::createVariables();
         vars->set("note", rt::makeFunction([this](rt::Args a) {
                       log.push_back(rt::toText(rt::argOr(a, 0)).str());
                       return rt::Dynamic();
@@ -104,12 +104,13 @@ protected:
         quonda::controls::ControlsHandler::instance() = nullptr;
         quonda::ui::TouchAdapter::instance() = nullptr;
         quonda::ui::ClickableHandler::active() = rt::makeArray();
-        quonda::ModHandler::button_ui = rt::make<rt::StringMap>();
+        quonda::data::ModHandler::button_ui = rt::make<rt::StringMap>();
         AdvFixture::TearDown();
     }
 
-    static rt::Ref<quonda::XmlPath> element(const std::string& text) {
-        return rt::make<quonda::XmlPath>(platform::Xml::parse(rt::String(text))->firstElement(), rt::String("data/"));
+    static rt::Ref<quonda::eventscript::XmlPath> element(const std::string& text) {
+        return rt::make<quonda::eventscript::XmlPath>(platform::Xml::parse(rt::String(text))->firstElement(),
+                                                      rt::String("data/"));
     }
     rt::Ref<quonda::adv::AdvXMLWindow> window(const std::string& text, bool animate = true, bool modal = true) {
         return rt::make<quonda::adv::AdvXMLWindow>(region, quonda::adv::AdvApp::no_ui, element(text), rt::Dynamic(),

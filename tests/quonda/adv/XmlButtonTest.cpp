@@ -21,8 +21,8 @@ protected:
     void SetUp() override {
         WindowFixture::SetUp();
         auto solid = rt::Dynamic(rt::make<quonda::ui::SolidDrawableFactory>(0xFFFFFF));
-        quonda::ModHandler::button_ui->set("tall",
-                                           rt::Dynamic(rt::make<quonda::ui::DefaultButtonFactory>(solid, solid, 44)));
+        quonda::data::ModHandler::button_ui->set(
+            "tall", rt::Dynamic(rt::make<quonda::ui::DefaultButtonFactory>(solid, solid, 44)));
     }
     // One button element built as a window builds it, with the base window's element factory.
     rt::Dynamic build(const std::string& text, const rt::Ref<rt::StringMap>& keys = nullptr) {

@@ -23,6 +23,9 @@
 #include "support/AssetFolder.h"
 
 namespace quonda::common {
+
+using app::Application;
+
 namespace {
 
 using testsupport::pumpLoads;
@@ -158,7 +161,7 @@ TEST_F(AssetsTest, AFontCountsTwoUnitsWhetherItLoadsOrFails) {
     std::vector<rt::Dynamic> fonts;
     Assets::loadFontCached("data/fonts/good.fnt", recorder(fonts));
     ASSERT_EQ(fonts.size(), 1u);
-    auto* font = fonts[0].as<text::Font>();
+    auto* font = fonts[0].as<common::Font>();
     ASSERT_NE(font, nullptr);
     EXPECT_EQ(font->file.view(), "data/fonts/page.png");
     EXPECT_TRUE(font->smooth);

@@ -21,6 +21,10 @@
 #include "support/LoopbackHttpServer.h"
 
 namespace quonda::common {
+
+using app::Application;
+using app::HttpAsync;
+
 namespace {
 
 using testsupport::LoopbackHttpServer;

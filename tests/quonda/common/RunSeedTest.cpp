@@ -21,7 +21,7 @@ std::vector<double> drawsOfARun(std::optional<uint64_t> seed) {
     RunSeed::set(seed);
     std::vector<double> draws;
     for (int i = 0; i < 3; ++i) {
-        draws.push_back(quonda::Math::random());
+        draws.push_back(quonda::eventscript::Math::random());
         draws.push_back(Utils::generalRandom());
         draws.push_back(Random::create()->nextFloat());
     }
@@ -45,13 +45,13 @@ TEST(RunSeedTest, TwoRunsWithOneSeedDrawTheSameValues) {
 TEST(RunSeedTest, EachSourceKeepsItsOwnStream) {
     // Math.random drawn alone gives what it gave among the other sources' draws.
     RunSeed::set(11);
-    const double a = quonda::Math::random(), b = quonda::Math::random();
+    const double a = quonda::eventscript::Math::random(), b = quonda::eventscript::Math::random();
     RunSeed::set(11);
     (void)Utils::generalRandom();
     (void)Random::create();
-    EXPECT_EQ(quonda::Math::random(), a);
+    EXPECT_EQ(quonda::eventscript::Math::random(), a);
     (void)Utils::generalRandom();
-    EXPECT_EQ(quonda::Math::random(), b);
+    EXPECT_EQ(quonda::eventscript::Math::random(), b);
     RunSeed::set(std::nullopt);
     EXPECT_FALSE(RunSeed::draw(RunSeed::Source::Math));
 }

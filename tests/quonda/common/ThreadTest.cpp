@@ -15,6 +15,9 @@
 #include "support/AssetFolder.h"
 
 namespace quonda::common {
+
+using app::Application;
+
 namespace {
 
 class WorkerThreadTest : public ::testing::Test {

@@ -12,6 +12,11 @@
 #include "quonda/ui/TouchAdapter.h"
 
 namespace quonda::controls::test {
+
+using app::Application;
+using transition::ControlsKeyEvent;
+using transition::ControlsRenderer;
+
 namespace {
 
 constexpr int32_t kEscape = 27;

@@ -78,7 +78,7 @@ protected:
         installPointerStandIn();
         PointerStandIn::instance() = rt::make<PointerStandIn>();
         makeApp();
-        Application::hasFocus = true;
+        app::Application::hasFocus = true;
         common::Settings::settings = nullptr;
     }
     void TearDown() override {
@@ -88,7 +88,7 @@ protected:
         KeyboardControls::layout = -1;
         GamepadControls::DEADZONE = 0.125;
         AdaptiveControls::ADAPTIVE_ONLY = true;
-        Application::hasFocus = false;
+        app::Application::hasFocus = false;
         common::Settings::settings = nullptr;
         AppFixture::TearDown();
     }

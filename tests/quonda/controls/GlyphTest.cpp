@@ -54,7 +54,7 @@ void logParts(const rt::Dynamic& made) {
     for (const rt::Dynamic& d : parts) {
         if (d.as<display::RectangleDisplayable>()) continue;
         if (auto* t = d.as<display::TransformedDisplayable>()) {
-            const display::Matrix2D& m = *t->matrix;
+            const renderer::Matrix2D& m = *t->matrix;
             drawn().push_back("turned " + number(m.a) + " " + number(m.b) + " " + number(m.c) + " " + number(m.d));
             continue;
         }
@@ -174,9 +174,9 @@ TEST_F(GlyphTest, KeyboardLabelsAreSizedToTheCap) {
         "<font><info face='T' size='32'/><common lineHeight='40' base='30'/><pages><page id='0' "
         "file='p.png'/></pages><chars>" +
         chars + "</chars></font>";
-    text::FontManager::set(rt::String("default"),
-                           rt::Dynamic(rt::make<text::Font>(platform::Xml::parse(rt::String(xml))->firstElement(),
-                                                            rt::String("fonts/t.xml"))));
+    common::FontManager::set(rt::String("default"),
+                             rt::Dynamic(rt::make<common::Font>(platform::Xml::parse(rt::String(xml))->firstElement(),
+                                                                rt::String("fonts/t.xml"))));
     auto* sheet = AbstractKey::key_bitmap().as<SheetStandIn>();
     sheet->tileWidth = sheet->tileHeight = 100;
     KeyboardKey::COLOR = 0x123456;
@@ -192,7 +192,7 @@ TEST_F(GlyphTest, KeyboardLabelsAreSizedToTheCap) {
     sheet->tileHeight = 30;
     glyph(*rt::make<KeyboardKey>('W'));
     EXPECT_DOUBLE_EQ(rt::readMember(rt::readMember(lastDrawable(), "text", true), "size", true).asNumber(), 15);
-    text::FontManager::reset();
+    common::FontManager::reset();
 }
 
 }  // namespace quonda::controls::test

@@ -10,6 +10,8 @@
 
 namespace quonda::controls::test {
 
+using app::Application;
+
 namespace {
 
 std::string bound(ControlSettings& t, int32_t code) {

@@ -13,7 +13,7 @@
 namespace datatest {
 namespace {
 
-using quonda::ModHandler;
+using quonda::data::ModHandler;
 
 class DataEntriesTest : public DataFixture {
 protected:
@@ -29,7 +29,7 @@ protected:
         return ModHandler::getData(rt::String(type), rt::String(id), false);
     }
     static std::string attr(const std::string& id, const std::string& name) {
-        auto* view = rt::readMember(entry(id), "xml", false).as<quonda::IXml>();
+        auto* view = rt::readMember(entry(id), "xml", false).as<quonda::eventscript::IXml>();
         return rt::toText(rt::Dynamic(view->get(rt::String(name)))).str();
     }
     static std::vector<std::string> orderIds(const std::string& type = "item") {
@@ -196,7 +196,7 @@ TEST_F(DataEntriesTest, GetDataByTypeSeesEntriesAddedWhileIterating) {
 
 TEST_F(DataEntriesTest, MakeXmlAppendFlagFollowsExtendAppend) {
     store(R"(<item id="p"><part n="p"/></item>)");
-    auto firstPart = [](const rt::Ref<quonda::IXml>& v) {
+    auto firstPart = [](const rt::Ref<quonda::eventscript::IXml>& v) {
         return rt::toText(rt::Dynamic(v->firstElement()->get(rt::String("n")))).str();
     };
     const rt::Dynamic lookup =
@@ -217,7 +217,7 @@ TEST_F(DataEntriesTest, PlainEntriesAreFoundByIdWithTheFirstAsFallback) {
     EXPECT_EQ(linesStartingWith("Overwrite Entry: "),
               (std::vector<std::string>{"Overwrite Entry: a", "Overwrite Entry: b"}));
     EXPECT_EQ(ModHandler::entries->length(), 2);
-    auto* a = ModHandler::entries->items[0].as<quonda::IXml>();
+    auto* a = ModHandler::entries->items[0].as<quonda::eventscript::IXml>();
     EXPECT_EQ(a->get(rt::String("v")).str(), "1");
     EXPECT_EQ(a->get(rt::String("w")).str(), "3");
     EXPECT_EQ(ModHandler::_getEntryById("b"), 1);

@@ -36,11 +36,11 @@ protected:
         folder = std::make_unique<testsupport::AssetFolder>(
             std::string("data-") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
         platform::Assets::setRoots(folder->base(), {"data", "import", ".modio"});
-        quonda::ModHandler::folderBase = folder->base();
-        quonda::ModHandler::resetStatics();
+        quonda::data::ModHandler::folderBase = folder->base();
+        quonda::data::ModHandler::resetStatics();
         quonda::common::Lang::reset();
         quonda::common::Assets::reset();
-        quonda::EventHandler::getResource = rt::Dynamic();
+        quonda::eventscript::EventHandler::getResource = rt::Dynamic();
         quonda::common::TraceOutput::set(rt::makeFunction([this](rt::Args a) {
             lines.push_back(rt::toText(rt::argOr(a, 0)).str());
             return rt::Dynamic();
@@ -50,11 +50,11 @@ protected:
     }
     void TearDown() override {
         settings = nullptr;
-        quonda::ModHandler::resetStatics();
-        quonda::ModHandler::folderBase.clear();
+        quonda::data::ModHandler::resetStatics();
+        quonda::data::ModHandler::folderBase.clear();
         quonda::common::Lang::reset();
         quonda::common::Assets::reset();
-        quonda::EventHandler::getResource = rt::Dynamic();
+        quonda::eventscript::EventHandler::getResource = rt::Dynamic();
         quonda::common::TraceOutput::set(rt::Dynamic());
         folder.reset();
         rt::Collector::collect();
@@ -70,10 +70,10 @@ protected:
     // Runs one complete load and waits for its completion.
     bool load() {
         bool done = false;
-        quonda::ModHandler::loadData(settings, rt::makeFunction([&done](rt::Args) {
-                                         done = true;
-                                         return rt::Dynamic();
-                                     }));
+        quonda::data::ModHandler::loadData(settings, rt::makeFunction([&done](rt::Args) {
+                                               done = true;
+                                               return rt::Dynamic();
+                                           }));
         return testsupport::pumpUntil([&] { return done; });
     }
     bool hasLine(const std::string& text) const {

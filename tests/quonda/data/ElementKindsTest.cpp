@@ -23,7 +23,7 @@
 namespace datatest {
 namespace {
 
-using quonda::ModHandler;
+using quonda::data::ModHandler;
 
 class ElementKindsTest : public DataFixture {
 protected:
@@ -46,7 +46,7 @@ protected:
         write(rel, "<font><info smooth=\"0\" size=\"16\"/><common lineHeight=\"20\"/><pages><page file=\"page.png\"/></pages><chars/></font>");
         folder->writePng((std::filesystem::path(rel).parent_path() / "page.png").string(), 2, 2, 0xFFFFFFFF);
     }
-    static std::string firstChildAttr(const rt::Ref<quonda::IXml>& view, const char* attr) {
+    static std::string firstChildAttr(const rt::Ref<quonda::eventscript::IXml>& view, const char* attr) {
         return rt::toText(rt::Dynamic(view->firstElement()->get(rt::String(attr)))).str();
     }
 };
@@ -88,9 +88,9 @@ TEST_F(ElementKindsTest, WindowsMergeOntoEarlierOnesAndReportRepeats) {
                  "<window id=\"w\" extends=\"w\" b=\"2\"/>"
                  "<window id=\"x\" extends=\"w\"/><window id=\"x\"/>"));
     EXPECT_EQ(linesStartingWith("Overwrite Window: "), std::vector<std::string>{"Overwrite Window: x"});
-    auto* w = ModHandler::getWindow("w").as<quonda::IXml>();
+    auto* w = ModHandler::getWindow("w").as<quonda::eventscript::IXml>();
     EXPECT_EQ(w->get(rt::String("a")).str() + w->get(rt::String("b")).str(), "12");
-    EXPECT_EQ(ModHandler::getWindow("first").as<quonda::IXml>()->get(rt::String("a")).str(), "1");
+    EXPECT_EQ(ModHandler::getWindow("first").as<quonda::eventscript::IXml>()->get(rt::String("a")).str(), "1");
 }
 
 TEST_F(ElementKindsTest, TilesSheetsAndAnimations) {
@@ -149,9 +149,9 @@ TEST_F(ElementKindsTest, SoundsVolumesAndMusic) {
 // A program without the ui, sound or application rooms leaves their seams empty: their
 // kinds still run, make nothing, and the load completes.
 TEST_F(ElementKindsTest, WithoutTheRoomsAboveTheirKindsMakeNothingAndTheLoadGoesOn) {
-    quonda::SkinMakers::install({});
-    quonda::SoundDefinitions::install({});
-    quonda::LoaderHost::install({});
+    quonda::data::SkinMakers::install({});
+    quonda::data::SoundDefinitions::install({});
+    quonda::data::LoaderHost::install({});
     struct Refill {
         ~Refill() { game::registerAllClasses(); }  // registration fills the seams again
     } refill;
@@ -184,16 +184,17 @@ TEST_F(ElementKindsTest, WithoutTheRoomsAboveTheirKindsMakeNothingAndTheLoadGoes
 TEST_F(ElementKindsTest, TransitionsAreDataEntries) {
     ASSERT_TRUE(loadCore("<transition id=\"fade\" frames=\"10\"/><transition id=\"slow\" extends=\"fade\"/>"));
     const rt::Dynamic slow = ModHandler::getData("transition", "slow");
-    EXPECT_EQ(rt::readMember(slow, "xml", false).as<quonda::IXml>()->get(rt::String("frames")).str(), "10");
+    EXPECT_EQ(rt::readMember(slow, "xml", false).as<quonda::eventscript::IXml>()->get(rt::String("frames")).str(),
+              "10");
 }
 
 TEST_F(ElementKindsTest, FontsRegisterUnderTheirIdOnceLoaded) {
     writeFont("data/fonts/title.xml");
     ASSERT_TRUE(loadCore("<font id=\"title\" path=\"{fonts}/title.xml\"/><font id=\"gone\" path=\"missing.xml\"/>"));
-    auto* entry = quonda::text::FontManager::font_map->get("title").as<quonda::common::mutable_::Mutable>();
+    auto* entry = quonda::common::FontManager::font_map->get("title").as<quonda::common::mutable_::Mutable>();
     ASSERT_TRUE(entry);
-    EXPECT_TRUE(entry->get().as<quonda::text::Font>() != nullptr);
-    EXPECT_FALSE(quonda::text::FontManager::font_map->exists("gone"));
+    EXPECT_TRUE(entry->get().as<quonda::common::Font>() != nullptr);
+    EXPECT_FALSE(quonda::common::FontManager::font_map->exists("gone"));
 }
 
 TEST_F(ElementKindsTest, TheLanguagesOwnFontIsInPlaceOnceTheLoadCompletes) {
@@ -205,7 +206,7 @@ TEST_F(ElementKindsTest, TheLanguagesOwnFontIsInPlaceOnceTheLoadCompletes) {
     ASSERT_TRUE(quonda::common::Lang::lang);
     EXPECT_EQ(quonda::common::Lang::lang->name.str(), "en");
     ASSERT_TRUE(quonda::common::Lang::lang->font);
-    EXPECT_TRUE(rt::dynamicEquals(quonda::text::FontManager::defaultFont->get(),
+    EXPECT_TRUE(rt::dynamicEquals(quonda::common::FontManager::defaultFont->get(),
                                   rt::Dynamic(quonda::common::Lang::lang->font)));
 }
 

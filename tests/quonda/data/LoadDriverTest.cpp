@@ -12,7 +12,7 @@
 namespace datatest {
 namespace {
 
-using quonda::ModHandler;
+using quonda::data::ModHandler;
 
 std::vector<std::string> folderList() {
     std::vector<std::string> out;

@@ -13,7 +13,7 @@
 namespace datatest {
 namespace {
 
-using quonda::ModHandler;
+using quonda::data::ModHandler;
 using Names = std::vector<std::string>;
 
 struct ModSpec {

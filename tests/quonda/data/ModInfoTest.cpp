@@ -11,7 +11,7 @@
 namespace datatest {
 namespace {
 
-using quonda::ModInfo;
+using quonda::data::ModInfo;
 
 class ModInfoTest : public DataFixture {
 protected:
@@ -144,32 +144,32 @@ TEST_F(ModInfoTest, SwitchingALoadedModOffTakesEffectAtTheNextLoad) {
     writeMod("data/core", "Core");
     writeMod("data/mods/m", "M");
     ASSERT_TRUE(load());
-    rt::Ref<ModInfo> m = quonda::ModHandler::getModInfo("m");
+    rt::Ref<ModInfo> m = quonda::data::ModHandler::getModInfo("m");
     m->setEnabled(false);
     EXPECT_TRUE(m->isEnabled());
     ASSERT_TRUE(load());
-    EXPECT_FALSE(quonda::ModHandler::modEnabled("M"));
-    EXPECT_TRUE(quonda::ModHandler::modEnabled("Core"));
+    EXPECT_FALSE(quonda::data::ModHandler::modEnabled("M"));
+    EXPECT_TRUE(quonda::data::ModHandler::modEnabled("Core"));
 }
 
 // A load starts from the names of none before it, even where every new variable map takes
 // the data's names (as the game's do): what the last load defined is defined afresh, not
 // overwritten, and what a mod now off defined is gone.
 TEST_F(ModInfoTest, AReloadDoesNotInheritTheLastLoadsDefinitions) {
-    quonda::EventHandler::additionalVars = rt::makeFunction([](rt::Args a) {
-        quonda::ModHandler::addVars(rt::argOr(a, 0).asRef<rt::StringMap>());
+    quonda::eventscript::EventHandler::additionalVars = rt::makeFunction([](rt::Args a) {
+        quonda::data::ModHandler::addVars(rt::argOr(a, 0).asRef<rt::StringMap>());
         return rt::Dynamic();
     });
     writeMod("data/core", "Core", "", "<procedure id=\"shared\"/>");
     writeMod("data/mods/m", "M", "", "<procedure id=\"own\"/>");
     ASSERT_TRUE(load());
-    quonda::ModHandler::getModInfo("m")->setEnabled(false);
+    quonda::data::ModHandler::getModInfo("m")->setEnabled(false);
     lines.clear();
     ASSERT_TRUE(load());
-    quonda::EventHandler::additionalVars = rt::Dynamic();
+    quonda::eventscript::EventHandler::additionalVars = rt::Dynamic();
     EXPECT_EQ(linesStartingWith("Overwrite").size(), 0u) << ::testing::PrintToString(lines);
-    EXPECT_TRUE(quonda::ModHandler::vars->exists("shared"));
-    EXPECT_FALSE(quonda::ModHandler::vars->exists("own"));
+    EXPECT_TRUE(quonda::data::ModHandler::vars->exists("shared"));
+    EXPECT_FALSE(quonda::data::ModHandler::vars->exists("own"));
 }
 
 // The core data switched off would leave a title without texts and no Mods page to switch
@@ -177,12 +177,12 @@ TEST_F(ModInfoTest, AReloadDoesNotInheritTheLastLoadsDefinitions) {
 TEST_F(ModInfoTest, TheCoreDataSwitchedOffIsKeptOn) {
     writeMod("data/core", "Core");
     ASSERT_TRUE(load());
-    EXPECT_TRUE(quonda::ModHandler::getModInfo("core")->setEnabled(false));
+    EXPECT_TRUE(quonda::data::ModHandler::getModInfo("core")->setEnabled(false));
     lines.clear();
     ASSERT_TRUE(load());
-    EXPECT_TRUE(quonda::ModHandler::modEnabled("Core"));
+    EXPECT_TRUE(quonda::data::ModHandler::modEnabled("Core"));
     EXPECT_EQ(linesStartingWith("data/core stays on").size(), 1u) << ::testing::PrintToString(lines);
-    EXPECT_TRUE(quonda::ModHandler::getModInfo("core")->shouldEnable());
+    EXPECT_TRUE(quonda::data::ModHandler::getModInfo("core")->shouldEnable());
     lines.clear();
     ASSERT_TRUE(load());
     EXPECT_EQ(linesStartingWith("data/core stays on").size(), 0u);
@@ -202,7 +202,7 @@ TEST_F(ModInfoTest, AFailedDataRunMarksTheMod) {
     EXPECT_TRUE(hasLine("Failed to load mod: Faulty\nFile: x\nError: y"));
     info->completeEnable(done, rt::Dynamic());
     EXPECT_TRUE(info->enabled);
-    EXPECT_TRUE(quonda::ModHandler::enabled->exists("Faulty"));
+    EXPECT_TRUE(quonda::data::ModHandler::enabled->exists("Faulty"));
     EXPECT_EQ(results, (std::vector<bool>{false, true}));
 }
 
@@ -211,7 +211,7 @@ TEST_F(ModInfoTest, EnableMakesAHandlerThatTheCallerStarts) {
     rt::Ref<ModInfo> info = read("data/mods/m");
     ASSERT_TRUE(info);
     bool loaded = false;
-    auto handler = info->enable(quonda::ModHandler::createActionMap(), rt::makeFunction([&loaded](rt::Args a) {
+    auto handler = info->enable(quonda::data::ModHandler::createActionMap(), rt::makeFunction([&loaded](rt::Args a) {
                                     loaded = rt::toBool(rt::argOr(a, 0));
                                     return rt::Dynamic();
                                 }),

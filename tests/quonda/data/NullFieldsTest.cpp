@@ -16,7 +16,7 @@
 namespace datatest {
 namespace {
 
-using quonda::ModHandler;
+using quonda::data::ModHandler;
 
 class DataNullFieldsTest : public DataFixture {
 protected:
@@ -31,13 +31,13 @@ protected:
 // A skin's colour expression that clears the skin table: the skin goes into a fresh table.
 TEST_F(DataNullFieldsTest, ASkinTableClearedByItsColourIsMadeAgain) {
     int ran = 0;
-    quonda::EventHandler::setGlobal("clearSkins", rt::makeFunction(
-                                                      [&ran](rt::Args) {
-                                                          ++ran;
-                                                          clearStatic("window_ui");
-                                                          return rt::Dynamic(0x10203);
-                                                      },
-                                                      0));
+    quonda::eventscript::EventHandler::setGlobal("clearSkins", rt::makeFunction(
+                                                                   [&ran](rt::Args) {
+                                                                       ++ran;
+                                                                       clearStatic("window_ui");
+                                                                       return rt::Dynamic(0x10203);
+                                                                   },
+                                                                   0));
     writeMod("data/core", "Core", "", "<windowUI id=\"solid\" color=\"getGlobal('clearSkins')()\"/>");
     ASSERT_TRUE(load());
     EXPECT_EQ(ran, 1);
@@ -60,7 +60,7 @@ TEST_F(DataNullFieldsTest, AModListClearedByTheEnableChoiceIsMadeAgain) {
     ASSERT_TRUE(loaded);
     ASSERT_NE(ModHandler::mods.get(), nullptr);
     ASSERT_EQ(ModHandler::mods->length(), 1);
-    EXPECT_EQ(ModHandler::mods->get(0).as<quonda::ModInfo>()->name.str(), "Core");
+    EXPECT_EQ(ModHandler::mods->get(0).as<quonda::data::ModInfo>()->name.str(), "Core");
 }
 
 }  // namespace

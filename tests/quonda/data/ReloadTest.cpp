@@ -17,7 +17,7 @@
 namespace datatest {
 namespace {
 
-using quonda::ModHandler;
+using quonda::data::ModHandler;
 
 class ReloadTest : public DataFixture {
 protected:
@@ -31,9 +31,9 @@ protected:
     }
     // The value of a script run with a variable map that has the data names.
     rt::Dynamic eval(const std::string& script) {
-        auto vars = quonda::EventHandler::createVariables();
+        auto vars = quonda::eventscript::EventHandler::createVariables();
         ModHandler::addVars(vars);
-        return quonda::EventHandler::evalOrThrow(rt::String(script), vars, nullptr);
+        return quonda::eventscript::EventHandler::evalOrThrow(rt::String(script), vars, nullptr);
     }
 };
 
@@ -67,13 +67,13 @@ TEST_F(ReloadTest, TheConsoleGetsAFreshVariableMap) {
     platform::SystemOptions options;
     options.backend = platform::BackendKind::Fake;
     platform::System::start(options);
-    auto app = rt::make<quonda::Application>(rt::Dynamic());
-    auto console = rt::make<quonda::DeveloperConsole>();
-    quonda::DeveloperConsole::instance() = console;
+    auto app = rt::make<quonda::app::Application>(rt::Dynamic());
+    auto console = rt::make<quonda::console::DeveloperConsole>();
+    quonda::console::DeveloperConsole::instance() = console;
     console->vars = rt::make<rt::StringMap>();
     console->vars->set("stale", rt::Dynamic(1));
     ASSERT_TRUE(reload());
-    quonda::DeveloperConsole::instance() = nullptr;
+    quonda::console::DeveloperConsole::instance() = nullptr;
     ASSERT_TRUE(console->vars);
     EXPECT_FALSE(console->vars->exists("stale"));
     EXPECT_TRUE(console->vars->exists("trace"));
@@ -86,12 +86,12 @@ TEST_F(ReloadTest, TheConsoleGetsAFreshVariableMap) {
 
 TEST_F(ReloadTest, TheDefaultFontStaysAndOtherFontsWaitForTheData) {
     auto font = rt::make<rt::AnonObj>();
-    quonda::text::FontManager::set("default", rt::Dynamic(font));
-    quonda::text::FontManager::set("title", rt::Dynamic(rt::make<rt::AnonObj>()));
+    quonda::common::FontManager::set("default", rt::Dynamic(font));
+    quonda::common::FontManager::set("title", rt::Dynamic(rt::make<rt::AnonObj>()));
     writeMod("data/core", "Core");
     ASSERT_TRUE(load());
     ASSERT_TRUE(reload());
-    auto* fonts = quonda::text::FontManager::font_map.get();
+    auto* fonts = quonda::common::FontManager::font_map.get();
     EXPECT_TRUE(
         rt::dynamicEquals(fonts->get("default").as<quonda::common::mutable_::Mutable>()->get(), rt::Dynamic(font)));
     EXPECT_TRUE(fonts->get("title").as<quonda::common::mutable_::Mutable>()->get().isNull());

@@ -7,12 +7,12 @@
 namespace datatest {
 namespace {
 
-using quonda::ModHandler;
+using quonda::data::ModHandler;
 
 class ResourcePathTest : public DataFixture {};
 
 TEST_F(ResourcePathTest, PrefixesFoldersAndDotsResolveAsWritten) {
-    auto mod = rt::make<quonda::ModInfo>(settings);
+    auto mod = rt::make<quonda::data::ModInfo>(settings);
     mod->name = "My Mod";
     mod->path = "data/mods/mine";
     ModHandler::modInfo = rt::make<rt::StringMap>();

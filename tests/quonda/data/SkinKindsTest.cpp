@@ -11,7 +11,7 @@
 namespace datatest {
 namespace {
 
-using quonda::ModHandler;
+using quonda::data::ModHandler;
 
 class SkinKindsTest : public DataFixture {
 protected:
@@ -31,7 +31,7 @@ constexpr const char* kBounds =
 TEST_F(SkinKindsTest, WindowSkinsAreSolidNineSliceOrKnob) {
     folder->writePng("data/core/skin.png", 4, 4, 0xFF0000FF);
     auto fade = rt::make<quonda::common::mutable_::Mutable>();
-    quonda::EventHandler::setGlobal("fade", rt::Dynamic(fade));
+    quonda::eventscript::EventHandler::setGlobal("fade", rt::Dynamic(fade));
     ASSERT_TRUE(loadCore(std::string("<windowUI id=\"solid\" color=\"0x80FF0000\"/>") +
                          "<windowUI id=\"clear\" color=\"0x80FF0000\" incAlpha=\"true\"/>" +
                          "<windowUI id=\"nine\" sheet=\"skin.png\" repeat=\"all\" include=\"left,top\">" + kBounds +

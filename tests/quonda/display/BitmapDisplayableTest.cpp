@@ -10,6 +10,9 @@
 #include "support/ScriptError.h"
 
 namespace quonda::display::test {
+
+using renderer::Matrix2D;
+
 namespace {
 
 using renderer::BlendMode;

@@ -11,6 +11,9 @@
 #include "support/ScriptError.h"
 
 namespace quonda::display::test {
+
+using renderer::Matrix2D;
+
 namespace {
 
 using renderer::BlendMode;

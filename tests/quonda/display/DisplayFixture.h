@@ -56,12 +56,12 @@ public:
     bool ready = true;
     int creates = 0;
     int destroys = 0;
-    rt::Ref<Matrix2D> lastTransform = rt::make<Matrix2D>();
+    rt::Ref<renderer::Matrix2D> lastTransform = rt::make<renderer::Matrix2D>();
     renderer::BlendMode* lastBlend = nullptr;
     rt::Ref<Rectangle2D> bounds = rt::make<Rectangle2D>(0, 0, 10, 10);
 
     bool canRender() override { return ready; }
-    void render(platform::Framebuffer*, Matrix2D* transform, renderer::ColorMatrix*,
+    void render(platform::Framebuffer*, renderer::Matrix2D* transform, renderer::ColorMatrix*,
                 renderer::BlendMode* blend) override {
         lastTransform->copy(transform);
         lastBlend = blend;
@@ -103,7 +103,7 @@ inline void forgetShaders() {
     UVBitmapShader2D::instance = nullptr;
     UVBitmapShader2DAlpha::instance = nullptr;
     UVBitmapShader2DTint::instance = nullptr;
-    FontShader2D::instance = nullptr;
+    text::FontShader2D::instance = nullptr;
     BitmapShader2D::linearDefault = true;
 }
 
@@ -116,12 +116,12 @@ protected:
         options.height = 720;
         options.backend = platform::BackendKind::Fake;
         platform::System::start(options);
-        Application::setInstance(nullptr);
+        app::Application::setInstance(nullptr);
         forgetShaders();
         // The first listener only remembers the frame buffer the platform draws into.
         platform::System::notifyOnFrames([this](std::span<platform::Framebuffer* const> fbs) { fb = fbs[0]; });
         platform::System::run(1);
-        app = rt::make<Application>();
+        app = rt::make<app::Application>();
         gpu().calls.clear();
     }
     void TearDown() override {
@@ -169,7 +169,7 @@ protected:
     void drawRoot() { app->renderRoot(fb); }
 
     platform::Framebuffer* fb = nullptr;
-    rt::Ref<Application> app;
+    rt::Ref<app::Application> app;
     Log log;
 };
 

@@ -25,6 +25,9 @@
 #include "quonda/renderer/shader/Shader.h"
 
 namespace quonda::display {
+
+using app::Application;
+
 namespace {
 
 using renderer::shader::BitmapShader2D;

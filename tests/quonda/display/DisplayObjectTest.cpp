@@ -15,6 +15,10 @@
 #include "support/ScriptError.h"
 
 namespace quonda::display::test {
+
+using renderer::Matrix2D;
+using renderer::Point2D;
+
 namespace {
 
 using renderer::BlendMode;

@@ -9,7 +9,7 @@
 #include "support/ScriptError.h"
 
 using quonda::display::IPoint2D;
-using quonda::display::Point2D;
+using quonda::renderer::Point2D;
 using testsupport::allocationsDuring;
 using testsupport::allocationsOnRepeat;
 using testsupport::scriptErrorOf;

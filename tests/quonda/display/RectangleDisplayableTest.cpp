@@ -14,6 +14,9 @@
 #include "support/ScriptError.h"
 
 namespace quonda::display::test {
+
+using renderer::Matrix2D;
+
 namespace {
 
 using renderer::BlendMode;

@@ -69,10 +69,10 @@ protected:
         testing::internal::CaptureStdout();
         platform::System::start(options);
         testing::internal::GetCapturedStdout();
-        Application::setInstance(nullptr);
+        app::Application::setInstance(nullptr);
         display::test::forgetShaders();
         renderer::shader::BitmapShader2D::linearDefault = false;
-        app = rt::make<Application>();
+        app = rt::make<app::Application>();
         platform::System::notifyOnFrames([this, clear](std::span<platform::Framebuffer* const> fbs) {
             auto& g = fbs[0]->g4();
             g.begin();
@@ -95,7 +95,7 @@ protected:
         renderer::QuadRenderable::ibo = nullptr;
         renderer::QuadRenderable::ibo_count = -1;
         app = nullptr;
-        Application::setInstance(nullptr);
+        app::Application::setInstance(nullptr);
         platform::System::shutdown();
     }
 
@@ -109,7 +109,7 @@ protected:
         for (const Probe& p : probes) expectColour(pixels.argbAt(p.x, p.y), p.want, p.x, p.y);
     }
 
-    rt::Ref<Application> app;
+    rt::Ref<app::Application> app;
     // What a test draws itself, over the root, before the frame is read back.
     std::function<void(platform::Framebuffer&)> drawAfterRoot;
     platform::Pixels pixels;

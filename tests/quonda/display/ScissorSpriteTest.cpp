@@ -8,6 +8,9 @@
 #include "support/ScriptError.h"
 
 namespace quonda::display::test {
+
+using renderer::Matrix2D;
+
 namespace {
 
 // Logs its name with the scissor applied while it draws ("name x y w h", or "name off").

@@ -12,9 +12,9 @@
 #include "support/AllocationCount.h"
 #include "support/ScriptError.h"
 
-using quonda::display::Matrix2D;
-using quonda::display::Point2D;
 using quonda::display::Transform;
+using quonda::renderer::Matrix2D;
+using quonda::renderer::Point2D;
 using testsupport::allocationsDuring;
 using testsupport::allocationsOnRepeat;
 using testsupport::expectScriptError;

@@ -28,7 +28,7 @@ using Action = std::function<void(Event&)>;
 class DispatcherTest : public ::testing::Test {
 protected:
     void SetUp() override { registerClasses(); }
-    void TearDown() override { quonda::Application::setCriticalError(rt::Dynamic()); }
+    void TearDown() override { quonda::app::Application::setCriticalError(rt::Dynamic()); }
 
     rt::Dynamic listener(std::string name, Action action = nullptr) {
         return rt::makeFunction(
@@ -386,7 +386,7 @@ TEST_F(DispatcherTest, TheDispatchingMapOutlivesTheOtherTwo) {
 
 TEST_F(DispatcherTest, AListenerErrorGoesToTheCriticalErrorHook) {
     std::vector<rt::Dynamic> reported;
-    quonda::Application::setCriticalError(rt::makeFunction(
+    quonda::app::Application::setCriticalError(rt::makeFunction(
         [&](std::span<const rt::Dynamic> args) {
             reported.push_back(args[0]);
             return rt::Dynamic();
@@ -412,7 +412,7 @@ TEST_F(DispatcherTest, AListenerErrorGoesToTheCriticalErrorHook) {
 
 TEST_F(DispatcherTest, ANullCallbackIsReportedAsAnError) {
     std::string text;
-    quonda::Application::setCriticalError(rt::makeFunction(
+    quonda::app::Application::setCriticalError(rt::makeFunction(
         [&](std::span<const rt::Dynamic> args) {
             text = rt::toText(args[0]).str();
             return rt::Dynamic();
@@ -527,13 +527,13 @@ TEST_F(DispatcherTest, AnErrorStillEndsTheDispatchThatMarkedTheType) {
         SCOPED_TRACE(::testing::Message() << "hook " << c.hook << ", nested " << c.nested);
         d = rt::make<EventDispatcher>();
         int reported = 0;
-        quonda::Application::setCriticalError(c.hook ? rt::makeFunction(
-                                                           [&](std::span<const rt::Dynamic>) {
-                                                               ++reported;
-                                                               return rt::Dynamic();
-                                                           },
-                                                           1)
-                                                     : rt::Dynamic());
+        quonda::app::Application::setCriticalError(c.hook ? rt::makeFunction(
+                                                                [&](std::span<const rt::Dynamic>) {
+                                                                    ++reported;
+                                                                    return rt::Dynamic();
+                                                                },
+                                                                1)
+                                                          : rt::Dynamic());
         bool armed = true;
         bool inNested = false;
         const rt::Dynamic added = listener("added");
@@ -569,7 +569,7 @@ TEST_F(DispatcherTest, AnErrorStillEndsTheDispatchThatMarkedTheType) {
         EXPECT_EQ(listSize(d->getNewEventMap(), "t"), -1);
         inNested = false;
         EXPECT_EQ(dispatch(), (Names{"outer", "thrower", "after", "added"}));
-        quonda::Application::setCriticalError(rt::Dynamic());
+        quonda::app::Application::setCriticalError(rt::Dynamic());
     }
 }
 

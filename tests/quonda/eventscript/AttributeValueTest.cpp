@@ -6,7 +6,7 @@
 namespace eventstest {
 namespace {
 
-using quonda::EventHandler;
+using quonda::eventscript::EventHandler;
 
 class AttributeValueTest : public EventsFixture {
 protected:
@@ -96,9 +96,9 @@ TEST_F(AttributeValueTest, StringsFallBackToTheirOwnText) {
 }
 
 TEST_F(AttributeValueTest, ViewsReadFromTheElementThatSuppliesTheAttribute) {
-    auto entry = rt::make<quonda::XmlPath>(root("<e/>"), rt::String("e/"));
-    auto parent = rt::make<quonda::XmlPath>(root("<p size='2 * 3' seconds='2'/>"), rt::String("p/"));
-    auto dual = rt::make<quonda::XmlDual>(rt::Dynamic(entry), rt::Dynamic(parent));
+    auto entry = rt::make<quonda::eventscript::XmlPath>(root("<e/>"), rt::String("e/"));
+    auto parent = rt::make<quonda::eventscript::XmlPath>(root("<p size='2 * 3' seconds='2'/>"), rt::String("p/"));
+    auto dual = rt::make<quonda::eventscript::XmlDual>(rt::Dynamic(entry), rt::Dynamic(parent));
     EXPECT_EQ(EventHandler::evalIntI(dual.get(), "size", vars, nullptr), 6);
     EXPECT_EQ(EventHandler::evalFramesI(dual.get(), vars, nullptr), 120.0);
 }

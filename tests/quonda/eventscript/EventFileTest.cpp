@@ -7,7 +7,7 @@
 namespace eventstest {
 namespace {
 
-using quonda::EventHandler;
+using quonda::eventscript::EventHandler;
 
 class EventFileTest : public EventsFixture {
 protected:
@@ -97,7 +97,8 @@ TEST_F(EventFileTest, HandleElementsSharesLocalsBothWays) {
     const rt::Dynamic ownEval(rt::make<script::Cell>(rt::Dynamic("mine")));
     shared->put(script::Names::intern("eval"), ownEval);
     shared->put(script::Names::intern("owner"), rt::Dynamic(rt::make<script::Cell>(rt::Dynamic("window"))));
-    auto view = rt::make<quonda::XmlPath>(root("<w><button/><script>log(owner)</script></w>"), rt::String("ui/"));
+    auto view =
+        rt::make<quonda::eventscript::XmlPath>(root("<w><button/><script>log(owner)</script></w>"), rt::String("ui/"));
     EventHandler::handleElements(
         view->elements(), rt::makeFunction([this](rt::Args a) {
             log.push_back(rt::toText(a[0].as<platform::Xml>()->get_nodeName()).str() + "@" + rt::toText(a[1]).str());
@@ -110,7 +111,7 @@ TEST_F(EventFileTest, HandleElementsSharesLocalsBothWays) {
 }
 
 TEST_F(EventFileTest, AHandlerMadeOverAViewWaitsForStart) {
-    auto view = rt::make<quonda::XmlPath>(root("<r><item id='x'/></r>"), rt::String("f/"));
+    auto view = rt::make<quonda::eventscript::XmlPath>(root("<r><item id='x'/></r>"), rt::String("f/"));
     rt::Ref<EventHandler> h = EventHandler::_parse(view, actions, func, vars);
     EXPECT_TRUE(log.empty());
     h->start();

@@ -21,7 +21,7 @@ TEST_F(EventRunnerTest, RunsElementsInOrderThroughNestedLevelsAndCompletesOnce) 
 }
 
 TEST_F(EventRunnerTest, EmptyAndEndedRunsCallTheCompletionEachTime) {
-    auto h = rt::make<quonda::EventHandler>(rt::Dynamic(), logger("complete"), vars);
+    auto h = rt::make<quonda::eventscript::EventHandler>(rt::Dynamic(), logger("complete"), vars);
     h->start();
     h->handleNext();
     EXPECT_EQ(log, (Log{"complete", "complete"}));
@@ -58,7 +58,7 @@ TEST_F(EventRunnerTest, LocalsAreThisHandlersOwnAndHideVariables) {
 }
 
 TEST_F(EventRunnerTest, ALevelEnteredWithoutACurrentLevelIsTheOutermost) {
-    auto h = rt::make<quonda::EventHandler>(rt::Dynamic(), logger("complete"), vars);
+    auto h = rt::make<quonda::eventscript::EventHandler>(rt::Dynamic(), logger("complete"), vars);
     h->enterChild(root("<r><script>log('in')</script></r>"), rt::String(), rt::Dynamic(), logger("popped"));
     h->start();
     EXPECT_EQ(log, (Log{"in", "complete"}));
@@ -75,7 +75,7 @@ TEST_F(EventRunnerTest, ChooseGroupAndSelectPickAmongAvailableChildren) {
         "<g><script>log('A')</script><script>log('B')</script>"
         "<script>log('C')</script></g>");
     rt::Ref<platform::Xml> other = root("<g><script>log('X')</script></g>");
-    auto h = rt::make<quonda::EventHandler>(rt::Dynamic(), rt::Dynamic(), vars);
+    auto h = rt::make<quonda::eventscript::EventHandler>(rt::Dynamic(), rt::Dynamic(), vars);
     for (int i = 0; i < 4; ++i) h->handleGroup(group);
     EXPECT_EQ(log, (Log{"A", "B", "C", "A"}));
     log.clear();
@@ -133,8 +133,9 @@ TEST_F(EventRunnerTest, AWalkThatNeverWaitsEndsAtItsTimeBudget) {
     // A node's endless script takes the walk's time with it: the walk ends there, and the
     // one loop is reported once, also from a hook that a node's script runs (a quest's code).
     vars->set("hook", rt::makeFunction([](rt::Args) {
-                  quonda::EventHandler::executeOrReport(root("<h>while (true) { var a = 1; }</h>"), rt::String(),
-                                                        quonda::EventHandler::createVariables(), nullptr);
+                  quonda::eventscript::EventHandler::executeOrReport(
+                      root("<h>while (true) { var a = 1; }</h>"), rt::String(),
+                      quonda::eventscript::EventHandler::createVariables(), nullptr);
                   return rt::Dynamic();
               }));
     const std::vector<std::pair<std::string, Log>> spent = {
@@ -185,7 +186,7 @@ TEST_F(EventRunnerTest, SetStoresVariablesAndGlobals) {
     EXPECT_EQ(rt::toText(vars->get("a")).str(), "2");
     EXPECT_TRUE(vars->exists("bad"));
     EXPECT_TRUE(vars->get("bad").isNull());
-    EXPECT_EQ(rt::toText(quonda::EventHandler::getGlobal("g")).str(), "shared");
+    EXPECT_EQ(rt::toText(quonda::eventscript::EventHandler::getGlobal("g")).str(), "shared");
 }
 
 TEST_F(EventRunnerTest, ProceduresRunWithCallXmlAndChainWhenTheyExtendThemselves) {
@@ -202,7 +203,7 @@ TEST_F(EventRunnerTest, ProceduresRunWithCallXmlAndChainWhenTheyExtendThemselves
 
 TEST_F(EventRunnerTest, RunOverAnXmlValueChainsTheNamedEventsAndSuperRunsTheRest) {
     // An object's event defined twice: its own and its parent's; super in the first runs the second.
-    vars->set("obj", rt::Dynamic(rt::make<quonda::XmlPath>(
+    vars->set("obj", rt::Dynamic(rt::make<quonda::eventscript::XmlPath>(
                          root("<o><use><script>log('own')</script><super/><script>log('own after')</script></use>"
                               "<use><script>log('parent')</script></use><other/></o>"),
                          rt::String("o/"))));
@@ -330,7 +331,7 @@ TEST_F(EventRunnerTest, FieldsScriptsBreakStayErrorsOrEmpty) {
 }
 
 TEST_F(EventRunnerTest, ANodeThatIsNoElementIsAnError) {
-    auto h = rt::make<quonda::EventHandler>(rt::Dynamic(), rt::Dynamic(), vars);
+    auto h = rt::make<quonda::eventscript::EventHandler>(rt::Dynamic(), rt::Dynamic(), vars);
     try {
         h->handleNode(root("<r>text</r>")->firstChild());
         ADD_FAILURE();

@@ -29,12 +29,12 @@ protected:
             traces.push_back(rt::toText(rt::argOr(a, 0)).str());
             return rt::Dynamic();
         }));
-        quonda::EventHandler::loadText = [this](const rt::String& path, const rt::Dynamic& callback) {
+        quonda::eventscript::EventHandler::loadText = [this](const rt::String& path, const rt::Dynamic& callback) {
             requested.push_back(path.str());
             auto it = files.find(path.str());
             pending.push_back({callback, it == files.end() ? rt::Dynamic() : rt::Dynamic(it->second)});
         };
-        vars = quonda::EventHandler::createVariables();
+        vars = quonda::eventscript::EventHandler::createVariables();
         vars->set("log", rt::makeFunction([this](rt::Args a) {
                       log.push_back(rt::toText(rt::argOr(a, 0)).str());
                       return rt::Dynamic();
@@ -43,8 +43,8 @@ protected:
     void TearDown() override {
         pending.clear();
         vars = nullptr;
-        quonda::EventHandler::loadText = nullptr;
-        quonda::EventHandler::lastGroup = nullptr;
+        quonda::eventscript::EventHandler::loadText = nullptr;
+        quonda::eventscript::EventHandler::lastGroup = nullptr;
         quonda::common::TraceOutput::set(rt::Dynamic());
         rt::Collector::collect();
     }
@@ -52,9 +52,9 @@ protected:
     // The root element of a text.
     static rt::Ref<platform::Xml> root(const std::string& text) { return platform::Xml::parse(text)->firstElement(); }
     // A handler over the root's children, completion logged as "complete".
-    rt::Ref<quonda::EventHandler> handler(const std::string& text, const char* folder = "data/") {
-        auto view = rt::make<quonda::XmlPath>(root(text), rt::String(folder));
-        return rt::make<quonda::EventHandler>(view->elements(), logger("complete"), vars);
+    rt::Ref<quonda::eventscript::EventHandler> handler(const std::string& text, const char* folder = "data/") {
+        auto view = rt::make<quonda::eventscript::XmlPath>(root(text), rt::String(folder));
+        return rt::make<quonda::eventscript::EventHandler>(view->elements(), logger("complete"), vars);
     }
     // A function of no arguments that logs the text.
     rt::Dynamic logger(const std::string& text) {

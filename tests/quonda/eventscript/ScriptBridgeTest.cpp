@@ -7,7 +7,7 @@
 namespace eventstest {
 namespace {
 
-using quonda::EventHandler;
+using quonda::eventscript::EventHandler;
 
 class ScriptBridgeTest : public EventsFixture {
 protected:
@@ -113,7 +113,7 @@ TEST_F(ScriptBridgeTest, GuardedRunsReportTheErrorWithTheScriptText) {
     EXPECT_EQ(traces.back().rfind("Script Error: x\nthrow 'x'", 0), 0u) << traces.back();
     EXPECT_EQ(traces.back().find("throw 'x'  "), std::string::npos) << traces.back();
     // Through a view: the element that supplies the attribute.
-    auto view = rt::make<quonda::XmlPath>(root("<v a='40 + 2'/>"), rt::String());
+    auto view = rt::make<quonda::eventscript::XmlPath>(root("<v a='40 + 2'/>"), rt::String());
     EXPECT_EQ(shown(EventHandler::executeViewOrThrow(view.get(), "a", vars, nullptr)), "42");
 }
 

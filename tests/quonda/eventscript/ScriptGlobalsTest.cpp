@@ -6,7 +6,7 @@
 namespace eventstest {
 namespace {
 
-using quonda::EventHandler;
+using quonda::eventscript::EventHandler;
 
 class ScriptGlobalsTest : public EventsFixture {
 protected:

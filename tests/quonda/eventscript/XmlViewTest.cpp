@@ -24,6 +24,14 @@
 #include "support/ScriptError.h"
 
 namespace quonda {
+
+using eventscript::EmptyXml;
+using eventscript::ENode;
+using eventscript::IXml;
+using eventscript::XmlDual;
+using eventscript::XmlDualReverse;
+using eventscript::XmlPath;
+
 namespace {
 
 using platform::Xml;

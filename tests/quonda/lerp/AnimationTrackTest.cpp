@@ -23,6 +23,9 @@
 #include "runtime/Reflect.h"
 
 namespace quonda::lerp::test {
+
+using eventscript::XmlPath;
+
 namespace {
 
 using namespace keyframe;

@@ -34,7 +34,7 @@ class ProbeAnimation final : public rt::RefObj, public display::AnimatedDisplaya
 public:
     std::vector<double> steps;
     bool canRender() override { return false; }
-    void render(platform::Framebuffer*, display::Matrix2D*, renderer::ColorMatrix*, renderer::BlendMode*) override {}
+    void render(platform::Framebuffer*, renderer::Matrix2D*, renderer::ColorMatrix*, renderer::BlendMode*) override {}
     rt::Ref<display::Rectangle2D> getBounds() override { return rt::make<display::Rectangle2D>(0, 0, 0, 0); }
     void incRef(int32_t = 1) override {}
     void decRef(int32_t = 1) override {}
@@ -65,12 +65,12 @@ protected:
         lerp::registerClasses();
     }
     void SetUp() override {
-        Application::setInstance(nullptr);
-        app = rt::make<Application>();
+        app::Application::setInstance(nullptr);
+        app = rt::make<app::Application>();
     }
     void TearDown() override {
         app = nullptr;
-        Application::setInstance(nullptr);
+        app::Application::setInstance(nullptr);
         rt::Collector::collect();
     }
 
@@ -117,7 +117,7 @@ protected:
             0);
     }
 
-    rt::Ref<Application> app;
+    rt::Ref<app::Application> app;
     int placementChanges = 0;
     int colourChanges = 0;
     std::vector<std::string> log;

@@ -16,7 +16,7 @@ public:
     double m[6] = {1, 0, 0, 1, 0, 0};
     double r[4] = {0, 0, 0, 0};
     bool step(double, double) override { return true; }
-    void getTransform(display::Matrix2D* t) override { t->set(m[0], m[1], m[2], m[3], m[4], m[5]); }
+    void getTransform(renderer::Matrix2D* t) override { t->set(m[0], m[1], m[2], m[3], m[4], m[5]); }
     void getImageTile(display::Rectangle2D* t) override {
         t->x = rt::Dynamic(r[0]), t->y = rt::Dynamic(r[1]);
         t->width = rt::Dynamic(r[2]), t->height = rt::Dynamic(r[3]);

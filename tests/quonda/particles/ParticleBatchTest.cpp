@@ -271,7 +271,7 @@ TEST_F(ParticleBatchTest, SolidBatchesTakeTheDefinitionsColour) {
     // An untextured 2D drawable sets its colour premultiplied.
     auto d = drawable(rt::Dynamic(), int32_t(0x80FF0000u));
     d->addParticle(rt::Dynamic(fixed(0, 0, 0)));
-    auto identity = rt::make<display::Matrix2D>();
+    auto identity = rt::make<renderer::Matrix2D>();
     auto colours = rt::make<renderer::ColorMatrix>();
     d->render(fb, identity.get(), colours.get(), renderer::BlendMode::PREMULTIPLIED_ALPHA().get());
     const float half = float(128 / 255.0);
@@ -349,7 +349,7 @@ TEST_F(ParticleBatchTest, NothingToDrawBindsNothing) {
 class MeddlingParticle : public FixedParticle {
 public:
     std::function<void()> meddle;
-    void getTransform(display::Matrix2D* t) override {
+    void getTransform(renderer::Matrix2D* t) override {
         if (meddle) std::exchange(meddle, nullptr)();
         FixedParticle::getTransform(t);
     }
@@ -364,7 +364,7 @@ TEST_F(ParticleBatchTest, ATransformThatReplacesTheListFinishesTheOldOne) {
     struct Case {
         const char* kind;
         rt::Ref<rt::ArrayObj>& list;
-        rt::Ref<display::Matrix2D>& matrix;
+        rt::Ref<renderer::Matrix2D>& matrix;
         const rt::Dynamic& renderable;
         std::function<void()> update;
         int32_t stride;
@@ -377,7 +377,7 @@ TEST_F(ParticleBatchTest, ATransformThatReplacesTheListFinishesTheOldOne) {
         auto first = rt::make<MeddlingParticle>();
         first->color->set(1, 1, 1, 1);
         rt::Ref<rt::ArrayObj>& list = c.list;
-        rt::Ref<display::Matrix2D>& matrix = c.matrix;
+        rt::Ref<renderer::Matrix2D>& matrix = c.matrix;
         first->meddle = [&list, &matrix] {
             list = rt::make<rt::ArrayObj>();
             matrix = nullptr;

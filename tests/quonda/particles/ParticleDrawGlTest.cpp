@@ -35,6 +35,9 @@
 #include "script/Register.h"
 
 namespace quonda::particles::testing {
+
+using eventscript::XmlPath;
+
 namespace {
 
 using display::test::expectColour;

@@ -7,6 +7,9 @@
 #include "runtime/Reflect.h"
 
 namespace quonda::particles::testing {
+
+using eventscript::EventHandler;
+
 namespace {
 
 using ParticleInfoTest = ParticleTest;

@@ -17,7 +17,7 @@ namespace {
 using ParticleKindsTest = ParticleTest;
 
 std::vector<double> transformOf(Particle& p) {
-    auto m = rt::make<display::Matrix2D>(9, 9, 9, 9, 9, 9);
+    auto m = rt::make<renderer::Matrix2D>(9, 9, 9, 9, 9, 9);
     p.getTransform(m.get());
     return {m->a, m->b, m->c, m->d, m->tx, m->ty};
 }

@@ -61,9 +61,9 @@ protected:
     }
 
     // The view of the first element of an XML text, in a data file of data/core.
-    static rt::Ref<IXml> view(const std::string& text) {
+    static rt::Ref<eventscript::IXml> view(const std::string& text) {
         auto root = platform::Xml::parse(rt::String(text))->firstElement();
-        return rt::make<XmlPath>(root, rt::String("data/core/"));
+        return rt::make<eventscript::XmlPath>(root, rt::String("data/core/"));
     }
     static rt::Ref<ParticleInfo> definition(const std::string& text) {
         return rt::make<ParticleInfo>(rt::String("p"), view(text));

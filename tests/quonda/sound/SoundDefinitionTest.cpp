@@ -124,7 +124,7 @@ TEST_F(LocationSoundTest, TheVolumeFallsWithTheDistanceOutsideTheCentralQuarter)
     }
     auto far = rt::make<FarNode>();
     EXPECT_DOUBLE_EQ(
-        rt::make<LocationSound>(far, rt::String("data/a"), 1.0, rt::make<quonda::display::Point2D>())->scale, 2.0);
+        rt::make<LocationSound>(far, rt::String("data/a"), 1.0, rt::make<quonda::renderer::Point2D>())->scale, 2.0);
 }
 
 TEST_F(LocationSoundTest, ASoundStartsOnceOnTheStageAndEndsWithItsObject) {
@@ -148,7 +148,7 @@ TEST_F(LocationSoundTest, ASoundStartsOnceOnTheStageAndEndsWithItsObject) {
 
     // Kept off the stage, it plays on at its peak.
     rt::Ref<LocationSound> kept =
-        Sound::playLoc(rt::Dynamic("t"), node, rt::make<quonda::display::Point2D>(), true, 1.0, false);
+        Sound::playLoc(rt::Dynamic("t"), node, rt::make<quonda::renderer::Point2D>(), true, 1.0, false);
     app->root->removeChild(node.get());
     ASSERT_FALSE(kept->isStopped());
     EXPECT_DOUBLE_EQ(kept->getVol(), 1.0);

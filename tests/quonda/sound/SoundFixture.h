@@ -67,7 +67,7 @@ protected:
         quonda::display::registerClasses();
         quonda::sound::registerClasses();
         testsupport::HeadlessApp::start(1280, 720, 10);
-        app = rt::make<quonda::Application>();
+        app = rt::make<quonda::app::Application>();
         platform::Audio1::setDeviceEnabled(false);
         platform::Audio1::stopAll();
         quonda::common::Assets::reset();
@@ -147,12 +147,12 @@ protected:
     static rt::Ref<platform::Xml> element(const std::string& text) {
         return platform::Xml::parse(rt::String(text))->firstElement();
     }
-    static rt::Ref<quonda::IXml> view(const std::string& text, const char* folderPath = "data/") {
-        return rt::make<quonda::XmlPath>(element(text), rt::String(folderPath));
+    static rt::Ref<quonda::eventscript::IXml> view(const std::string& text, const char* folderPath = "data/") {
+        return rt::make<quonda::eventscript::XmlPath>(element(text), rt::String(folderPath));
     }
 
     testsupport::AssetFolder folder;
-    rt::Ref<quonda::Application> app;
+    rt::Ref<quonda::app::Application> app;
     std::vector<std::string> traces;
 };
 

@@ -333,7 +333,7 @@ protected:
     void SetUp() override {
         SoundFixture::SetUp();
         quonda::adv::registerClasses();
-        quonda::Application::setInstance(nullptr);
+        quonda::app::Application::setInstance(nullptr);
         game = rt::make<StateApp>();
         app = game;
         initDefaults();
@@ -344,7 +344,7 @@ protected:
         quonda::adv::AdvApp::settings = nullptr;
         quonda::adv::AdvApp::_saves = nullptr;
         quonda::common::Settings::settings = nullptr;
-        quonda::EventHandler::additionalVars = rt::Dynamic();
+        quonda::eventscript::EventHandler::additionalVars = rt::Dynamic();
         SoundFixture::TearDown();
     }
     int32_t listeners() { return quonda::adv::AdvApp::countListeners(rt::Dynamic(game), rt::String("enterFrame")); }

@@ -10,6 +10,11 @@
 #include "runtime/ScriptException.h"
 
 namespace quonda::text {
+
+using common::Character;
+using common::CharacterPos;
+using common::Font;
+
 namespace {
 
 using test::fontXml;

@@ -21,6 +21,14 @@
 #include "runtime/StringMap.h"
 
 namespace quonda::text {
+
+using common::Character;
+using common::CharacterPos;
+using common::Font;
+using common::FontManager;
+using common::leadingInt;
+using common::roundInt;
+
 namespace {
 
 // Fonts and their glyphs refer to each other, as do text objects and their listeners: the

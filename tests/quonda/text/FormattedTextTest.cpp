@@ -13,6 +13,10 @@
 #include "runtime/Function.h"
 
 namespace quonda::text {
+
+using common::Font;
+using common::FontManager;
+
 namespace {
 
 using common::mutable_::Mutable;

@@ -20,6 +20,11 @@
 #include "runtime/StringMap.h"
 
 namespace quonda::text {
+
+using common::CharacterPos;
+using common::Font;
+using eventscript::EventHandler;
+
 namespace {
 
 // A tile as tiled text reaches it through its seam: 16 x 16, one drawable.

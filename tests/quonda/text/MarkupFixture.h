@@ -51,17 +51,17 @@ public:
     rt::Dynamic getControls() override { return {}; }
 };
 
-using Style = std::tuple<const Font*, int32_t, int32_t>;
+using Style = std::tuple<const common::Font*, int32_t, int32_t>;
 
 class MarkupFixture : public ::testing::Test {
 protected:
     void SetUp() override {
         registerTextTestClasses();
-        FontManager::font_map = rt::make<rt::StringMap>();
-        FontManager::defaultFont = rt::make<common::mutable_::Mutable>();
+        common::FontManager::font_map = rt::make<rt::StringMap>();
+        common::FontManager::defaultFont = rt::make<common::mutable_::Mutable>();
         font = letters(20, 15, 16);
         font->userData = rt::Dynamic(platform::Image::create(64, 32));
-        FontManager::set("default", rt::Dynamic(font));
+        common::FontManager::set("default", rt::Dynamic(font));
     }
     void TearDown() override {
         common::TraceOutput::set(rt::Dynamic());
@@ -82,8 +82,8 @@ protected:
                     std::string s;
                     auto* run =
                         map->mapGet(f).as<rt::MapObj>()->mapGet(c).as<rt::MapObj>()->mapGet(k).as<rt::ArrayObj>();
-                    for (const rt::Dynamic& p : run->items) s += static_cast<char>(p.as<CharacterPos>()->id);
-                    if (!s.empty()) out[{f.as<Font>(), rt::toInt(c), rt::toInt(k)}] = s;
+                    for (const rt::Dynamic& p : run->items) s += static_cast<char>(p.as<common::CharacterPos>()->id);
+                    if (!s.empty()) out[{f.as<common::Font>(), rt::toInt(c), rt::toInt(k)}] = s;
                 }
         return out;
     }
@@ -101,7 +101,7 @@ protected:
         return s;
     }
 
-    rt::Ref<Font> font;
+    rt::Ref<common::Font> font;
     rt::Ref<RecordingHandler> handler = rt::make<RecordingHandler>();
     rt::Ref<rt::ObjectMap> last;
 };

@@ -15,6 +15,11 @@
 #include "runtime/Reflect.h"
 
 namespace quonda::text {
+
+using common::CharacterPos;
+using common::FontManager;
+using ui::TextField;
+
 namespace {
 
 using test::StageFixture;

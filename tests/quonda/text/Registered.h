@@ -34,7 +34,7 @@ inline void registerTextTestClasses() {
     renderer::shader::registerClasses();
     text::registerClasses();
     // The text field is a clickable of the UI toolkit, registered with it in the game.
-    rt::registerClass<TextField>();
+    rt::registerClass<ui::TextField>();
 }
 
 }  // namespace quonda::text::test

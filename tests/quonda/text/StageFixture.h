@@ -16,17 +16,17 @@ protected:
     void SetUp() override {
         MarkupFixture::SetUp();
         testsupport::HeadlessApp::start(1280, 720);
-        app = rt::make<Application>(rt::Dynamic());
+        app = rt::make<app::Application>(rt::Dynamic());
     }
     void TearDown() override {
         app = nullptr;
         platform::System::shutdown();
-        Application::setInstance(nullptr);
+        app::Application::setInstance(nullptr);
         MarkupFixture::TearDown();
     }
     display::DisplayObjectContainer* stage() { return app->root.get(); }
 
-    rt::Ref<Application> app;
+    rt::Ref<app::Application> app;
 };
 
 }  // namespace quonda::text::test

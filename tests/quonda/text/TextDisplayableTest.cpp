@@ -16,6 +16,11 @@
 #include "runtime/StringMap.h"
 
 namespace quonda::text {
+
+using common::CharacterPos;
+using common::Font;
+using common::FontManager;
+
 namespace {
 
 using common::mutable_::Mutable;

@@ -28,9 +28,12 @@
 #include "runtime/Values.h"
 
 namespace quonda::text {
+
+using common::FontManager;
+
 namespace {
 
-using renderer::shader::FontShader2D;
+using text::FontShader2D;
 
 constexpr int kWidth = 160, kHeight = 60;
 constexpr uint32_t kBlack = display::test::kBlack, kWhite = 0xFFFFFFFFu;

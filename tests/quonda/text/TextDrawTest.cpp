@@ -18,10 +18,13 @@
 #include "quonda/text/TextDisplayable.h"
 
 namespace quonda::text {
+
+using common::FontManager;
+
 namespace {
 
-using renderer::shader::FontShader2D;
 using renderer::shader::Shader;
+using text::FontShader2D;
 
 class TextDrawTest : public test::StageFixture {
 protected:
@@ -62,7 +65,7 @@ protected:
     }
 
     platform::Framebuffer* fb = nullptr;
-    rt::Ref<display::Matrix2D> matrix = rt::make<display::Matrix2D>();
+    rt::Ref<renderer::Matrix2D> matrix = rt::make<renderer::Matrix2D>();
     rt::Ref<renderer::ColorMatrix> colors = rt::make<renderer::ColorMatrix>();
 };
 

@@ -14,6 +14,10 @@
 #include "store/StoreAPI.h"
 
 namespace quonda::text {
+
+using app::Application;
+using ui::TextField;
+
 namespace {
 
 using test::StageFixture;
@@ -201,8 +205,8 @@ TEST_F(TextFieldTest, PointerPlacesTheCaretAndDragsASelection) {
     auto press = [&](const char* type, double x, double y, int id = 1) {
         return rt::make<event::TEvent>(rt::String(type), id, x, y);
     };
-    EXPECT_TRUE(f->inBounds(rt::make<display::Point2D>(0, 16).get()));
-    EXPECT_FALSE(f->inBounds(rt::make<display::Point2D>(100, 0).get()));
+    EXPECT_TRUE(f->inBounds(rt::make<renderer::Point2D>(0, 16).get()));
+    EXPECT_FALSE(f->inBounds(rt::make<renderer::Point2D>(100, 0).get()));
     f->mouse_down(press("touch_down", 10 + 26, 5).get());
     EXPECT_EQ(state(f.get()), "abcdef 3 3");
     EXPECT_TRUE(f->hasFocus());

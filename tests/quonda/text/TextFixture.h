@@ -45,13 +45,13 @@ inline std::string fontXml(const std::vector<Glyph>& glyphs, double lineHeight =
     return s + "</chars>" + tail + "</font>";
 }
 
-inline rt::Ref<Font> makeFont(const std::string& xml, const char* path = "fonts/test.xml") {
-    return rt::make<Font>(platform::Xml::parse(rt::String(xml))->firstElement(), rt::String(path));
+inline rt::Ref<common::Font> makeFont(const std::string& xml, const char* path = "fonts/test.xml") {
+    return rt::make<common::Font>(platform::Xml::parse(rt::String(xml))->firstElement(), rt::String(path));
 }
 
 // A font of 'A' to 'Z' and 'a' to 'z' (advance 10, 8 x 10 glyphs), a space (advance 5, no
 // image) and '[' ']' '|' with the letters' metrics.
-inline rt::Ref<Font> letters(double lineHeight = 20, double base = 15, double size = 16) {
+inline rt::Ref<common::Font> letters(double lineHeight = 20, double base = 15, double size = 16) {
     std::vector<Glyph> gs;
     for (int c = 'A'; c <= 'Z'; ++c) gs.push_back({c, 10});
     for (int c = 'a'; c <= 'z'; ++c) gs.push_back({c, 10});

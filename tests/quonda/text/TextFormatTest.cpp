@@ -13,6 +13,11 @@
 #include "runtime/ScriptException.h"
 
 namespace quonda::text {
+
+using common::CharacterPos;
+using common::FontManager;
+using eventscript::EventHandler;
+
 namespace {
 
 using test::MarkupFixture;

@@ -126,7 +126,7 @@ TEST_F(BuilderTest, SingleRectangleSetsQuadAndTextureWindow) {
     const rt::Dynamic made = builder->finish();
     auto* bmp = made.as<BitmapDisplayable>();
     ASSERT_TRUE(bmp);
-    const display::Matrix2D& m = *bmp->matrix;
+    const renderer::Matrix2D& m = *bmp->matrix;
     EXPECT_EQ((std::vector<double>{m.a, m.b, m.c, m.d, m.tx, m.ty}), (std::vector<double>{16, 0, 0, 4, 26, 24}));
     // Flipped in x: the window starts at the right edge and runs left.
     EXPECT_DOUBLE_EQ(bmp->offX, 0.5 + 0.5 / 64);

@@ -205,9 +205,9 @@ TEST_F(RendererTest, RenderComposesOffsetsAndOwnerMatrix) {
     auto r = renderer();
     r->setAnimation(rt::String("three"));
     r->setFrameTime(2.5);
-    auto owner = rt::make<display::Matrix2D>(2, 0, 0, 2, 100, 50);
+    auto owner = rt::make<renderer::Matrix2D>(2, 0, 0, 2, 100, 50);
     r->render(fb, owner.get(), nullptr, nullptr);
-    const display::Matrix2D& m = *probeOf("1,0").lastTransform;
+    const renderer::Matrix2D& m = *probeOf("1,0").lastTransform;
     EXPECT_EQ((std::vector<double>{m.a, m.d, m.tx, m.ty}), (std::vector<double>{2, 2, 100 + 2 * (3 - 8), 50 - 16}));
     EXPECT_EQ(log, std::vector<std::string>{"1,0"});
 }

@@ -6,6 +6,9 @@
 #include "runtime/Reflect.h"
 
 namespace quonda::tile::test {
+
+using eventscript::IXml;
+
 namespace {
 
 using Rects = std::vector<std::vector<double>>;

@@ -21,6 +21,9 @@
 #include "runtime/Register.h"
 
 namespace quonda::tile {
+
+using eventscript::XmlPath;
+
 namespace {
 
 using display::test::expectColour;

@@ -81,8 +81,8 @@ protected:
     static rt::Ref<platform::Xml> element(const std::string& text) {
         return platform::Xml::parse(rt::String(text))->firstElement();
     }
-    static rt::Ref<IXml> view(const std::string& text) {
-        return rt::make<XmlPath>(element(text), rt::String("data/core/"));
+    static rt::Ref<eventscript::IXml> view(const std::string& text) {
+        return rt::make<eventscript::XmlPath>(element(text), rt::String("data/core/"));
     }
     static std::vector<double> rect(const display::Rectangle2D* r) {
         if (!r) return {};

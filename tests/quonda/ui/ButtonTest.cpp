@@ -9,6 +9,9 @@
 #include "runtime/StringMap.h"
 
 namespace quonda::ui::test {
+
+using data::ModHandler;
+
 namespace {
 
 // A button skin with a layer for each state (unless told otherwise) and a press offset.

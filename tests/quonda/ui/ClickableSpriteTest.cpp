@@ -110,7 +110,7 @@ TEST_F(ClickableSpriteTest, APressOutsideItsAreaCancelsIt) {
     press(900, 600);
     EXPECT_EQ(take(), (std::vector<std::string>{"item hover 0 p"})) << "no size: never a cancel";
 
-    s->size = rt::make<display::Point2D>(100, 50);
+    s->size = rt::make<renderer::Point2D>(100, 50);
     press(200 - 32, 100 + 82);
     EXPECT_TRUE(take().empty()) << "inside the inclusive margin";
     press(200 - 33, 100);

@@ -16,6 +16,9 @@
 #include "runtime/Values.h"
 
 namespace quonda::ui::test {
+
+using app::Application;
+
 namespace {
 
 class ContainerSpriteTest : public FocusFixture {
@@ -42,7 +45,7 @@ protected:
     }
     // A clickable window in the window layer.
     rt::Ref<ClickableWindow> open(const std::string& name, bool darken) {
-        auto w = rt::make<ClickableWindow>(screen, rt::make<display::Point2D>(200, 100), nullptr, true, darken);
+        auto w = rt::make<ClickableWindow>(screen, rt::make<renderer::Point2D>(200, 100), nullptr, true, darken);
         w->onClose = logged(name + " closed");
         screen->addDisplay(rt::Dynamic(w), 2);
         return w;

@@ -8,6 +8,9 @@
 #include "runtime/StringMap.h"
 
 namespace quonda::ui::test {
+
+using data::ModHandler;
+
 namespace {
 
 // An info object that notes each call and reaches the y it is told to.

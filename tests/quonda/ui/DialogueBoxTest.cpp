@@ -12,6 +12,10 @@
 #include "runtime/Reflect.h"
 
 namespace quonda::ui::test {
+
+using adv::DialogueBox;
+using common::Speakable;
+
 namespace {
 
 class Speaker : public rt::RefObj, public Speakable {

@@ -80,7 +80,7 @@ protected:
         controls::registerClasses();
         ui::registerClasses();
         makeApp();
-        Application::hasFocus = true;
+        app::Application::hasFocus = true;
         region = rt::make<TestRegion>();
         ClickableHandler::ALT_SELECT = rt::Dynamic();
         ClickableHandler::active() = rt::makeArray();

@@ -4,6 +4,10 @@
 #include "quonda/ui/LanguageOption.h"
 
 namespace quonda::ui::test {
+
+using data::ModHandler;
+using data::ModInfo;
+
 namespace {
 
 using common::Lang;

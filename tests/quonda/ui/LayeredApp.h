@@ -10,7 +10,7 @@
 
 namespace quonda::ui::test {
 
-class LayeredApp : public Application {
+class LayeredApp : public app::Application {
     RT_CLASS(LayeredApp)
 public:
     int32_t getUILayer() { return 2; }
@@ -21,7 +21,7 @@ public:
 
 inline void LayeredApp::reflect(rt::ClassBuilder<LayeredApp>& c) {
     c.name("test.LayeredApp")
-        .parent<Application>()
+        .parent<app::Application>()
         .method("getUILayer", &LayeredApp::getUILayer)
         .method("getTransitionLayer", &LayeredApp::getTransitionLayer);
 }

@@ -18,8 +18,9 @@ protected:
     void SetUp() override {
         WidgetFixture::SetUp();
         registerTextKinds();  // so that the collector sees inside the links' faces
-        font = rt::make<text::Font>(
-            platform::Xml::parse(rt::String("<font><info size='16'/><common lineHeight='20'/><pages><page file='p.png'/></pages><chars/></font>"))
+        font = rt::make<common::Font>(
+            platform::Xml::parse(rt::String("<font><info size='16'/><common lineHeight='20'/><pages><page "
+                                            "file='p.png'/></pages><chars/></font>"))
                 ->firstElement(),
             rt::String(""));
         font->size = 40;
@@ -52,7 +53,7 @@ protected:
         return {c.red, c.green, c.blue};
     }
 
-    rt::Ref<text::Font> font;
+    rt::Ref<common::Font> font;
 };
 
 TEST_F(LinkButtonTest, ALinkIsOneScaledLineTintedGreyThatBrightensWhileHovered) {

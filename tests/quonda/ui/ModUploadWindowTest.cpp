@@ -16,6 +16,10 @@
 #include "runtime/Reflect.h"
 
 namespace quonda::ui::test {
+
+using adv::ModUploadWindow;
+using data::ModHandler;
+
 namespace {
 
 class ModUploadWindowTest : public OptionFixture {

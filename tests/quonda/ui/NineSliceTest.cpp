@@ -21,7 +21,7 @@ public:
     std::vector<double> seen;
     int refs = 0;
     bool canRender() override { return true; }
-    void render(platform::Framebuffer*, display::Matrix2D*, renderer::ColorMatrix* m, renderer::BlendMode*) override {
+    void render(platform::Framebuffer*, renderer::Matrix2D*, renderer::ColorMatrix* m, renderer::BlendMode*) override {
         seen.clear();
         for (int32_t k = 0; k < 16; ++k) seen.push_back(m->_get(k));
     }

@@ -85,19 +85,19 @@ protected:
         addRealTile("checkbox.off", 16, 16);
         addRealTile("checkbox.on", 16, 16);
         skin = rt::make<OptionSkin>();
-        ModHandler::button_ui = rt::make<rt::StringMap>();
-        ModHandler::button_ui->set(rt::String("dirbutton"), rt::Dynamic(rt::make<OptionSkin>(20, 20)));
-        ModHandler::button_ui->set(rt::String("spinnerbutton"), rt::Dynamic(rt::make<OptionSkin>(30, 30)));
-        ModHandler::scroll_ui = rt::make<rt::StringMap>();
-        ModHandler::scroll_ui->set(rt::String("default"), rt::Dynamic(rt::make<scroll::DefaultScrollUI>()));
+        data::ModHandler::button_ui = rt::make<rt::StringMap>();
+        data::ModHandler::button_ui->set(rt::String("dirbutton"), rt::Dynamic(rt::make<OptionSkin>(20, 20)));
+        data::ModHandler::button_ui->set(rt::String("spinnerbutton"), rt::Dynamic(rt::make<OptionSkin>(30, 30)));
+        data::ModHandler::scroll_ui = rt::make<rt::StringMap>();
+        data::ModHandler::scroll_ui->set(rt::String("default"), rt::Dynamic(rt::make<scroll::DefaultScrollUI>()));
         common::Settings::settings = rt::make<rt::StringMap>();
         common::Lang::reset();
         for (rt::Ref<rt::StringMap>* cache : {&common::Lang::text_cache, &common::Lang::message_cache,
                                               &common::Lang::template_cache, &common::Lang::key_cache})
             *cache = rt::make<rt::StringMap>();
         common::Lang::dispatcher = rt::make<event::EventDispatcher>();
-        text::FontManager::font_map = rt::make<rt::StringMap>();
-        text::FontManager::defaultFont = rt::make<common::mutable_::Mutable>();
+        common::FontManager::font_map = rt::make<rt::StringMap>();
+        common::FontManager::defaultFont = rt::make<common::mutable_::Mutable>();
         OptionRenderer::language() = nullptr;
         handler = rt::make<LogHandler>();
         savedSize = text::TextFormat::SIZE;
@@ -108,9 +108,9 @@ protected:
         handler = nullptr;
         skin = nullptr;
         tile::Tile::reset();
-        ModHandler::button_ui = nullptr;
-        ModHandler::scroll_ui = nullptr;
-        ModHandler::modInfo = nullptr;
+        data::ModHandler::button_ui = nullptr;
+        data::ModHandler::scroll_ui = nullptr;
+        data::ModHandler::modInfo = nullptr;
         common::Settings::settings = nullptr;
         common::Lang::reset();
         for (rt::Ref<rt::StringMap>* cache : {&common::Lang::text_cache, &common::Lang::message_cache,

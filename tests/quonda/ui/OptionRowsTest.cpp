@@ -521,7 +521,7 @@ TEST_F(OptionRowsTest, InputRowsCommitOnEnterOrWhenTheFieldLosesTheFocus) {
     auto m = observable(rt::Dynamic("Hero"));
     auto v = rt::make<MutableStringValue>(rt::String("name"), m, 8);
     auto r = onStage(row<InputOption>(renderer(), rt::Dynamic(v)));
-    text::TextField* field = r->input.get();
+    ui::TextField* field = r->input.get();
     EXPECT_EQ(field->max_length, 8);
     EXPECT_DOUBLE_EQ(field->get_x(), 200);
     EXPECT_FALSE(r->onMove(-1, 0));

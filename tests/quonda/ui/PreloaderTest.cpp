@@ -7,6 +7,9 @@
 #include "quonda/ui/ProgressBar.h"
 
 namespace quonda::ui::test {
+
+using data::ModHandler;
+
 namespace {
 
 using common::Assets;

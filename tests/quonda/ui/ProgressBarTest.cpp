@@ -27,7 +27,7 @@ protected:
     // Where a node's local point lands in the bar's coordinates.
     static std::pair<double, double> inBar(const rt::Ref<ProgressBar>& b, display::DisplayObject* node, double x,
                                            double y) {
-        auto p = b->globalToLocal(node->localToGlobal(rt::make<display::Point2D>(x, y).get()).get());
+        auto p = b->globalToLocal(node->localToGlobal(rt::make<renderer::Point2D>(x, y).get()).get());
         return {p->x, p->y};
     }
     // A callback that logs its name.
@@ -143,8 +143,8 @@ TEST_F(ProgressBarTest, AVerticalBarStandsTheSkinUprightAndFillsFromTheBottom) {
     ASSERT_NE(dynamic_cast<display::TransformedDisplayable*>(turned), nullptr);
     auto* m = dynamic_cast<display::TransformedDisplayable*>(turned)->matrix.get();
     // The drawable's start (x = 0) at the bottom edge, its end at the top.
-    auto start = m->transform(rt::make<display::Point2D>(0, 0).get());
-    auto end = m->transform(rt::make<display::Point2D>(100, 10).get());
+    auto start = m->transform(rt::make<renderer::Point2D>(0, 0).get());
+    auto end = m->transform(rt::make<renderer::Point2D>(100, 10).get());
     EXPECT_NEAR(start->x, 0, 1e-9);
     EXPECT_NEAR(start->y, 100, 1e-9);
     EXPECT_NEAR(end->x, 10, 1e-9);

@@ -38,7 +38,7 @@ TEST_F(RefusedFieldsTest, ALayoutWindowKeepsItsTypewriterTexts) {
 }
 
 TEST_F(RefusedFieldsTest, AWindowKeepsItsSizeThroughResizes) {
-    auto w = rt::make<Window>(rt::Ref<Container>(region), rt::make<display::Point2D>(100, 50), nullptr, false, false,
+    auto w = rt::make<Window>(rt::Ref<Container>(region), rt::make<renderer::Point2D>(100, 50), nullptr, false, false,
                               false, 0.5, 0.5);
     EXPECT_EQ(refusal(w, "size"), "Window.size cannot be null");
     // A point of the wrong class is no size either.

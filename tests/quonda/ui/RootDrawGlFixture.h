@@ -59,11 +59,11 @@ private:
 // The text tests' letters as the default font, every glyph solid white; the caller resets
 // the fonts.
 inline void useWhiteLetters() {
-    text::FontManager::font_map = rt::make<rt::StringMap>();
-    text::FontManager::defaultFont = rt::make<common::mutable_::Mutable>();
-    rt::Ref<text::Font> font = text::test::letters(20, 15, 16);
+    common::FontManager::font_map = rt::make<rt::StringMap>();
+    common::FontManager::defaultFont = rt::make<common::mutable_::Mutable>();
+    rt::Ref<common::Font> font = text::test::letters(20, 15, 16);
     font->userData = rt::Dynamic(paint(64, 32, [](int, int) { return 0xFFFFFFFFu; }));
-    text::FontManager::set("default", rt::Dynamic(font));
+    common::FontManager::set("default", rt::Dynamic(font));
 }
 
 // A w x h rectangle of one ARGB colour.

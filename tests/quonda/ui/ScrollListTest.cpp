@@ -175,7 +175,7 @@ TEST_F(ScrollListTest, TheSelectionIsKeptInView) {
     EXPECT_EQ(offset(*l), 0);
     // The focus follows the screen position across a refill.
     handler->setSelected(item(1));
-    rt::Ref<display::Point2D> at = ScrollList::preSwitch(handler);
+    rt::Ref<renderer::Point2D> at = ScrollList::preSwitch(handler);
     ASSERT_NE(at, nullptr);
     EXPECT_DOUBLE_EQ(at->y, 50 + 45);
     ScrollList::postSwitch(handler, at);

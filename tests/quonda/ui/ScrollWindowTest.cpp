@@ -19,6 +19,9 @@
 #include "script/Register.h"
 
 namespace quonda::ui::test {
+
+using eventscript::EventHandler;
+
 namespace {
 
 // Cells of 200 x 30, each a clickable.
@@ -120,7 +123,7 @@ TEST_F(ScrollWindowTest, OpeningAndClosingWindowsLeavesNoObjectBehind) {
     const rt::Dynamic buttons(rt::make<DefaultButtonFactory>(solid, solid, 30));
     auto round = [&] {
         {
-            auto w = rt::make<ClickableWindow>(region, rt::make<display::Point2D>(300, 100), nullptr, true, true);
+            auto w = rt::make<ClickableWindow>(region, rt::make<renderer::Point2D>(300, 100), nullptr, true, true);
             for (int i = 0; i < 3; ++i) w->addClickable(rt::make<Button>(10 + 90 * i, 10, 80, 30, buttons, nullptr,
                                                                          rt::Dynamic()));
             app->root->addChild(w.get());

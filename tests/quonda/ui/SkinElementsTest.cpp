@@ -25,6 +25,9 @@
 #include "quonda/ui/scroll/DefaultScrollUI.h"
 
 namespace quonda::ui::test {
+
+using data::ModHandler;
+
 namespace {
 
 class SkinElementsTest : public SkinFixture {
@@ -292,10 +295,10 @@ TEST_F(SkinElementsTest, ProgressLooksStackAndTheTextFollowsTheBar) {
     EXPECT_TRUE(text->getFont().isNull());
     // Only "big" is a known font here; it is forgotten again after.
     const rt::Dynamic big(rt::make<display::Rectangle2D>());
-    text::FontManager::set(rt::String("big"), big);
+    common::FontManager::set(rt::String("big"), big);
     EXPECT_TRUE(rt::dynamicEquals(progressBar("<progressUI font='big'/>")->getFont(), big));
     EXPECT_TRUE(progressBar("<progressUI font='small'/>")->getFont().isNull());
-    text::FontManager::set(rt::String("big"), rt::Dynamic());
+    common::FontManager::set(rt::String("big"), rt::Dynamic());
 
     auto o = rt::make<display::DisplayObject>();
     progressBar("<progressUI white='x'/>")->setProgress(rt::Dynamic(o), 0x102030);

@@ -126,7 +126,7 @@ inline void readPieces(const rt::Dynamic& d, std::vector<Piece>& out) {
             for (const rt::Dynamic& part : c->displayables->items) readPieces(part, out);
     } else if (auto* b = d.as<display::BitmapDisplayable>()) {
         const double W = b->texture->get_width(), H = b->texture->get_height();
-        const display::Matrix2D& m = *b->matrix;
+        const renderer::Matrix2D& m = *b->matrix;
         Piece p;
         p.rx = b->offX * W;
         p.ry = b->offY * H;
@@ -177,7 +177,7 @@ protected:
         rt::registerClass<ScriptTile>();
     }
     void SetUp() override {
-        ModHandler::window_ui = rt::make<rt::StringMap>();
+        data::ModHandler::window_ui = rt::make<rt::StringMap>();
         tile::Tile::reset();
         image = rt::Dynamic(platform::Image::create(128, 128));
         common::TraceOutput::set(rt::makeFunction([this](rt::Args a) {
@@ -188,7 +188,7 @@ protected:
     void TearDown() override {
         common::TraceOutput::set(rt::Dynamic());
         tile::Tile::reset();
-        ModHandler::window_ui = rt::make<rt::StringMap>();
+        data::ModHandler::window_ui = rt::make<rt::StringMap>();
     }
 
     // A registered tile of that size whose image has arrived.

@@ -4,6 +4,7 @@
 #include "quonda/ui/StaticButton.h"
 
 namespace quonda::ui::test {
+
 namespace {
 
 // Controls whose "shift" action is key 16, held while `shift` is set.

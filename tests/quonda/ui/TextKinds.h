@@ -22,9 +22,9 @@ namespace quonda::ui::test {
 
 inline void registerTextKinds() {
     using namespace quonda::text;
-    rt::registerClass<Font>();
-    rt::registerClass<Character>();
-    rt::registerClass<CharacterPos>();
+    rt::registerClass<common::Font>();
+    rt::registerClass<common::Character>();
+    rt::registerClass<common::CharacterPos>();
     rt::registerClass<CharacterPlacer>();
     rt::registerClass<WrapCharacterPlacer>();
     rt::registerClass<LineCharacterPlacer>();

@@ -8,6 +8,9 @@
 #include "runtime/StringMap.h"
 
 namespace quonda::ui::test {
+
+using data::ModHandler;
+
 namespace {
 
 using common::mutable_::Mutable;

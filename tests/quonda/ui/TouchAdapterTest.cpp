@@ -3,6 +3,9 @@
 #include "quonda/ui/TouchAdapter.h"
 
 namespace quonda::ui::test {
+
+using app::Application;
+
 namespace {
 
 class TouchAdapterTest : public FocusFixture {

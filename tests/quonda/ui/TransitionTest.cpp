@@ -20,6 +20,8 @@
 
 namespace quonda::ui::test {
 
+using app::Application;
+
 namespace {
 
 using transition::Block;

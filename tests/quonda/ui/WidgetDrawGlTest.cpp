@@ -30,6 +30,9 @@
 #include "runtime/StringMap.h"
 
 namespace quonda::ui {
+
+using data::ModHandler;
+
 namespace {
 
 using test::kBlack;
@@ -57,7 +60,7 @@ protected:
     }
     void TearDown() override {
         RootDrawGlFixture::TearDown();
-        text::FontManager::reset();
+        common::FontManager::reset();
         ModHandler::window_ui = nullptr;
         tile::Tile::reset();
     }

@@ -86,8 +86,8 @@ TEST_F(WindowDrawGlTest, ADarkenedWindowOverAClippedListShowsItsButtonsLooks) {
 
     // A darkened window of 120 x 40 at (160, 100): the first button hovered (a window's
     // focus starts on its leftmost element), the second disabled.
-    auto window = rt::make<ClickableWindow>(screen, rt::make<display::Point2D>(120, 40), nullptr, true, true, false,
-                                            0, 0);
+    auto window =
+        rt::make<ClickableWindow>(screen, rt::make<renderer::Point2D>(120, 40), nullptr, true, true, false, 0, 0);
     window->set_x(160);
     window->set_y(100);
     const rt::Dynamic skin(rt::make<test::StateSkin>(kBase, kHover, kDisabled));

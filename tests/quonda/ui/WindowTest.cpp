@@ -66,7 +66,7 @@ protected:
     }
 
     rt::Ref<LoggedWindow> window(double valign, bool animate = true, bool modal = true, bool darken = false) {
-        auto w = rt::make<LoggedWindow>(sized, rt::make<display::Point2D>(200, 100), nullptr, modal, darken, animate,
+        auto w = rt::make<LoggedWindow>(sized, rt::make<renderer::Point2D>(200, 100), nullptr, modal, darken, animate,
                                         0.5, valign);
         w->log = &calls;
         w->onClose = rt::makeFunction(
@@ -224,7 +224,7 @@ TEST_F(WindowTest, AResizeRetargetsTheSlideAndRealignsAWindowAtRest) {
     EXPECT_EQ(w->get_x(), 200);
     EXPECT_EQ(w->get_y(), 150);
 
-    auto corner = rt::make<Window>(sized, rt::make<display::Point2D>(200, 100), nullptr, true, false, false, 0, 0);
+    auto corner = rt::make<Window>(sized, rt::make<renderer::Point2D>(200, 100), nullptr, true, false, false, 0, 0);
     corner->set_x(7);
     app->root->addChild(corner.get());
     resize(900, 900);
@@ -232,8 +232,8 @@ TEST_F(WindowTest, AResizeRetargetsTheSlideAndRealignsAWindowAtRest) {
     EXPECT_EQ(corner->get_y(), 0);
 
     // Without a region there is nothing to align to: the window stays where it was put.
-    auto loose = rt::make<Window>(nullptr, rt::make<display::Point2D>(200, 100), nullptr, false, false, false, 0.5,
-                                  0.5);
+    auto loose =
+        rt::make<Window>(nullptr, rt::make<renderer::Point2D>(200, 100), nullptr, false, false, false, 0.5, 0.5);
     loose->set_x(30);
     loose->set_y(40);
     app->root->addChild(loose.get());
@@ -312,7 +312,7 @@ TEST_F(WindowTest, FinishMoveAndAnEarlyCloseEndTheSlideWithTheRightCallback) {
 }
 
 TEST_F(WindowTest, ScriptsBuildWindowsByPositionAndReachTheirMembersByName) {
-    std::vector<rt::Dynamic> args{rt::Dynamic(sized), rt::Dynamic(rt::make<display::Point2D>(100, 50)), rt::Dynamic(),
+    std::vector<rt::Dynamic> args{rt::Dynamic(sized), rt::Dynamic(rt::make<renderer::Point2D>(100, 50)), rt::Dynamic(),
                                   rt::Dynamic(false)};
     const rt::Dynamic w = rt::createInstance(rt::registerClass<Window>()->classValue(), rt::Args(args));
     EXPECT_FALSE(rt::toBool(rt::readMember(w, "isModal", true)));
@@ -326,7 +326,8 @@ class ClickableWindowTest : public WindowTest {
 protected:
     // A window of 200 x 100 at (300, 250) in the 800 x 600 region, one element at (10, 10).
     rt::Ref<ClickableWindow> clickable(bool darken, bool animate = true) {
-        auto w = rt::make<ClickableWindow>(sized, rt::make<display::Point2D>(200, 100), nullptr, true, darken, animate);
+        auto w =
+            rt::make<ClickableWindow>(sized, rt::make<renderer::Point2D>(200, 100), nullptr, true, darken, animate);
         w->mouse = true;
         auto item = rt::make<Probe>(&calls, "item", 40, 20);
         item->set_x(10);

@@ -26,6 +26,11 @@
 #include "script/Register.h"
 
 namespace quonda::ui::xmldraw {
+
+using data::ModHandler;
+using eventscript::EventHandler;
+using eventscript::XmlPath;
+
 namespace {
 
 using test::kBlack;
@@ -56,7 +61,7 @@ protected:
     }
     void TearDown() override {
         RootDrawGlFixture::TearDown();
-        text::FontManager::reset();
+        common::FontManager::reset();
         ModHandler::window_ui = nullptr;
         ModHandler::progress_ui = nullptr;
     }

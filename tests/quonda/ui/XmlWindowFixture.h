@@ -43,16 +43,16 @@ protected:
         rt::registerClass<text::RevealText>();
         rt::registerClass<text::TileRevealText>();
         rt::registerClass<text::Pause>();
-        text::FontManager::font_map = rt::make<rt::StringMap>();
-        text::FontManager::defaultFont = rt::make<common::mutable_::Mutable>();
-        rt::Ref<text::Font> font = text::test::letters(20, 15, 16);
+        common::FontManager::font_map = rt::make<rt::StringMap>();
+        common::FontManager::defaultFont = rt::make<common::mutable_::Mutable>();
+        rt::Ref<common::Font> font = text::test::letters(20, 15, 16);
         font->userData = rt::Dynamic(platform::Image::create(64, 32));
-        text::FontManager::set("default", rt::Dynamic(font));
+        common::FontManager::set("default", rt::Dynamic(font));
         common::TraceOutput::set(rt::makeFunction([this](rt::Args a) {
             traces.push_back(rt::toText(rt::argOr(a, 0)).str());
             return rt::Dynamic();
         }));
-        vars = EventHandler::createVariables();
+        vars = eventscript::EventHandler::createVariables();
         vars->set(rt::String("log"), rt::makeFunction([this](rt::Args a) {
                       log.push_back(rt::toText(rt::argOr(a, 0)).str());
                       return rt::Dynamic();
@@ -63,12 +63,13 @@ protected:
         vars = nullptr;
         skin = nullptr;
         common::TraceOutput::set(rt::Dynamic());
-        text::FontManager::reset();
+        common::FontManager::reset();
         FocusFixture::TearDown();
     }
 
-    static rt::Ref<XmlPath> layout(const std::string& text) {
-        return rt::make<XmlPath>(platform::Xml::parse(rt::String(text))->firstElement(), rt::String("data/"));
+    static rt::Ref<eventscript::XmlPath> layout(const std::string& text) {
+        return rt::make<eventscript::XmlPath>(platform::Xml::parse(rt::String(text))->firstElement(),
+                                              rt::String("data/"));
     }
     // A window of the layout, not animated, not yet shown.
     rt::Ref<XMLWindow> window(const std::string& text, bool modal = true) {

@@ -24,6 +24,11 @@
 #include "script/Names.h"
 
 namespace quonda::ui::test {
+
+using data::ModHandler;
+using eventscript::EventHandler;
+using eventscript::IXml;
+
 namespace {
 
 class XmlWindowTest : public XmlWindowFixture {
@@ -364,6 +369,9 @@ TEST_F(XmlWindowTest, MembersAreReachableByName) {
 }  // namespace quonda::ui::test
 
 namespace quonda::ui::test {
+
+using eventscript::IXml;
+
 namespace {
 
 // Reports reveal completions as "complete".

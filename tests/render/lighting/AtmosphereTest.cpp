@@ -21,7 +21,7 @@ using quonda::renderer::Point;
 
 rt::Ref<AtmosphereOptions> optionsOf(const std::string& element) {
     auto xml = platform::Xml::parse(element)->firstElement();
-    return rt::make<AtmosphereOptions>(rt::make<quonda::XmlPath>(xml, rt::String("data/")));
+    return rt::make<AtmosphereOptions>(rt::make<quonda::eventscript::XmlPath>(xml, rt::String("data/")));
 }
 
 void expectNear3(double x, double y, double z, double ex, double ey, double ez, const char* what) {

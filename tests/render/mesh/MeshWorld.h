@@ -56,11 +56,12 @@ inline void registerClasses() {
     quonda::voxels::animation::registerClasses();
     render::registerClasses();
     world::registerClasses();
-    if (!quonda::ModHandler::vars) quonda::ModHandler::vars = quonda::EventHandler::createVariables();
+    if (!quonda::data::ModHandler::vars)
+        quonda::data::ModHandler::vars = quonda::eventscript::EventHandler::createVariables();
 }
 
-inline rt::Ref<quonda::IXml> xml(const std::string& text) {
-    return rt::make<quonda::XmlPath>(platform::Xml::parse(text)->firstElement(), rt::String("data/core/"));
+inline rt::Ref<quonda::eventscript::IXml> xml(const std::string& text) {
+    return rt::make<quonda::eventscript::XmlPath>(platform::Xml::parse(text)->firstElement(), rt::String("data/core/"));
 }
 
 // An area of w x h x 1 chunks from fresh definitions: belts a quarter cell deep, and a

@@ -178,9 +178,9 @@ TEST_F(CrackOverlayTest, EveryOverlayReturnsTheSharedBox) {
     EXPECT_EQ(first->min_x, 30);
 
     // A script may clear the shared box: the next one asked makes it again.
-    auto vars = quonda::EventHandler::createVariables();
+    auto vars = quonda::eventscript::EventHandler::createVariables();
     vars->set("BreakBrick", classValue("BreakBrick"));
-    quonda::EventHandler::evalOrThrow(rt::String("BreakBrick.bounds = null"), vars, nullptr);
+    quonda::eventscript::EventHandler::evalOrThrow(rt::String("BreakBrick.bounds = null"), vars, nullptr);
     ASSERT_EQ(BreakBrick::bounds, nullptr);
     EXPECT_EQ(decal->getBounds()->min_x, 30);
     EXPECT_EQ(model->getBounds()->min_x, 20);

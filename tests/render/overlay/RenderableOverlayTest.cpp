@@ -109,17 +109,18 @@ TEST_F(RenderableOverlayTest, AnimatedMeshesAreRefusedAndEmptiedOnesSkipped) {
     } catch (const rt::ScriptException& e) {
         EXPECT_EQ(rt::toText(e.value()).str(), "Cannot have animated overlays!");
     }
-    auto vars = quonda::EventHandler::createVariables();
+    auto vars = quonda::eventscript::EventHandler::createVariables();
     vars->set("RenderableOverlay", classValue("render.RenderableOverlay"));
     vars->set("still", rt::Dynamic(model()));
     vars->set("moving", rt::Dynamic(model(true)));
-    const rt::Dynamic made = quonda::EventHandler::evalOrThrow(
+    const rt::Dynamic made = quonda::eventscript::EventHandler::evalOrThrow(
         rt::String("var o = new RenderableOverlay(still, 1, 2); [o.transform.matrix[13], o.emit.a]"), vars, nullptr);
     EXPECT_EQ(rt::toText(made).str(), "[2,1]");
-    EXPECT_THROW(quonda::EventHandler::evalOrThrow(rt::String("new RenderableOverlay(moving)"), vars, nullptr),
-                 rt::ScriptException);
+    EXPECT_THROW(
+        quonda::eventscript::EventHandler::evalOrThrow(rt::String("new RenderableOverlay(moving)"), vars, nullptr),
+        rt::ScriptException);
 
-    const rt::Dynamic emptied = quonda::EventHandler::evalOrThrow(
+    const rt::Dynamic emptied = quonda::eventscript::EventHandler::evalOrThrow(
         rt::String("var o = new RenderableOverlay(still); o.renderable = 5; o"), vars, nullptr);
     auto* o = emptied.as<RenderableOverlay>();
     ASSERT_NE(o, nullptr);
@@ -129,7 +130,7 @@ TEST_F(RenderableOverlayTest, AnimatedMeshesAreRefusedAndEmptiedOnesSkipped) {
     EXPECT_TRUE(draws().empty());
 
     // A matrix a script shortened reads 0 past its end.
-    const rt::Dynamic shortened = quonda::EventHandler::evalOrThrow(
+    const rt::Dynamic shortened = quonda::eventscript::EventHandler::evalOrThrow(
         rt::String("var o = new RenderableOverlay(still); o.transform.matrix = [2, 0, 0, 0, 0, 3]; o"), vars, nullptr);
     ASSERT_NE(shortened.as<RenderableOverlay>(), nullptr);
     ASSERT_LT(shortened.as<RenderableOverlay>()->transform->elements().length(), 16);

@@ -41,7 +41,8 @@ using L = LightParticleSystem;
 
 rt::Ref<ParticleInfo> particleDefinition(const std::string& text) {
     auto root = platform::Xml::parse(rt::String(text))->firstElement();
-    return rt::make<ParticleInfo>(rt::String("p"), rt::make<quonda::XmlPath>(root, rt::String("data/core/")));
+    return rt::make<ParticleInfo>(rt::String("p"),
+                                  rt::make<quonda::eventscript::XmlPath>(root, rt::String("data/core/")));
 }
 
 class LitParticlesTest : public RenderTest {
@@ -62,7 +63,7 @@ protected:
         // A sheet's image may still be loading; it lands before the next test (or the
         // process's end) rather than into a torn-down main thread.
         EXPECT_TRUE(testsupport::pumpLoads());
-        quonda::ModHandler::vars = nullptr;
+        quonda::data::ModHandler::vars = nullptr;
         systems.dispose();
         forgetParticlePipelines();
         view = nullptr;
@@ -309,7 +310,7 @@ TEST_F(LitParticlesTest, AParticleWhoseColourAScriptNulledIsAScriptError) {
 }
 
 TEST_F(LitParticlesTest, ADefinitionSpawnsByItsRateUpToItsTotal) {
-    quonda::ModHandler::vars = quonda::EventHandler::createVariables();
+    quonda::data::ModHandler::vars = quonda::eventscript::EventHandler::createVariables();
     auto s = rt::make<L>(
         particleDefinition("<particles power='5' spawnCount='3' gravityZ='-0.25' type='emissive'>"
                            "<spawn x='2' y='Std.random(4) + 1'>particle.velZ = 1; particle.x = system.particles.length;"
@@ -356,7 +357,7 @@ TEST_F(LitParticlesTest, DefinitionsWithALoadedSheetDrawTintedFromItsImage) {
 }
 
 TEST_F(LitParticlesTest, SystemsLeaveNothingBehind) {
-    quonda::ModHandler::vars = quonda::EventHandler::createVariables();
+    quonda::data::ModHandler::vars = quonda::eventscript::EventHandler::createVariables();
     // The first round fills the caches that every later system shares.
     int64_t before = 0;
     for (int round : {1, 20}) {
@@ -377,7 +378,7 @@ TEST_F(LitParticlesTest, SystemsLeaveNothingBehind) {
 }
 
 TEST_F(LitParticlesTest, TheGamesBreakPuffSpawnsAndEnds) {
-    quonda::ModHandler::vars = quonda::EventHandler::createVariables();
+    quonda::data::ModHandler::vars = quonda::eventscript::EventHandler::createVariables();
     testsupport::AssetFolder folder("lit-particles-break");
     folder.writePng("data/core/tiles/break.png", 128, 32, 0xFFFFFFFF);
     std::ifstream file(QUONDA_DATA "/core/assets.xml");
@@ -390,8 +391,8 @@ TEST_F(LitParticlesTest, TheGamesBreakPuffSpawnsAndEnds) {
         if (e.as<platform::Xml>()->get(rt::String("id")).asString() == rt::String("break"))
             puff = e.as<platform::Xml>();
     ASSERT_TRUE(puff);
-    auto s = rt::make<L>(
-        rt::make<ParticleInfo>(rt::String("break"), rt::make<quonda::XmlPath>(puff, rt::String("data/core/"))));
+    auto s = rt::make<L>(rt::make<ParticleInfo>(
+        rt::String("break"), rt::make<quonda::eventscript::XmlPath>(puff, rt::String("data/core/"))));
     int steps = 0;
     while (s->step(1) && steps < 1000) ++steps;
     EXPECT_GT(steps, 10);  // its eight particles fade over 50 updates

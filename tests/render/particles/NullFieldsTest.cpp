@@ -22,10 +22,10 @@ protected:
     void SetUp() override {
         RenderTest::SetUp();
         registerParticleClasses();
-        quonda::ModHandler::vars = quonda::EventHandler::createVariables();
+        quonda::data::ModHandler::vars = quonda::eventscript::EventHandler::createVariables();
     }
     void TearDown() override {
-        quonda::ModHandler::vars = nullptr;
+        quonda::data::ModHandler::vars = nullptr;
         RenderTest::TearDown();
     }
 };
@@ -36,7 +36,7 @@ TEST_F(ParticleNullFieldsTest, SpawnScriptsThatClearTheVariablesAreScriptErrors)
                                  "'><spawn>system.vars = null;</spawn></particles>";
         auto root = platform::Xml::parse(rt::String(text))->firstElement();
         auto info = rt::make<quonda::particles::ParticleInfo>(
-            rt::String("p"), rt::make<quonda::XmlPath>(root, rt::String("data/core/")));
+            rt::String("p"), rt::make<quonda::eventscript::XmlPath>(root, rt::String("data/core/")));
         auto s = rt::make<LightParticleSystem>(info);
         testsupport::expectScriptError([&] { s->step(1); }, "Null Object Reference");
     }

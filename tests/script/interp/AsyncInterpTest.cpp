@@ -29,7 +29,7 @@ protected:
         quonda::display::registerClasses();
         rt::registerClass<quonda::adv::AdvApp>();
         app = rt::make<quonda::adv::AdvApp>();
-        quonda::Application::setInstance(app);
+        quonda::app::Application::setInstance(app);
         fakeTime = 0;
         script::AsyncInterp::setClock(&fakeClock);
         async = rt::make<script::AsyncInterp>();
@@ -45,7 +45,7 @@ protected:
     }
     void TearDown() override {
         async = nullptr;
-        quonda::Application::setInstance(nullptr);
+        quonda::app::Application::setInstance(nullptr);
         app = nullptr;
         script::AsyncInterp::setClock(nullptr);
         InterpFixture::TearDown();
@@ -252,7 +252,7 @@ TEST_F(AsyncInterpTest, ARunSpreadOverFramesEndsWhenWhatItMadeGrowsPastItsMemory
 }
 
 TEST_F(AsyncInterpTest, RunsNeedAGameApplication) {
-    quonda::Application::setInstance(nullptr);
+    quonda::app::Application::setInstance(nullptr);
     EXPECT_THROW(start("1"), rt::ScriptException);
 }
 

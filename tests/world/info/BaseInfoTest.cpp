@@ -85,12 +85,12 @@ TEST_F(BaseInfoTest, TypedLookupOfAnotherClassFailsTheCast) {
 
 // Scripts reach the registry and a definition's members by name.
 TEST_F(BaseInfoTest, ScriptsReachTheRegistryByName) {
-    quonda::ModHandler::vars->set("BaseInfo", classValue("world.BaseInfo"));
+    quonda::data::ModHandler::vars->set("BaseInfo", classValue("world.BaseInfo"));
     BaseInfo::loadInfo(define<AreaInfo>(R"(<area id="a"/>)"));
-    rt::Dynamic r = quonda::EventHandler::evalOrThrow(
+    rt::Dynamic r = quonda::eventscript::EventHandler::evalOrThrow(
         "var b = BaseInfo.get('area', 'a'); b.params.n = 2; "
         "[BaseInfo.exists('area', 'a'), b.type, b.params.n, BaseInfo._get('area', 'zz')]",
-        quonda::ModHandler::vars, nullptr);
+        quonda::data::ModHandler::vars, nullptr);
     EXPECT_EQ(rt::toText(r).str(), "[true,area,2,null]");
 }
 

@@ -207,7 +207,7 @@ TEST_F(BaseObjectInfoTest, ScriptsReplacingTheViewMidReadAreHarmless) {
     EXPECT_EQ(fields->shapes.get(), nullptr);
     EXPECT_EQ(fields->modelTransform.get(), nullptr);
     rt::Ref<ObjectInfo> later = object(R"(<object><infoInit>this.xml = null</infoInit></object>)");
-    EXPECT_THROW(later->init(quonda::ModHandler::vars, later->locals), rt::ScriptException);
+    EXPECT_THROW(later->init(quonda::data::ModHandler::vars, later->locals), rt::ScriptException);
 }
 
 // An eye script that gives no array stops the definition.

@@ -49,7 +49,7 @@ TEST_F(GroundInfoTest, PiecesSidesAndSizes) {
 TEST_F(GroundInfoTest, ReadingAgainKeepsTheViewAScriptDrops) {
     auto g = define<GroundInfo>(R"(<ground id="g"/>)");
     g->xml = view(R"(<ground id="g" cableWidth="0.5"><ground type="belt" x="g.xml = null" width="4"/></ground>)");
-    rt::Ref<rt::StringMap> vars = quonda::EventHandler::createVariables();
+    rt::Ref<rt::StringMap> vars = quonda::eventscript::EventHandler::createVariables();
     vars->set("g", rt::Dynamic(g));
     const rt::Dynamic args[] = {rt::Dynamic(vars), rt::Dynamic()};
     rt::callMethod(rt::Dynamic(g), "init", rt::Args(args, 2));

@@ -10,8 +10,8 @@ namespace {
 class ModelInfoTest : public DefinitionTest {
 protected:
     rt::Ref<ModelInfo> model(const std::string& text) {
-        locals = ScriptScope::makeLocals(quonda::ModHandler::vars, true);
-        return ModelInfo::fromXML(element(text), quonda::ModHandler::vars, locals);
+        locals = ScriptScope::makeLocals(quonda::data::ModHandler::vars, true);
+        return ModelInfo::fromXML(element(text), quonda::data::ModHandler::vars, locals);
     }
     rt::Ref<script::Locals> locals;
 };

@@ -59,8 +59,8 @@ TEST_F(ObjectInfoTest, LightsParticlesAndBillboards) {
 
 // The health bar keeps a billboard description that its script makes, and nothing else.
 TEST_F(ObjectInfoTest, HealthBarKeepsOnlyAnIconOrABillboardDescription) {
-    quonda::ModHandler::vars->set("BillboardInfo", classValue("world.BillboardInfo"));
-    quonda::ModHandler::vars->set("Icon", classValue("world.Icon"));
+    quonda::data::ModHandler::vars->set("BillboardInfo", classValue("world.BillboardInfo"));
+    quonda::data::ModHandler::vars->set("Icon", classValue("world.Icon"));
     rt::Ref<ObjectInfo> o = object(R"X(<object health_bar="new BillboardInfo(null)" health_bar_z="1.5 * 2"/>)X");
     EXPECT_NE(o->health_bar.as<BillboardInfo>(), nullptr);
     EXPECT_DOUBLE_EQ(o->health_bar_z, 3);

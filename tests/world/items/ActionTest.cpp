@@ -8,8 +8,8 @@ namespace {
 class ActionTest : public ItemsTest {
 protected:
     rt::Ref<rt::StringMap> vars() {
-        auto v = quonda::EventHandler::createVariables();
-        v->set("log", quonda::ModHandler::vars->get(rt::String("log")));
+        auto v = quonda::eventscript::EventHandler::createVariables();
+        v->set("log", quonda::data::ModHandler::vars->get(rt::String("log")));
         return v;
     }
 };

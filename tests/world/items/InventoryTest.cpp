@@ -215,10 +215,10 @@ TEST_F(InventoryTest, AddAllAndScriptAccess) {
     EXPECT_EQ(layout(*into), "ore:99");
     EXPECT_EQ(layout(*from), "ore:41 gem:1");
 
-    auto vars = quonda::EventHandler::createVariables();
+    auto vars = quonda::eventscript::EventHandler::createVariables();
     vars->set("Inventory", classValue("world.Inventory"));
     vars->set("ore", rt::Dynamic(ore));
-    const rt::Dynamic r = quonda::EventHandler::evalOrThrow(
+    const rt::Dynamic r = quonda::eventscript::EventHandler::evalOrThrow(
         rt::String("var inv = new Inventory(2, 2); inv.insertItem = inv.addItemEnd; inv.insertItem(ore.create(3)); "
                    "inv.getItem(1, 1).count + inv.getCountById('ore') * 10"),
         vars, nullptr);

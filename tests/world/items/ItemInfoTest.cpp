@@ -98,7 +98,7 @@ TEST_F(ItemInfoTest, ReadingAgainKeepsTheViewAScriptDrops) {
     auto wiped = item(R"(<item id="w" action="wipe"/>)");
     EXPECT_EQ(wiped->xml, nullptr);
     wiped->xml = view(R"(<item id="w" action="wipe" stackable="false" cost="7"/>)");  // held by nothing else
-    const rt::Dynamic args[] = {rt::Dynamic(quonda::EventHandler::createVariables()), rt::Dynamic()};
+    const rt::Dynamic args[] = {rt::Dynamic(quonda::eventscript::EventHandler::createVariables()), rt::Dynamic()};
     rt::callMethod(rt::Dynamic(wiped), "init", rt::Args(args, 2));
     EXPECT_EQ(wiped->xml, nullptr);
     EXPECT_FALSE(wiped->stackable);

@@ -256,10 +256,10 @@ TEST_F(ItemTest, ColorNameAndDefaults) {
 }
 
 TEST_F(ItemTest, ScriptsReachTheMembersByName) {
-    auto vars = quonda::EventHandler::createVariables();
+    auto vars = quonda::eventscript::EventHandler::createVariables();
     vars->set("ore", rt::Dynamic(ore));
     vars->set("Item", classValue("world.Item"));
-    const rt::Dynamic r = quonda::EventHandler::evalOrThrow(
+    const rt::Dynamic r = quonda::eventscript::EventHandler::evalOrThrow(
         rt::String("var i = new Item(ore, 120); i.count = i.count - 9; var c = i.clone(); c.add(i); "
                    "c.count + i.__count * 1000 + (Item.exists(i) ? 100000 : 0)"),
         vars, nullptr);
@@ -284,7 +284,7 @@ TEST_F(ItemTest, ProjectileHooksQueueTheActionEventsWithTheHitOfTheirCall) {
     auto area = makeArea(1, 1, 1);
     auto projectiles = rt::make<rt::AnonObj>();
     projectiles->set("area", rt::Dynamic(area));
-    projectiles->set("vars", rt::Dynamic(quonda::EventHandler::createVariables()));
+    projectiles->set("vars", rt::Dynamic(quonda::eventscript::EventHandler::createVariables()));
     auto projectile = rt::make<rt::AnonObj>();
     area->raytraceCallback->fraction = 0.25;
     stack->onProjectileHit(rt::Dynamic(projectile), rt::Dynamic(projectiles));

@@ -196,7 +196,7 @@ TEST_F(BillboardTest, AStretchIsReportedOnceAndWidensTheQuadOnly) {
     b->scale = 0.5;
     b->offsetX = 1, b->offsetY = 1;
     b->width_ = 4, b->height_ = 6;
-    auto m = rt::make<quonda::display::Matrix2D>();
+    auto m = rt::make<quonda::renderer::Matrix2D>();
     b->getTransform(m.get());
     EXPECT_DOUBLE_EQ(m->a, 1 * 0.5 * 2);  // no tile rectangle: a unit quad
     EXPECT_DOUBLE_EQ(m->d, 0.5);

@@ -67,7 +67,7 @@ protected:
         quonda::sound::registerClasses();
         ScreensMain::install();
         testsupport::HeadlessApp::start(0, 0, 10);
-        app = rt::make<quonda::Application>();
+        app = rt::make<quonda::app::Application>();
         platform::Audio1::setDeviceEnabled(false);
         platform::Audio1::stopAll();
         quonda::common::Assets::reset();
@@ -117,7 +117,7 @@ protected:
     }
 
     testsupport::AssetFolder folder;
-    rt::Ref<quonda::Application> app;
+    rt::Ref<quonda::app::Application> app;
     rt::Ref<Area> area;
     rt::Ref<quonda::renderer::Camera> camera;
 };

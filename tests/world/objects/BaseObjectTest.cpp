@@ -584,7 +584,7 @@ TEST_F(BaseObjectTest, ProjectileHooksRunFromTheQueueInHitOrder) {
     rt::Ref<Object> o = make(def);
     auto a = floorArea(cube);
     auto list = rt::make<rt::AnonObj>();
-    auto vars = quonda::EventHandler::createVariables();
+    auto vars = quonda::eventscript::EventHandler::createVariables();
     rt::writeMember(rt::Dynamic(list), "area", rt::Dynamic(a), false);
     rt::writeMember(rt::Dynamic(list), "vars", rt::Dynamic(vars), false);
     traces.clear();

@@ -83,7 +83,7 @@ TEST_F(WorldObjectTest, DeathOnlyOnCrossingZero) {
 // The bar comes at the first damage (faded in, scaled to the health left), follows later
 // damage, and fades out and leaves when health is full again; the setting turns it off.
 TEST_F(WorldObjectTest, HealthBarFadesInOnDamageAndOutWhenFull) {
-    quonda::ModHandler::vars->set("BillboardInfo", classValue("world.BillboardInfo"));
+    quonda::data::ModHandler::vars->set("BillboardInfo", classValue("world.BillboardInfo"));
     rt::Ref<Object> o =
         make(traced("crate", R"x(health="10" health_bar="new BillboardInfo(null)" health_bar_z="0.25")x"));
     EXPECT_TRUE(o->health_bar.isNull());
@@ -239,7 +239,7 @@ TEST_F(WorldObjectTest, MoveClimbsSlopes) {
 TEST_F(WorldObjectTest, InfoBlockOfTheDefinition) {
     EXPECT_EQ(make(traced("crate", ""))->addInfo(rt::Dynamic(), 100, 0, 0), 0);  // no info element
     quonda::adv::AdvApp::getElement = rt::makeFunction([](rt::Args a) {
-        auto view = rt::argOr(a, 0).asRef<quonda::XmlPath>();
+        auto view = rt::argOr(a, 0).asRef<quonda::eventscript::XmlPath>();
         auto node = rt::make<quonda::display::DisplayObjectContainer>();
         for (const char* axis : {"x", "y"})
             rt::writeMember(rt::Dynamic(node), axis,

@@ -54,7 +54,7 @@ protected:
         auto show = testsupport::compiledPipeline(layout, kShowVertex, kShowFragment);
         platform::Pixels px = drawFrame([&](platform::graphics4::Graphics& g) {
             Object::_setTexture(image, platform::Xml::parse(text)->firstElement(),
-                                quonda::EventHandler::createVariables(), nullptr);
+                                quonda::eventscript::EventHandler::createVariables(), nullptr);
             g.clear(0xFF0000FFu);  // blue under a transparent texture
             g.setPipeline(show.get());
             g.setTexture(0, image.get());

@@ -85,11 +85,11 @@ TEST_F(GameStateTest, TimerFiresOnTheSixtiethUpdateAndOncePerLongUpdate) {
 // -inf loaded into a black world. The bound itself, and any time inside it, are taken.
 TEST_F(GameStateTest, TheClockRefusesNumbersThatAreNotFiniteOrPastItsBound) {
     auto s = withCampaign(R"(<campaign id="c" start_time="100"/>)");
-    auto vars = quonda::EventHandler::createVariables();
+    auto vars = quonda::eventscript::EventHandler::createVariables();
     vars->set(rt::String("state"), rt::Dynamic(s));
     const auto run = [&vars](const std::string& text) {
-        quonda::EventHandler::interpret(quonda::EventHandler::parseString(rt::String(text), rt::String("test"), 1), vars,
-                                        nullptr);
+        quonda::eventscript::EventHandler::interpret(
+            quonda::eventscript::EventHandler::parseString(rt::String(text), rt::String("test"), 1), vars, nullptr);
     };
     struct Case {
         const char* value;  // a script expression
@@ -108,9 +108,10 @@ TEST_F(GameStateTest, TheClockRefusesNumbersThatAreNotFiniteOrPastItsBound) {
             traces.clear();
             run(text);
             if (c.taken) {
-                EXPECT_EQ(s->time, rt::toNumber(quonda::EventHandler::interpret(
-                                       quonda::EventHandler::parseString(rt::String(c.value), rt::String("v"), 1),
-                                       vars, nullptr)));
+                EXPECT_EQ(s->time,
+                          rt::toNumber(quonda::eventscript::EventHandler::interpret(
+                              quonda::eventscript::EventHandler::parseString(rt::String(c.value), rt::String("v"), 1),
+                              vars, nullptr)));
                 EXPECT_TRUE(traces.empty());
                 continue;
             }

@@ -31,7 +31,7 @@ void SolidColorGetAndSetColor(benchmark::State& state) {
     platform::System::start(options);
     platform::FakeBackend::current()->device().recording = false;
     auto g = rt::make<platform::graphics4::Graphics>();
-    auto transform = rt::make<quonda::display::Matrix2D>(2, 0, 0, 3, 5, 7);
+    auto transform = rt::make<quonda::renderer::Matrix2D>(2, 0, 0, 3, 5, 7);
     auto colors = rt::make<quonda::renderer::ColorMatrix>();
     BlendMode* blend = BlendMode::PREMULTIPLIED_ALPHA().get();
     SolidColorShader2D::get(g.get(), transform.get(), colors.get(), blend);  // builds the pipeline once

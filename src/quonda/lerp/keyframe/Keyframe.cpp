@@ -10,6 +10,8 @@
 
 namespace quonda::lerp::keyframe {
 
+using eventscript::EventHandler;
+
 double Keyframe::getFrame() {
     return frame;
 }

@@ -28,7 +28,7 @@ void BitmapShader2D::setCrop(platform::graphics4::Graphics* g, double u, double 
     rt::checkNotNull(g)->setFloat4(p.getUniform(name), u, v, width, height);
 }
 
-BitmapShader2D* BitmapShader2D::get(platform::graphics4::Graphics* g, display::Matrix2D* transform,
+BitmapShader2D* BitmapShader2D::get(platform::graphics4::Graphics* g, renderer::Matrix2D* transform,
                                     Mat4base* colorTransform, BlendMode* blend, platform::Image* image, bool clamp,
                                     bool linear, bool mipmap) {
     static const rt::String name("colorTexture");
@@ -47,7 +47,7 @@ bool flagOr(const rt::Dynamic& v, bool fallback) {
     return v.isNull() ? fallback : rt::toBool(v);
 }
 
-BitmapShader2D* getByName(platform::graphics4::Graphics* g, display::Matrix2D* transform, Mat4base* colorTransform,
+BitmapShader2D* getByName(platform::graphics4::Graphics* g, renderer::Matrix2D* transform, Mat4base* colorTransform,
                           BlendMode* blend, platform::Image* image, rt::Dynamic clamp, rt::Dynamic linear,
                           rt::Dynamic mipmap) {
     return BitmapShader2D::get(g, transform, colorTransform, blend, image, flagOr(clamp, true), flagOr(linear, true),

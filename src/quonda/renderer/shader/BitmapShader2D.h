@@ -17,9 +17,9 @@ public:
 
     // The 2D bind with the image on "colorTexture", clamped or repeating, filtered or not,
     // with linear mipmaps or none.
-    static BitmapShader2D* get(platform::graphics4::Graphics* g, display::Matrix2D* transform, Mat4base* colorTransform,
-                               BlendMode* blend, platform::Image* image, bool clamp = true, bool linear = true,
-                               bool mipmap = false);
+    static BitmapShader2D* get(platform::graphics4::Graphics* g, renderer::Matrix2D* transform,
+                               Mat4base* colorTransform, BlendMode* blend, platform::Image* image, bool clamp = true,
+                               bool linear = true, bool mipmap = false);
     // SolidColorShader2D's structure.
     static rt::Ref<platform::graphics4::VertexStructure> getStructure();
 

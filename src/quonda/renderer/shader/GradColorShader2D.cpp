@@ -27,7 +27,7 @@ void GradColorShader2D::setColor(platform::graphics4::Graphics* g, int32_t from,
     setPremultiplied(g, toName, to);
 }
 
-GradColorShader2D* GradColorShader2D::get(platform::graphics4::Graphics* g, display::Matrix2D* transform,
+GradColorShader2D* GradColorShader2D::get(platform::graphics4::Graphics* g, renderer::Matrix2D* transform,
                                           Mat4base* colorTransform, BlendMode* blend) {
     return bind2D(instance, g, transform, colorTransform, blend);
 }

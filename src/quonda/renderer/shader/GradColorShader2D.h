@@ -17,7 +17,7 @@ public:
     void _setColor(platform::graphics4::Graphics* g, const rt::String& name, int32_t color);
     void setColor(platform::graphics4::Graphics* g, int32_t from, int32_t to);
 
-    static GradColorShader2D* get(platform::graphics4::Graphics* g, display::Matrix2D* transform,
+    static GradColorShader2D* get(platform::graphics4::Graphics* g, renderer::Matrix2D* transform,
                                   Mat4base* colorTransform, BlendMode* blend);
     // SolidColorShader2D's structure: this class has none of its own.
     static rt::Ref<platform::graphics4::VertexStructure> getStructure();

@@ -130,7 +130,7 @@ void Shader::uniformfv(Graphics* g, const rt::String& name, rt::Float32Array* va
     rt::checkNotNull(g)->setFloats(boundPipeline().getUniform(name), values);
 }
 
-void Shader::uniformMatrix2D(Graphics* g, const rt::String& name, display::Matrix2D* m) {
+void Shader::uniformMatrix2D(Graphics* g, const rt::String& name, renderer::Matrix2D* m) {
     CompiledPipeline& p = boundPipeline();
     rt::checkNotNull(m);
     FastMatrix3& t = *rt::checkNotNull(mat3.get());

@@ -21,16 +21,13 @@ class TextureUnit;
 }  // namespace graphics4
 }  // namespace platform
 
-namespace quonda::display {
-class Matrix2D;
-}
-
 namespace rt {
 class Float32Array;
 }
 
 namespace quonda::renderer {
 class Mat4base;
+class Matrix2D;
 }
 
 namespace quonda::renderer::shader {
@@ -97,7 +94,7 @@ public:
     void uniform4f(platform::graphics4::Graphics* g, const rt::String& name, double x, double y, double z, double w);
     void uniformfv(platform::graphics4::Graphics* g, const rt::String& name, rt::Float32Array* values);
     // Rows (a, c, tx), (b, d, ty), (0, 0, 1).
-    void uniformMatrix2D(platform::graphics4::Graphics* g, const rt::String& name, display::Matrix2D* m);
+    void uniformMatrix2D(platform::graphics4::Graphics* g, const rt::String& name, renderer::Matrix2D* m);
     // The upper-left 3x3 of a column-major 4x4.
     void uniformMatrix3(platform::graphics4::Graphics* g, const rt::String& name, Mat4base* m);
     void uniformMatrix3f(platform::graphics4::Graphics* g, const rt::String& name, platform::math::FastMatrix3* m);

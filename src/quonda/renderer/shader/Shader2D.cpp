@@ -15,7 +15,7 @@ Shader2D::Shader2D(rt::Ref<platform::graphics4::VertexShader> vertexShader_,
                    rt::Ref<platform::graphics4::VertexStructure> structure_)
     : Shader(std::move(vertexShader_), std::move(fragmentShader_), std::move(structure_)) {}
 
-void Shader2D::setTransform(platform::graphics4::Graphics* g, display::Matrix2D* m) {
+void Shader2D::setTransform(platform::graphics4::Graphics* g, renderer::Matrix2D* m) {
     static const rt::String name("transform");
     uniformMatrix2D(g, name, m);
 }

@@ -17,7 +17,7 @@ public:
              rt::Ref<platform::graphics4::VertexStructure> structure);
 
     // "transform" from a 2D matrix: rows (a, c, tx), (b, d, ty), (0, 0, 1).
-    void setTransform(platform::graphics4::Graphics* g, display::Matrix2D* m);
+    void setTransform(platform::graphics4::Graphics* g, renderer::Matrix2D* m);
     // "colorTransform" from a row-major colour matrix.
     void setColorTransform(platform::graphics4::Graphics* g, Mat4base* m);
 
@@ -26,7 +26,7 @@ protected:
     // already current with this blend mode, then sets the two matrices (extra steps of a
     // class run between the bind and the matrices).
     template <class C, class Extra>
-    static C* bind2D(rt::Ref<C>& instance, platform::graphics4::Graphics* g, display::Matrix2D* transform,
+    static C* bind2D(rt::Ref<C>& instance, platform::graphics4::Graphics* g, renderer::Matrix2D* transform,
                      Mat4base* colorTransform, BlendMode* blend, Extra extra) {
         if (!instance) instance = rt::make<C>();
         C* shader = instance.get();
@@ -37,7 +37,7 @@ protected:
         return shader;
     }
     template <class C>
-    static C* bind2D(rt::Ref<C>& instance, platform::graphics4::Graphics* g, display::Matrix2D* transform,
+    static C* bind2D(rt::Ref<C>& instance, platform::graphics4::Graphics* g, renderer::Matrix2D* transform,
                      Mat4base* colorTransform, BlendMode* blend) {
         return bind2D(instance, g, transform, colorTransform, blend, [](C*) {});
     }

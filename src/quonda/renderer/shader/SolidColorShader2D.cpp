@@ -25,7 +25,7 @@ void SolidColorShader2D::setColor(platform::graphics4::Graphics* g, int32_t colo
     setPremultiplied(g, name, color);
 }
 
-SolidColorShader2D* SolidColorShader2D::get(platform::graphics4::Graphics* g, display::Matrix2D* transform,
+SolidColorShader2D* SolidColorShader2D::get(platform::graphics4::Graphics* g, renderer::Matrix2D* transform,
                                             Mat4base* colorTransform, BlendMode* blend) {
     return bind2D(instance, g, transform, colorTransform, blend);
 }

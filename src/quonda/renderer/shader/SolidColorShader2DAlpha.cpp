@@ -16,7 +16,7 @@ rt::Ref<platform::graphics4::VertexStructure> SolidColorShader2DAlpha::_structur
 SolidColorShader2DAlpha::SolidColorShader2DAlpha()
     : SolidColorShader2D(platform::Shaders::vertex("solidcolor2da.vert"), nullptr, getStructure()) {}
 
-SolidColorShader2DAlpha* SolidColorShader2DAlpha::get(platform::graphics4::Graphics* g, display::Matrix2D* transform,
+SolidColorShader2DAlpha* SolidColorShader2DAlpha::get(platform::graphics4::Graphics* g, renderer::Matrix2D* transform,
                                                       Mat4base* colorTransform, BlendMode* blend) {
     return bind2D(instance, g, transform, colorTransform, blend);
 }

@@ -16,7 +16,7 @@ rt::Ref<platform::graphics4::VertexStructure> SolidColorShader2DTint::_structure
 SolidColorShader2DTint::SolidColorShader2DTint()
     : SolidColorShader2D(platform::Shaders::vertex("solidcolor2d_tint.vert"), nullptr, getStructure()) {}
 
-SolidColorShader2DTint* SolidColorShader2DTint::get(platform::graphics4::Graphics* g, display::Matrix2D* transform,
+SolidColorShader2DTint* SolidColorShader2DTint::get(platform::graphics4::Graphics* g, renderer::Matrix2D* transform,
                                                     Mat4base* colorTransform, BlendMode* blend) {
     return bind2D(instance, g, transform, colorTransform, blend);
 }

@@ -13,7 +13,7 @@ public:
     SolidColorShader2DTint();
 
     // The 2D bind of the shared instance.
-    static SolidColorShader2DTint* get(platform::graphics4::Graphics* g, display::Matrix2D* transform,
+    static SolidColorShader2DTint* get(platform::graphics4::Graphics* g, renderer::Matrix2D* transform,
                                        Mat4base* colorTransform, BlendMode* blend);
     // The class's own structure, built on the first call.
     static rt::Ref<platform::graphics4::VertexStructure> getStructure();

@@ -17,7 +17,7 @@ UVBitmapShader2D::UVBitmapShader2D()
     : Shader2D(platform::Shaders::vertex("uvmapped2d.vert"), platform::Shaders::fragment("tex2d.frag"),
                getStructure()) {}
 
-UVBitmapShader2D* UVBitmapShader2D::get(platform::graphics4::Graphics* g, display::Matrix2D* transform,
+UVBitmapShader2D* UVBitmapShader2D::get(platform::graphics4::Graphics* g, renderer::Matrix2D* transform,
                                         Mat4base* colorTransform, BlendMode* blend, platform::Image* image) {
     return bind2D(instance, g, transform, colorTransform, blend,
                   [g, image](UVBitmapShader2D*) { bindUVImage(g, image); });

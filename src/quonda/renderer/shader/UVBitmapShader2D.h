@@ -14,7 +14,7 @@ public:
 
     // The 2D bind with the image on "colorTexture": clamped, filtered and mipmapped as
     // BitmapShader2D::linearDefault says (mipmaps only when the image has them).
-    static UVBitmapShader2D* get(platform::graphics4::Graphics* g, display::Matrix2D* transform,
+    static UVBitmapShader2D* get(platform::graphics4::Graphics* g, renderer::Matrix2D* transform,
                                  Mat4base* colorTransform, BlendMode* blend, platform::Image* image);
     // The class's own structure, built on the first call.
     static rt::Ref<platform::graphics4::VertexStructure> getStructure();

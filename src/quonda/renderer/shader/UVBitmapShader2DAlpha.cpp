@@ -17,7 +17,7 @@ UVBitmapShader2DAlpha::UVBitmapShader2DAlpha()
     : Shader2D(platform::Shaders::vertex("uvmapped2da.vert"), platform::Shaders::fragment("tex2da.frag"),
                getStructure()) {}
 
-UVBitmapShader2DAlpha* UVBitmapShader2DAlpha::get(platform::graphics4::Graphics* g, display::Matrix2D* transform,
+UVBitmapShader2DAlpha* UVBitmapShader2DAlpha::get(platform::graphics4::Graphics* g, renderer::Matrix2D* transform,
                                                   Mat4base* colorTransform, BlendMode* blend, platform::Image* image) {
     return bind2D(instance, g, transform, colorTransform, blend,
                   [g, image](UVBitmapShader2DAlpha*) { bindUVImage(g, image); });

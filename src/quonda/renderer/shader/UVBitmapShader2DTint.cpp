@@ -17,7 +17,7 @@ UVBitmapShader2DTint::UVBitmapShader2DTint()
     : Shader2D(platform::Shaders::vertex("uvmapped2d_tint.vert"), platform::Shaders::fragment("tex2d_tint.frag"),
                getStructure()) {}
 
-UVBitmapShader2DTint* UVBitmapShader2DTint::get(platform::graphics4::Graphics* g, display::Matrix2D* transform,
+UVBitmapShader2DTint* UVBitmapShader2DTint::get(platform::graphics4::Graphics* g, renderer::Matrix2D* transform,
                                                 Mat4base* colorTransform, BlendMode* blend, platform::Image* image) {
     return bind2D(instance, g, transform, colorTransform, blend,
                   [g, image](UVBitmapShader2DTint*) { bindUVImage(g, image); });

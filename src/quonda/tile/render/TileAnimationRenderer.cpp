@@ -25,8 +25,8 @@
 
 namespace quonda::tile::render {
 
-rt::Ref<display::Matrix2D>& TileAnimationRenderer::cache =
-    *new rt::Ref<display::Matrix2D>(rt::make<display::Matrix2D>());
+rt::Ref<renderer::Matrix2D>& TileAnimationRenderer::cache =
+    *new rt::Ref<renderer::Matrix2D>(rt::make<renderer::Matrix2D>());
 rt::Ref<renderer::ColorMatrix>& TileAnimationRenderer::colorCache =
     *new rt::Ref<renderer::ColorMatrix>(rt::make<renderer::ColorMatrix>());
 rt::Ref<display::Rectangle2D>& TileAnimationRenderer::bounds =
@@ -110,13 +110,13 @@ bool TileAnimationRenderer::canRender() {
     return d && d->canRender();
 }
 
-void TileAnimationRenderer::render(platform::Framebuffer* g, display::Matrix2D* transform,
+void TileAnimationRenderer::render(platform::Framebuffer* g, renderer::Matrix2D* transform,
                                    renderer::ColorMatrix* colorTransform, renderer::BlendMode* blend) {
     if (!canRender()) return;
     const rt::Ref<TileAnimation> a = anim;
     const rt::Ref<Frame> f = a->getFrame(std::min(current, a->getFrameCount() - 1));
-    display::Matrix2D* m = cache.get();
-    if (!m) cache = rt::make<display::Matrix2D>(), m = cache.get();
+    renderer::Matrix2D* m = cache.get();
+    if (!m) cache = rt::make<renderer::Matrix2D>(), m = cache.get();
     if (a->transform)
         a->transform->buildMatrix(m);
     else

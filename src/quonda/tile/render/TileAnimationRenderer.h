@@ -12,9 +12,6 @@ class ArrayObj;
 
 namespace quonda::renderer {
 class ColorMatrix;
-}
-
-namespace quonda::display {
 class Matrix2D;
 }
 
@@ -51,7 +48,7 @@ public:
     rt::Dynamic getTileDisplay;
 
     // Scratch objects of every render: drawing is single-threaded.
-    static rt::Ref<display::Matrix2D>& cache;
+    static rt::Ref<renderer::Matrix2D>& cache;
     static rt::Ref<renderer::ColorMatrix>& colorCache;
     static rt::Ref<display::Rectangle2D>& bounds;
 
@@ -63,7 +60,7 @@ public:
     void setTile(const rt::Ref<Tile>& tile);
     rt::Dynamic createDisplay(TileAnimation* anim, int32_t index);
     bool canRender() override;
-    void render(platform::Framebuffer* g, display::Matrix2D* transform, renderer::ColorMatrix* colorTransform,
+    void render(platform::Framebuffer* g, renderer::Matrix2D* transform, renderer::ColorMatrix* colorTransform,
                 renderer::BlendMode* blend) override;
     rt::Ref<display::Rectangle2D> getBounds() override;
     // Hooks of the count leaving and returning to 0; the frame drawables are released

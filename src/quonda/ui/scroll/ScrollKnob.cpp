@@ -21,6 +21,8 @@
 
 namespace quonda::ui::scroll {
 
+using app::Application;
+
 namespace {
 
 constexpr double kMinusInfinity = -std::numeric_limits<double>::infinity();
@@ -44,8 +46,8 @@ ScrollUI& skinOf(const rt::Ref<Scrollbar>& bar) {
 
 }  // namespace
 
-rt::Ref<display::Point2D>& ScrollKnob::point() {
-    static rt::Ref<display::Point2D>& p = *new rt::Ref<display::Point2D>();
+rt::Ref<renderer::Point2D>& ScrollKnob::point() {
+    static rt::Ref<renderer::Point2D>& p = *new rt::Ref<renderer::Point2D>();
     return p;
 }
 
@@ -113,25 +115,25 @@ void ScrollKnob::darkenTo(int32_t state) {
     lerp(rt::make<lerp::keyframe::DarkenKeyframe>(skinOf(bar).getDarkness(state)), 10);
 }
 
-rt::Ref<display::Point2D> ScrollKnob::local(event::Event* e) {
+rt::Ref<renderer::Point2D> ScrollKnob::local(event::Event* e) {
     auto* te = dynamic_cast<event::TEvent*>(rt::checkNotNull(e));
     if (!te) rt::invalidCast();
-    rt::Ref<display::Point2D>& p = point();
-    if (!p) p = rt::make<display::Point2D>();
+    rt::Ref<renderer::Point2D>& p = point();
+    if (!p) p = rt::make<renderer::Point2D>();
     p->x = te->stageX;
     p->y = te->stageY;
     rt::checkNotNull(Application::getInstance().get())->stageToRoot(p.get(), false);
     return rt::checkNotNull(bar.get())->globalToLocal(p.get(), true);
 }
 
-bool ScrollKnob::inBounds(const rt::Ref<display::Point2D>& p, double pad) {
-    const display::Point2D& q = *rt::checkNotNull(p.get());
+bool ScrollKnob::inBounds(const rt::Ref<renderer::Point2D>& p, double pad) {
+    const renderer::Point2D& q = *rt::checkNotNull(p.get());
     const double x = get_x(), y = get_y();
     return x <= q.x && q.x <= x + skinOf(bar).getWidth() + pad && y <= q.y && q.y <= y + _height;
 }
 
-bool ScrollKnob::inScrollBounds(const rt::Ref<display::Point2D>& p, double pad) {
-    const display::Point2D& q = *rt::checkNotNull(p.get());
+bool ScrollKnob::inScrollBounds(const rt::Ref<renderer::Point2D>& p, double pad) {
+    const renderer::Point2D& q = *rt::checkNotNull(p.get());
     const double viewport = rt::checkNotNull(rt::checkNotNull(bar.get())->list.get())->viewportHeight;
     return 0 <= q.x && q.x <= skinOf(bar).getWidth() + pad && 0 <= q.y && q.y <= viewport;
 }
@@ -143,7 +145,7 @@ void ScrollKnob::modal(const rt::Dynamic& e) {
 void ScrollKnob::down(event::Event* e) {
     if (!visible) return;
     rt::Ref<ScrollKnob> keep(this);
-    rt::Ref<display::Point2D> p = local(e);
+    rt::Ref<renderer::Point2D> p = local(e);
     if (!inScrollBounds(p)) return;
     pressed = p;
     downY = inBounds(p) ? get_y() : std::numeric_limits<double>::quiet_NaN();
@@ -157,7 +159,7 @@ void ScrollKnob::down(event::Event* e) {
 void ScrollKnob::move(event::Event* e) {
     if (!visible) return;
     rt::Ref<ScrollKnob> keep(this);
-    rt::Ref<display::Point2D> p = local(e);
+    rt::Ref<renderer::Point2D> p = local(e);
     if (pressed) {
         e->cancel();
         if (std::isnan(downY))
@@ -233,7 +235,7 @@ void ScrollKnob::reflect(rt::ClassBuilder<ScrollKnob>& c) {
         .method("down", &K::down)
         .method("up", &K::up)
         .staticProperty(
-            "point", +[] { return point(); }, +[](rt::Ref<display::Point2D> p) { point() = std::move(p); });
+            "point", +[] { return point(); }, +[](rt::Ref<renderer::Point2D> p) { point() = std::move(p); });
 }
 
 }  // namespace quonda::ui::scroll

@@ -6,9 +6,10 @@
 namespace quonda::controls {
 class IControls;
 }
-namespace quonda::display {
+namespace quonda::renderer {
 class Point2D;
 }
+
 namespace quonda::ui {
 class Container;
 }
@@ -33,11 +34,11 @@ public:
     bool mouse = false;
     double repeat_ct;
     double MAX_MOVE = 0;
-    rt::Ref<display::Point2D> pressed;
+    rt::Ref<renderer::Point2D> pressed;
     bool hovered = false;
     double downY = 0;
 
-    static rt::Ref<display::Point2D>& point();
+    static rt::Ref<renderer::Point2D>& point();
 
     ScrollKnob(const rt::Ref<Container>& container, const rt::Ref<Scrollbar>& bar);
     ~ScrollKnob() override;
@@ -49,15 +50,15 @@ public:
     void checkRepeat(event::Event* e);
     void updateBar();
     void move(event::Event* e);
-    bool inBounds(const rt::Ref<display::Point2D>& p, double pad = 0);
-    bool inScrollBounds(const rt::Ref<display::Point2D>& p, double pad = 0);
+    bool inBounds(const rt::Ref<renderer::Point2D>& p, double pad = 0);
+    bool inScrollBounds(const rt::Ref<renderer::Point2D>& p, double pad = 0);
     static void modal(const rt::Dynamic& e);
     void down(event::Event* e);
     void up(event::Event* e);
 
 private:
     // The pointer in the bar's coordinates, as a new point.
-    rt::Ref<display::Point2D> local(event::Event* e);
+    rt::Ref<renderer::Point2D> local(event::Event* e);
     void darkenTo(int32_t state);
     void swallowActions(bool on);
 };

@@ -28,8 +28,10 @@
 
 namespace quonda::ui::scroll {
 
-rt::Ref<display::Point2D>& ScrollList::point() {
-    static rt::Ref<display::Point2D>& p = *new rt::Ref<display::Point2D>();
+using app::Application;
+
+rt::Ref<renderer::Point2D>& ScrollList::point() {
+    static rt::Ref<renderer::Point2D>& p = *new rt::Ref<renderer::Point2D>();
     return p;
 }
 
@@ -125,8 +127,8 @@ double ScrollList::getScrollHeight() {
 }
 
 bool ScrollList::handleWheel(double x, double y, int32_t delta) {
-    rt::Ref<display::Point2D>& p = point();
-    if (!p) p = rt::make<display::Point2D>();
+    rt::Ref<renderer::Point2D>& p = point();
+    if (!p) p = rt::make<renderer::Point2D>();
     p->x = x;
     p->y = y;
     rt::checkNotNull(Application::getInstance().get())->stageToRoot(p.get(), false);
@@ -264,18 +266,18 @@ double ScrollList::getWidth() {
     return skin->getWidth() + getViewportWidth() - OVERLAP;
 }
 
-rt::Ref<display::Point2D> ScrollList::preSwitch(const rt::Ref<ClickableHandler>& handler) {
+rt::Ref<renderer::Point2D> ScrollList::preSwitch(const rt::Ref<ClickableHandler>& handler) {
     rt::Ref<Clickable> c = rt::checkNotNull(handler.get())->selected;
     if (!c || !c->bounds) return nullptr;
     const common::Bounds2D_Float& b = *c->bounds;
     const double x = (b.min_x + b.max_x) * 0.5, y = (b.min_y + b.max_y) * 0.5;
-    const display::Matrix2D& m = *c->getWorldTransform();
-    auto p = rt::make<display::Point2D>(x * m.a + y * m.c + m.tx, x * m.b + y * m.d + m.ty);
+    const renderer::Matrix2D& m = *c->getWorldTransform();
+    auto p = rt::make<renderer::Point2D>(x * m.a + y * m.c + m.tx, x * m.b + y * m.d + m.ty);
     rt::checkNotNull(Application::getInstance().get())->rootToStage(p.get(), false);
     return p;
 }
 
-void ScrollList::postSwitch(const rt::Ref<ClickableHandler>& handler, const rt::Ref<display::Point2D>& p) {
+void ScrollList::postSwitch(const rt::Ref<ClickableHandler>& handler, const rt::Ref<renderer::Point2D>& p) {
     if (!p) return;
     auto e = rt::make<event::TEvent>(rt::String(""), 0, p->x, p->y, 0);
     rt::checkNotNull(handler.get())->reset(e.get());
@@ -340,7 +342,7 @@ void ScrollList::reflect(rt::ClassBuilder<ScrollList>& c) {
         .method("getScrollY", &L::getScrollY)
         .method("getWidth", &L::getWidth)
         .staticProperty(
-            "point", +[] { return point(); }, +[](rt::Ref<display::Point2D> p) { point() = std::move(p); })
+            "point", +[] { return point(); }, +[](rt::Ref<renderer::Point2D> p) { point() = std::move(p); })
         .staticMethod("preSwitch", &L::preSwitch)
         .staticMethod("postSwitch", &L::postSwitch);
 }

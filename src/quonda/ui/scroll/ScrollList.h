@@ -10,9 +10,10 @@
 namespace quonda::controls {
 class IControls;
 }
-namespace quonda::display {
+namespace quonda::renderer {
 class Point2D;
 }
+
 namespace quonda::event {
 class Event;
 }
@@ -47,7 +48,7 @@ public:
     bool mouse = false;
     int32_t priority = 0;
 
-    static rt::Ref<display::Point2D>& point();
+    static rt::Ref<renderer::Point2D>& point();
 
     ScrollList(const rt::Ref<Container>& container, rt::Ref<ClickableList> clickables,
                const display::InterfaceRef<ListItemRenderer>& renderer, int32_t rows, int32_t cols,
@@ -84,8 +85,8 @@ public:
     double getScrollY();
     double getWidth();
 
-    static rt::Ref<display::Point2D> preSwitch(const rt::Ref<ClickableHandler>& handler);
-    static void postSwitch(const rt::Ref<ClickableHandler>& handler, const rt::Ref<display::Point2D>& point);
+    static rt::Ref<renderer::Point2D> preSwitch(const rt::Ref<ClickableHandler>& handler);
+    static void postSwitch(const rt::Ref<ClickableHandler>& handler, const rt::Ref<renderer::Point2D>& point);
 
     void traverse(rt::Tracer& t) override;
     void clearReferences() override;

@@ -32,8 +32,8 @@ protected:
             *cache = rt::make<rt::StringMap>();
         Lang::dispatcher = rt::make<event::EventDispatcher>();
         Lang::defaultKeyboard = nullptr;
-        text::FontManager::font_map = rt::make<rt::StringMap>();
-        text::FontManager::defaultFont = rt::make<mutable_::Mutable>();
+        common::FontManager::font_map = rt::make<rt::StringMap>();
+        common::FontManager::defaultFont = rt::make<mutable_::Mutable>();
         TraceOutput::set(rt::makeFunction(
             [t = traces](rt::Args a) {
                 t->push_back(rt::toText(a[0]).str());

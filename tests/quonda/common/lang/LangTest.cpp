@@ -121,21 +121,25 @@ TEST_F(LangTest, SwitchingAnnouncesTheChangeBeforeTheCachedValuesRefresh) {
 
 TEST_F(LangTest, SwitchingSetsTheLanguagesFontOrTheDefaultEntry) {
     auto fallback = rt::make<mutable_::Mutable>();
-    auto appFont = rt::make<text::Font>(element("<font><info size='16'/><common lineHeight='20'/><pages><page file='p.png'/></pages><chars/></font>"), rt::String("f.fnt"));
+    auto appFont = rt::make<common::Font>(
+        element("<font><info size='16'/><common lineHeight='20'/><pages><page file='p.png'/></pages><chars/></font>"),
+        rt::String("f.fnt"));
     fallback->value = rt::Dynamic(appFont);
-    auto own = rt::make<text::Font>(element("<font><info size='16'/><common lineHeight='20'/><pages><page file='p.png'/></pages><chars/></font>"), rt::String("f.fnt"));
+    auto own = rt::make<common::Font>(
+        element("<font><info size='16'/><common lineHeight='20'/><pages><page file='p.png'/></pages><chars/></font>"),
+        rt::String("f.fnt"));
     Lang::getLang("en")->fontLoaded(rt::Dynamic(own));
     Lang::getLang("de")->fontLoaded(rt::Dynamic("not a font"));
     EXPECT_FALSE(Lang::getLang("de")->font);
 
     Lang::setLang("en");
-    EXPECT_EQ(text::FontManager::defaultFont->get().as<text::Font>(), own.get());
+    EXPECT_EQ(common::FontManager::defaultFont->get().as<common::Font>(), own.get());
     Lang::setLang("de");  // no "default" entry: no font rather than a failure
-    EXPECT_TRUE(text::FontManager::defaultFont->get().isNull());
-    text::FontManager::font_map->set("default", rt::Dynamic(fallback));
+    EXPECT_TRUE(common::FontManager::defaultFont->get().isNull());
+    common::FontManager::font_map->set("default", rt::Dynamic(fallback));
     Lang::setLang("en");
     Lang::setLang("de");
-    EXPECT_EQ(text::FontManager::defaultFont->get().as<text::Font>(), appFont.get());
+    EXPECT_EQ(common::FontManager::defaultFont->get().as<common::Font>(), appFont.get());
 }
 
 TEST_F(LangTest, ResetForgetsTheRegistryButKeepsTheCachedValues) {

@@ -8,6 +8,9 @@
 #include "quonda/sound/Sound.h"
 
 namespace quonda::common {
+
+using eventscript::EventHandler;
+
 namespace {
 
 class SectionTest : public testing::LangFixture {

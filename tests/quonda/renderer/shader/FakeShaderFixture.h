@@ -40,7 +40,7 @@ protected:
         renderer::registerClasses();
         shader::registerClasses();
         // The font shader lives with the text, which registers it in the game.
-        rt::registerClass<FontShader2D>();
+        rt::registerClass<text::FontShader2D>();
     }
     void SetUp() override {
         platform::SystemOptions options;
@@ -66,9 +66,9 @@ protected:
         UVBitmapShader2D::instance = nullptr;
         UVBitmapShader2DAlpha::instance = nullptr;
         UVBitmapShader2DTint::instance = nullptr;
-        FontShader2D::instance = nullptr;
+        text::FontShader2D::instance = nullptr;
         BitmapShader2D::linearDefault = true;
-        FontShader2D::wiggle_ct = -1.0;
+        text::FontShader2D::wiggle_ct = -1.0;
     }
 
     static platform::graphics4::FakeDevice& gpu() { return platform::FakeBackend::current()->device(); }

@@ -33,6 +33,10 @@
 #include "support/ScriptError.h"
 
 namespace quonda::renderer::shader {
+
+using app::Application;
+using text::FontShader2D;
+
 namespace {
 
 using platform::graphics4::FakeDevice;
@@ -45,7 +49,7 @@ protected:
         FakeShaderFixture::SetUp();
         Application::setInstance(nullptr);
         app = rt::make<Application>();
-        transform = rt::make<display::Matrix2D>();
+        transform = rt::make<renderer::Matrix2D>();
         colors = rt::make<ColorMatrix>();
     }
     void TearDown() override {
@@ -57,15 +61,19 @@ protected:
     FontShader2D* get() { return FontShader2D::get(g.get(), transform.get(), colors.get(), BlendMode::ALPHA().get()); }
     void frame(double value) { app->dispatchEvent(rt::make<event::FloatEvent>(rt::String("enterFrame"), value).get()); }
 
-    static rt::Ref<text::Font> font(bool smooth, rt::Dynamic page) {
-        auto f = rt::make<text::Font>(platform::Xml::parse(rt::String("<font><info size='16'/><common lineHeight='20'/><pages><page file='p.png'/></pages><chars/></font>"))->firstElement(), rt::String(""));
+    static rt::Ref<common::Font> font(bool smooth, rt::Dynamic page) {
+        auto f = rt::make<common::Font>(
+            platform::Xml::parse(rt::String("<font><info size='16'/><common lineHeight='20'/><pages><page "
+                                            "file='p.png'/></pages><chars/></font>"))
+                ->firstElement(),
+            rt::String(""));
         f->smooth = smooth;
         f->userData = std::move(page);
         return f;
     }
 
     rt::Ref<Application> app;
-    rt::Ref<display::Matrix2D> transform;
+    rt::Ref<renderer::Matrix2D> transform;
     rt::Ref<ColorMatrix> colors;
 };
 

@@ -37,7 +37,7 @@ protected:
     void SetUp() override {
         OffscreenFrameTest::SetUp();
         forget();
-        transform = rt::make<display::Matrix2D>();
+        transform = rt::make<renderer::Matrix2D>();
         colors = rt::make<ColorMatrix>();
         indices = rt::make<IndexBuffer>(6);
         const uint32_t six[] = {0, 1, 2, 2, 1, 3};
@@ -86,7 +86,7 @@ protected:
         }
     }
 
-    rt::Ref<display::Matrix2D> transform;
+    rt::Ref<renderer::Matrix2D> transform;
     rt::Ref<ColorMatrix> colors;
     rt::Ref<IndexBuffer> indices;
 };
@@ -96,13 +96,13 @@ TEST_F(Shader2DGlTest, ColourShadersDrawPremultipliedColours) {
     // Alpha per vertex: 0.75 on every corner scales all four components.
     auto alpha = quad(SolidColorShader2DAlpha::getStructure(), {{0.75f}, {0.75f}, {0.75f}, {0.75f}});
     // Half the window wide, on its left.
-    auto left = rt::make<display::Matrix2D>(0.5, 0, 0, 1, -0.5, 0);
+    auto left = rt::make<renderer::Matrix2D>(0.5, 0, 0, 1, -0.5, 0);
     platform::Pixels px = drawFrame([&](Graphics& g) {
         g.clear(0xFF000000u);
         SolidColorShader2D::get(&g, left.get(), colors.get(), BlendMode::PREMULTIPLIED_ALPHA().get())
             ->setColor(&g, static_cast<int32_t>(0x80FF0000u));
         draw(g, plain.get());
-        auto right = rt::make<display::Matrix2D>(0.5, 0, 0, 1, 0.5, 0);
+        auto right = rt::make<renderer::Matrix2D>(0.5, 0, 0, 1, 0.5, 0);
         SolidColorShader2DAlpha::get(&g, right.get(), colors.get(), BlendMode::NONE().get());
         SolidColorShader2D::instance->setColor(&g, static_cast<int32_t>(0xFFFFFFFFu));
         draw(g, alpha.get());

@@ -41,7 +41,7 @@ class Shader2DTest : public test::FakeShaderFixture {
 protected:
     void SetUp() override {
         FakeShaderFixture::SetUp();
-        transform = rt::make<display::Matrix2D>(2, 0, 0, 3, 5, 7);
+        transform = rt::make<renderer::Matrix2D>(2, 0, 0, 3, 5, 7);
         colors = rt::make<ColorMatrix>();
     }
 
@@ -56,7 +56,7 @@ protected:
         return SolidColorShader2D::get(g.get(), transform.get(), colors.get(), blend);
     }
 
-    rt::Ref<display::Matrix2D> transform;
+    rt::Ref<renderer::Matrix2D> transform;
     rt::Ref<ColorMatrix> colors;
 };
 

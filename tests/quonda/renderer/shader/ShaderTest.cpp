@@ -211,9 +211,9 @@ TEST_F(ShaderTest, MatricesReachTheProgramsInTheirLayouts) {
     const rt::String name("m");
 
     // Column by column: the third column of a 2D matrix holds its translation.
-    s->uniformMatrix2D(g.get(), name, rt::make<display::Matrix2D>().get());
+    s->uniformMatrix2D(g.get(), name, rt::make<renderer::Matrix2D>().get());
     EXPECT_EQ(constant("m"), (std::vector<float>{1, 0, 0, 0, 1, 0, 0, 0, 1}));
-    s->uniformMatrix2D(g.get(), name, rt::make<display::Matrix2D>(2, 3, 4, 6, 5, 7).get());
+    s->uniformMatrix2D(g.get(), name, rt::make<renderer::Matrix2D>(2, 3, 4, 6, 5, 7).get());
     EXPECT_EQ(constant("m"), (std::vector<float>{2, 3, 0, 4, 6, 0, 5, 7, 1}));
 
     std::vector<double> e(16);

@@ -18,6 +18,9 @@
 #include "support/AssetFolder.h"
 
 namespace quonda::voxels::world::test {
+
+using app::Application;
+
 namespace {
 
 using common::Assets;

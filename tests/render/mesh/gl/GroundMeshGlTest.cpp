@@ -86,7 +86,7 @@ protected:
         ProgramTest::TearDown();
         quonda::voxels::world::Materials::reset();
         BaseInfo::reset();
-        quonda::ModHandler::vars = nullptr;
+        quonda::data::ModHandler::vars = nullptr;
     }
     // The renderer of chunk (1, 0, 0), whose cells start at x = 16.
     GroundRenderer& makeRenderer() {
