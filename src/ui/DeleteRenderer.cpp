@@ -43,17 +43,9 @@ void DeleteRenderer::delete_(int32_t slot) {
 
 void DeleteRenderer::reflect(rt::ClassBuilder<DeleteRenderer>& c) {
     using R = DeleteRenderer;
-    c.name("ui.DeleteRenderer")
-        .ctor<rt::Ref<SaveList>, rt::Ref<SaveRenderer>>()
-        .field("list", &R::list)
-        .field("renderer", &R::renderer)
-        .method("create", &R::create)
-        .method("update", &R::update)
-        .method("getWidth", &R::getWidth)
-        .method("getHeight", &R::getHeight)
-        .method("onSelect", &R::onSelect)
-        .method("delete", &R::delete_)
-        .method("isEnabled", &R::isEnabled);
+    c.name("ui.DeleteRenderer").ctor<rt::Ref<SaveList>, rt::Ref<SaveRenderer>>();
+    reflectColumn(c);
+    c.method("onSelect", &R::onSelect).method("delete", &R::delete_).method("isEnabled", &R::isEnabled);
 }
 
 }  // namespace ui

@@ -25,16 +25,9 @@ void ExportRenderer::onSelect(int32_t slot) {
 
 void ExportRenderer::reflect(rt::ClassBuilder<ExportRenderer>& c) {
     using R = ExportRenderer;
-    c.name("ui.ExportRenderer")
-        .ctor<rt::Ref<SaveList>, rt::Ref<SaveRenderer>>()
-        .field("list", &R::list)
-        .field("renderer", &R::renderer)
-        .method("create", &R::create)
-        .method("update", &R::update)
-        .method("getWidth", &R::getWidth)
-        .method("getHeight", &R::getHeight)
-        .method("onSelect", &R::onSelect)
-        .method("isEnabled", &R::isEnabled);
+    c.name("ui.ExportRenderer").ctor<rt::Ref<SaveList>, rt::Ref<SaveRenderer>>();
+    reflectColumn(c);
+    c.method("onSelect", &R::onSelect).method("isEnabled", &R::isEnabled);
 }
 
 }  // namespace ui

@@ -26,6 +26,17 @@ public:
     virtual void onSelect(int32_t slot) = 0;
     virtual bool isEnabled(int32_t slot) = 0;
 
+    // The members every column shows scripts, in a column class's reflection table.
+    template <class R>
+    static void reflectColumn(rt::ClassBuilder<R>& c) {
+        c.field("list", &R::list)
+            .field("renderer", &R::renderer)
+            .method("create", &R::create)
+            .method("update", &R::update)
+            .method("getWidth", &R::getWidth)
+            .method("getHeight", &R::getHeight);
+    }
+
 protected:
     // x: the column's place in the row; icon: its tile; description: its hover text id.
     SaveIconRenderer(rt::Ref<SaveList> list, rt::Ref<SaveRenderer> renderer, double x, const char* icon,
