@@ -160,12 +160,19 @@ function(_quonda_test_binary target srcs deps gl)
 endfunction()
 
 # quonda_bench(NAME [DEPS lib...] [NO_UNITY file...]): one Google Benchmark program, never
-# run as a test.
+# run as a test. With QUONDA_BENCH_LINK off (scripts/test) its sources are compiled and no
+# program is linked: a change that breaks a benchmark fails there all the same, and the
+# sanitizer build is spared some thirty programs of a hundred megabytes and more that
+# would time the sanitizers. scripts/bench links them in its Release build.
 function(quonda_bench name)
   cmake_parse_arguments(Q "" "" "DEPS;NO_UNITY" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
   quonda_no_unity(${Q_NO_UNITY})
-  add_executable(bench_${name} ${srcs})
+  if(QUONDA_BENCH_LINK)
+    add_executable(bench_${name} ${srcs})
+  else()
+    add_library(bench_${name} OBJECT ${srcs})
+  endif()
   _quonda_unity_later(bench_${name})
   target_include_directories(bench_${name} PRIVATE "${CMAKE_SOURCE_DIR}/src" "${CMAKE_SOURCE_DIR}/bench")
   target_link_libraries(bench_${name} PRIVATE ${Q_DEPS} benchmark::benchmark benchmark::benchmark_main)

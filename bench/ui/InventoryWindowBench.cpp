@@ -10,7 +10,6 @@
 #include "platform/System.h"
 #include "platform/Xml.h"
 #include "quonda/adv/AdvApp.h"
-#include "quonda/adv/EventNodeSupport.h"
 #include "quonda/app/Application.h"
 #include "quonda/common/Settings.h"
 #include "quonda/display/DisplayObject.h"
@@ -98,10 +97,9 @@ struct InventoryWorld {
         rt::Collector::collect();
     }
     rt::Ref<ui::MyXMLWindow> open() {
-        const rt::Dynamic made = quonda::adv::nodes::makeInstance(
-            "ui.MyXMLWindow", {rt::Dynamic(region), rt::Dynamic(), layout, rt::Dynamic(), rt::Dynamic(false),
-                               rt::Dynamic(vars), rt::Dynamic(), rt::Dynamic(true)});
-        rt::Ref<ui::MyXMLWindow> w(made.as<ui::MyXMLWindow>());
+        // As the game's event handler makes it: by type.
+        auto w = rt::make<ui::MyXMLWindow>(rt::Ref<quonda::ui::Container>(region.get()), rt::Dynamic(),
+                                           layout.asRef<quonda::IXml>(), rt::Dynamic(), false, vars, nullptr, true);
         app->root->addChild(w.get());
         return w;
     }

@@ -196,32 +196,40 @@ void drawPointLights(const DirectFrame& f, rt::ArrayObj& lights) {
     }
 }
 
-// The sheet image and the tile's rectangle in it as fractions of the image; false when
-// the sheet's image has not arrived or the tile's cell names no rectangle. The image is
-// held: the sheet's offset script may give the sheet another.
-bool spotTexture(const rt::Dynamic& tile, rt::Ref<Image>& image, double crop[4]) {
+// What a spot light projects: the sheet image, held (the sheet's offset script may give the
+// sheet another), and the tile's rectangle in it as fractions of the image. Returned whole,
+// so that no path reads a rectangle that was never filled.
+struct SpotTexture {
+    rt::Ref<Image> image;  // null: nothing to project
+    double crop[4] = {0, 0, 0, 0};
+};
+
+// No image when the sheet's image has not arrived or the tile's cell names no rectangle.
+SpotTexture spotTexture(const rt::Dynamic& tile) {
     // By name: a tile, its sheet and the sheet's rectangles may be a script's objects.
     const rt::Dynamic sheet = rt::readMember(tile, "sheet", false);
-    if (sheet.isNull()) return false;
-    image = rt::readMember(sheet, "image", false).asRef<Image>();
-    if (!image || image->get_width() <= 0 || image->get_height() <= 0) return false;
-    if (!rt::hasReadableMember(sheet, "getOffset")) return false;
+    if (sheet.isNull()) return {};
+    SpotTexture t;
+    t.image = rt::readMember(sheet, "image", false).asRef<Image>();
+    const rt::Ref<Image>& image = t.image;
+    if (!image || image->get_width() <= 0 || image->get_height() <= 0) return {};
+    if (!rt::hasReadableMember(sheet, "getOffset")) return {};
     // By name: a light's tile and sheet are data's records or a script's own objects.
     const rt::Dynamic cell[] = {rt::readMember(tile, "x", false), rt::readMember(tile, "y", false)};
     const rt::Dynamic at = rt::callMethod(sheet, "getOffset", rt::Args(cell, 2));
     auto* rects = rt::readMember(sheet, "rects", false).as<rt::ArrayObj>();
-    if (!at.isNumber() || !rects) return false;
+    if (!at.isNumber() || !rects) return {};
     const int32_t n = rt::toInt(at);
-    if (n < 0 || n >= rects->length()) return false;
+    if (n < 0 || n >= rects->length()) return {};
     const rt::Dynamic r = rects->items[size_t(n)];
-    if (r.isNull()) return false;
+    if (r.isNull()) return {};
     const double w = image->get_width(), h = image->get_height();
     // By name: a sheet's cell rectangles are data's records or a script's own objects.
-    crop[0] = rt::toNumber(rt::readMember(r, "x", false)) / w;
-    crop[1] = rt::toNumber(rt::readMember(r, "y", false)) / h;
-    crop[2] = rt::toNumber(rt::readMember(r, "width", false)) / w;
-    crop[3] = rt::toNumber(rt::readMember(r, "height", false)) / h;
-    return true;
+    t.crop[0] = rt::toNumber(rt::readMember(r, "x", false)) / w;
+    t.crop[1] = rt::toNumber(rt::readMember(r, "y", false)) / h;
+    t.crop[2] = rt::toNumber(rt::readMember(r, "width", false)) / w;
+    t.crop[3] = rt::toNumber(rt::readMember(r, "height", false)) / h;
+    return t;
 }
 
 void drawSpotLights(const DirectFrame& f, rt::ArrayObj& lights) {
@@ -241,13 +249,13 @@ void drawSpotLights(const DirectFrame& f, rt::ArrayObj& lights) {
             continue;
         // Held: the sheet's offset script may take the light out of the list that held it.
         const rt::Ref<SpotLight> held(l);
-        rt::Ref<Image> image;
-        double crop[4];
-        if (!spotTexture(l->tile, image, crop)) continue;
+        const SpotTexture texture = spotTexture(l->tile);
+        if (!texture.image) continue;
         // The script may also have cleared what the light is drawn with.
         if (!l->color || !l->matrix || !l->inverseMatrix || !l->direction) continue;
         l->_render = true;
-        s->uniformImage(f.g, rt::String("spot_texture"), image.get(), true, true);
+        s->uniformImage(f.g, rt::String("spot_texture"), texture.image.get(), true, true);
+        const double* crop = texture.crop;
         s->uniform4f(f.g, rt::String("crop"), crop[0], crop[1], crop[2], crop[3]);
         const Point& d = *l->direction;
         s->uniform4f(f.g, rt::String("lightPos"), l->x, l->y, l->z,

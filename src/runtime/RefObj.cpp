@@ -116,12 +116,16 @@ void* RefObj::operator new(size_t size, std::align_val_t align) {
     }
 }
 
-void RefObj::operator delete(void* p, size_t size) noexcept {
+// Both deletes stay calls, as they are from every file but this one's unity unit. Inlined
+// into a new-expression's clean-up there, they would show the compiler a global delete of a
+// block that came from this class's new, which it takes for a mismatch; the pairs match
+// (each new above takes its block from the global new that the delete below hands it to).
+[[gnu::noinline]] void RefObj::operator delete(void* p, size_t size) noexcept {
     ScriptMemory::credit(size);
     ::operator delete(p);  // the unsized form: not every compiler declares the sized one by default
 }
 
-void RefObj::operator delete(void* p, size_t size, std::align_val_t align) noexcept {
+[[gnu::noinline]] void RefObj::operator delete(void* p, size_t size, std::align_val_t align) noexcept {
     ScriptMemory::credit(size);
     ::operator delete(p, align);
 }
