@@ -186,6 +186,19 @@ void FakeDevice::release(GpuHandle handle) {
     record("release", handle);
 }
 
+int32_t FakeDevice::textureCount() const {
+    return static_cast<int32_t>(textures.size());
+}
+
+int64_t FakeDevice::graphicsBytes() const {
+    int64_t bytes = 0;
+    for (const auto& [h, b] : buffers) bytes += int64_t(b.vertices.size() + b.indexData.size()) * 4;
+    for (const auto& [h, t] : textures)
+        bytes += textureBytes(t.width, t.height, std::max(t.layers, t.depth), static_cast<TextureFormat>(t.format), 0,
+                              t.depthStencil != 0);
+    return bytes;
+}
+
 bool FakeDevice::owns(GpuHandle handle) const {
     return buffers.count(handle) || textures.count(handle) || pipelines.count(handle);
 }

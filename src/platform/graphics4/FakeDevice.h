@@ -95,6 +95,9 @@ public:
     void setScissor(int32_t x, int32_t y, int32_t width, int32_t height) override;
     void beginSampleCount() override;
     int64_t endSampleCount() override;
+    // Every texture it holds; the bytes of the data its buffers received and of its textures.
+    int32_t textureCount() const override;
+    int64_t graphicsBytes() const override;
 
 private:
     void record(const std::string& what, GpuHandle handle, const std::string& detail = "");
