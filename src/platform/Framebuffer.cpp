@@ -7,11 +7,17 @@
 
 namespace platform {
 
-Framebuffer::Framebuffer(rt::Ref<Image> target) : target_(std::move(target)) {
-    // Graphics of any other image would draw into whatever was bound before.
-    if (!target_ || !target_->isRenderTarget()) rt::throwError("Only a render target can be drawn into");
-    g4_ = target_->get_g4();
+namespace {
+
+// Graphics of any other image would draw into whatever was bound before.
+rt::Ref<graphics4::Graphics> targetGraphics(Image* target) {
+    if (!target || !target->isRenderTarget()) rt::throwError("Only a render target can be drawn into");
+    return target->get_g4();
 }
+
+}  // namespace
+
+Framebuffer::Framebuffer(rt::Ref<Image> target) : target_(std::move(target)), g4_(targetGraphics(target_.get())) {}
 
 int Framebuffer::get_width() const {
     if (target_) return target_->get_width();

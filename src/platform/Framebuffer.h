@@ -1,12 +1,11 @@
 #pragma once
 
+#include "platform/Image.h"
 #include "platform/Pixels.h"
 #include "platform/graphics4/Graphics.h"
 #include "runtime/Ref.h"
 
 namespace platform {
-
-class Image;
 
 // What a frame is drawn into: the window's frame buffer, handed to the frame listeners, or
 // a render target image, which the display tree draws into as it draws the window.

@@ -1,13 +1,11 @@
 #include "platform/graphics4/Device.h"
 
-#include <algorithm>
 #include <atomic>
 #include <mutex>
 #include <utility>
 #include <vector>
 
 #include "platform/Backend.h"
-#include "platform/Image.h"
 #include "platform/System.h"
 
 namespace platform::graphics4 {
@@ -26,33 +24,7 @@ PendingReleases& pendingReleases() {
     return *p;
 }
 
-int64_t texelBytes(TextureFormat format) {
-    switch (format) {
-    case TextureFormat::RGBA64: return 8;
-    case TextureFormat::R16F:
-    case TextureFormat::DEPTH16: return 2;
-    case TextureFormat::RGBA32:
-    case TextureFormat::L8:
-    case TextureFormat::RGBA128: break;
-    }
-    return bytesPerTexel(format);
-}
-
 }  // namespace
-
-int64_t Device::textureBytes(int32_t width, int32_t height, int32_t layers, TextureFormat format, int32_t mipLevels,
-                             bool ownDepth) {
-    int64_t w = std::max(width, 0), h = std::max(height, 0);
-    const int64_t depth = ownDepth ? w * h * 4 : 0;
-    int64_t texels = 0;
-    for (int32_t level = 0; level <= std::max(mipLevels, 0) && w * h > 0; ++level) {
-        texels += w * h;
-        if (w == 1 && h == 1) break;
-        w = std::max<int64_t>(w / 2, 1);
-        h = std::max<int64_t>(h / 2, 1);
-    }
-    return texels * std::max(layers, 1) * texelBytes(format) + depth;
-}
 
 Device* Device::current() {
     Backend* b = System::backend();

@@ -132,10 +132,11 @@ public:
     // in rows from the top (it waits for the draws before); false from a device without one.
     virtual bool readDepth(int32_t /*width*/, int32_t /*height*/, std::span<uint16_t> /*out*/) { return false; }
 
-    // Live textures (render targets among them) and the bytes of every live texture and
-    // buffer, mipmap chains and the depth of render targets included.
-    virtual int32_t textureCount() const = 0;
-    virtual int64_t graphicsBytes() const = 0;
+    // What the devices hold now: live textures (render targets among them), and the bytes
+    // of the live textures and buffers, mipmap chains and the depth of render targets
+    // included. Kept apart from the devices, so that reading them needs no running system.
+    static int32_t textureCount();
+    static int64_t graphicsBytes();
 
     // The device of the running system, or null (no system: resources keep their CPU side
     // only).
@@ -153,6 +154,8 @@ public:
 
 protected:
     static GpuHandle newHandle();
+    // A device made (positive) or released (negative) textures and bytes of GPU memory.
+    static void countLive(int32_t textures, int64_t bytes);
     // What a texture takes on the GPU: levels 0 to mipLevels of every layer (or slice), and
     // for a colour render target its own depth and stencil, 4 bytes a texel.
     static int64_t textureBytes(int32_t width, int32_t height, int32_t layers, TextureFormat format,

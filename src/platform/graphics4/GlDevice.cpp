@@ -118,12 +118,10 @@ const GlDevice::Resource* GlDevice::find(GpuHandle handle, Kind kind) const {
 GpuHandle GlDevice::add(const Resource& resource) {
     GpuHandle h = newHandle();
     Resource& r = resources_[h] = resource;
-    if (r.kind == Kind::Texture) {
-        ++textures_;
+    if (r.kind == Kind::Texture)
         r.bytes = textureBytes(r.width, r.height, std::max(r.layers, r.depth), static_cast<TextureFormat>(r.format), 0,
                                r.ownsDepth);
-    }
-    if (r.kind != Kind::Program) bytes_ += r.bytes;
+    if (r.kind != Kind::Program) countLive(r.kind == Kind::Texture ? 1 : 0, r.bytes);
     return h;
 }
 
@@ -246,7 +244,7 @@ void GlDevice::generateMipmaps(GpuHandle texture, int32_t levels) {
     const int64_t bytes =
         textureBytes(r.width, r.height, 0, static_cast<TextureFormat>(r.format), levels, r.ownsDepth);
     if (bytes > r.bytes) {
-        bytes_ += bytes - r.bytes;
+        countLive(0, bytes - r.bytes);
         r.bytes = bytes;
     }
 }
@@ -770,8 +768,7 @@ void GlDevice::release(GpuHandle handle) {
     auto it = resources_.find(handle);
     if (it == resources_.end()) return;
     Resource& r = it->second;
-    if (r.kind == Kind::Texture) --textures_;
-    if (r.kind != Kind::Program) bytes_ -= r.bytes;
+    if (r.kind != Kind::Program) countLive(r.kind == Kind::Texture ? -1 : 0, -r.bytes);
     switch (r.kind) {
     case Kind::VertexBuffer:
     case Kind::IndexBuffer: glDeleteBuffers(1, &r.name); break;

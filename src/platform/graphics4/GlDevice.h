@@ -35,8 +35,6 @@ public:
     void shareDepth(GpuHandle target, GpuHandle source) override;
     bool readTarget(GpuHandle target, std::span<uint8_t> out) override;
     bool copyTarget(GpuHandle to, GpuHandle from) override;
-    int32_t textureCount() const override { return textures_; }
-    int64_t graphicsBytes() const override { return bytes_; }
     void beginTarget(std::span<const GpuHandle> targets) override;
     void clear(std::optional<uint32_t> argb, std::optional<double> depth, std::optional<int> stencil) override;
     void endTarget() override;
@@ -118,8 +116,6 @@ private:
     bool inTarget_ = false;
     uint32_t enabledAttributes_ = 0;  // bit per attribute slot
     std::unordered_map<GpuHandle, Resource> resources_;
-    int32_t textures_ = 0;  // live textures among the resources
-    int64_t bytes_ = 0;     // bytes of the live buffers and textures
     std::map<ProgramKey, LinkedProgram> programs_;
     std::map<int32_t, unsigned> samplers_;  // sampler object per texture unit
 };

@@ -230,17 +230,10 @@ std::vector<GlobalEntry> makeGlobalTable() {
                            },
                            0));
     add("shaderCount", fn([](rt::Args) { return rt::Dynamic(renderer::shader::Shader::count); }, 0));
-    // Without a running system nothing lives on a GPU.
-    add("textureCount", fn(
-                            [](rt::Args) {
-                                const platform::graphics4::Device* d = platform::graphics4::Device::current();
-                                return rt::Dynamic(d ? d->textureCount() : 0);
-                            },
-                            0));
+    add("textureCount", fn([](rt::Args) { return rt::Dynamic(platform::graphics4::Device::textureCount()); }, 0));
     add("graphicsBytes", fn(
                              [](rt::Args) {
-                                 const platform::graphics4::Device* d = platform::graphics4::Device::current();
-                                 const int64_t bytes = d ? d->graphicsBytes() : 0;
+                                 const int64_t bytes = platform::graphics4::Device::graphicsBytes();
                                  // Past what an Int holds the count goes on as a Float.
                                  if (bytes > std::numeric_limits<int32_t>::max()) return rt::Dynamic(double(bytes));
                                  return rt::Dynamic(int32_t(bytes));
