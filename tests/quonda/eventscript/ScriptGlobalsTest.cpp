@@ -119,5 +119,42 @@ TEST_F(ScriptGlobalsTest, MembersByName) {
               "271");
 }
 
+TEST_F(ScriptGlobalsTest, TypeNamesAnswerTypeTestsByTheValuesKind) {
+    struct Case {
+        const char* script;
+        const char* result;
+    } cases[] = {
+        {"Std.is(3, Int)", "true"},
+        {"Std.is(200 + 100, Int)", "true"},  // kept as a Float, still a whole number
+        {"Std.is(1.5, Int)", "false"},
+        {"Std.is('a', Int)", "false"},
+        {"Std.is(true, Int)", "false"},
+        {"Std.is(null, Int)", "false"},
+        {"Std.is(3, Float)", "true"},
+        {"Std.is(1.5, Float)", "true"},
+        {"Std.is('1.5', Float)", "false"},
+        {"Std.is(false, Bool)", "true"},
+        {"Std.is(0, Bool)", "false"},
+        {"Std.is('a', String)", "true"},
+        {"Std.is(null, String)", "false"},
+        {"Std.is([1], Array)", "true"},
+        {"Std.is('[1]', Array)", "false"},
+        {"Std.is(['a' => 1], Array)", "false"},
+        {"Std.isOfType(2, Int)", "true"},
+        {"Std.downcast('a', String)", "a"},
+        {"Std.downcast(3, String)", "null"},
+        {"Std.instance([], Array).length", "0"},
+        {"new Array().length", "0"},
+        {"var a = new Array(); a.push(1); a.push(2); a.join('-')", "1-2"},
+        {"new String(12) + '!'", "12!"},
+        {"String.fromCharCode(65) + String.fromCharCode(0x263A)", "A\xE2\x98\xBA"},
+        {"String.fromCharCode(-1).length", "0"},
+        {"new Int()", "null"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(rt::toText(EventHandler::evalOrThrow(c.script, vars, nullptr)).str(), c.result) << c.script;
+    EXPECT_EQ(scriptErrors(), 0);
+}
+
 }  // namespace
 }  // namespace eventstest
