@@ -1,4 +1,5 @@
 #include "EventsFixture.h"
+#include "quonda/common/Utils.h"
 #include "runtime/ClassInfo.h"
 #include "runtime/ClassRegistry.h"
 #include "runtime/Reflect.h"
@@ -154,6 +155,29 @@ TEST_F(ScriptGlobalsTest, TypeNamesAnswerTypeTestsByTheValuesKind) {
     for (const Case& c : cases)
         EXPECT_EQ(rt::toText(EventHandler::evalOrThrow(c.script, vars, nullptr)).str(), c.result) << c.script;
     EXPECT_EQ(scriptErrors(), 0);
+}
+
+TEST_F(ScriptGlobalsTest, ACatchBlockPrintsTheStackOfTheErrorItCaught) {
+    vars->set("Utils", quonda::common::Utils::staticClassInfo()->classValue());
+    EventHandler::evalOrThrow(
+        "function inner() { throw 'bad'; }\n"
+        "function outer() { inner(); }\n"
+        "function other() { throw 'worse'; }\n"
+        "try { outer(); } catch (e : Dynamic) {\n"
+        "  try { other(); } catch (f : Dynamic) { Utils.printExceptionTrace(f); }\n"
+        "  Utils.printExceptionTrace(e);\n"
+        "}\n"
+        "Utils.printExceptionTrace('after');",
+        vars, nullptr);
+    ASSERT_EQ(traces.size(), 3u);
+    // Each catch block prints the stack of its own error, from the throw outwards.
+    EXPECT_EQ(traces[0].rfind("worse\nCalled from ", 0), 0u) << traces[0];
+    EXPECT_NE(traces[0].find("(other)"), std::string::npos) << traces[0];
+    EXPECT_EQ(traces[1].rfind("bad\nCalled from ", 0), 0u) << traces[1];
+    EXPECT_LT(traces[1].find("(inner)"), traces[1].find("(outer)")) << traces[1];
+    EXPECT_EQ(traces[1].find("(other)"), std::string::npos) << traces[1];
+    // Once the block is over, no error is being handled.
+    EXPECT_EQ(traces[2], "after");
 }
 
 }  // namespace
