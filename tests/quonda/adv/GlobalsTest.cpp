@@ -12,6 +12,7 @@
 #include "runtime/ClassRegistry.h"
 #include "runtime/Reflect.h"
 #include "runtime/ScriptException.h"
+#include "script/ScriptBudget.h"
 
 namespace advtest {
 namespace {
@@ -233,6 +234,32 @@ TEST_F(GlobalsTest, StringBuilderStringToolsAndMapClassesReachScripts) {
     // A text worked on must be there.
     EXPECT_THROW(eval("StringTools.trim(null)"), rt::ScriptException);
     EXPECT_THROW(eval("new StringBuf().addSub(null, 0)"), rt::ScriptException);
+}
+
+// A search that scans to the end of the text from every start takes time of the square of
+// its length; the script that asked for it is held to its budget all the same.
+TEST_F(GlobalsTest, ARegularExpressionSearchEndsWithinTheRunsBudget) {
+    makeApp();
+    vars = quonda::EventHandler::createVariables();
+    vars->set("long", rt::Dynamic(std::string(size_t{1} << 17, 'a')));
+    script::ScriptBudget::setLimits(0.2, script::ScriptBudget::kSlicedSeconds);
+    std::string error;
+    try {
+        eval("try { new EReg('a*[^a]', '').match(long); } catch (e : Dynamic) { 'caught'; }");
+    } catch (const rt::ScriptException& e) {
+        error = rt::toText(e.value()).str();
+    }
+    script::ScriptBudget::setLimits(script::ScriptBudget::kSynchronousSeconds, script::ScriptBudget::kSlicedSeconds);
+    EXPECT_NE(error.find("time budget"), std::string::npos) << error;
+    // Searches without such work are the same with their starts tried in slices.
+    EXPECT_EQ(rt::toText(eval("var r = new EReg('b+', 'g'); r.replace(long + 'bb' + long + 'b', '-').length")).str(),
+              "262146");
+    EXPECT_EQ(rt::toText(eval("var r = new EReg('^a', 'g'); r.replace('aaa', 'b')")).str(), "baa");
+    EXPECT_EQ(rt::toText(eval("var r = new EReg('(?<=x)y', ''); r.match('xxy') ? r.matchedPos().pos : -1")).str(),
+              "2");
+    EXPECT_EQ(rt::toText(eval("var r = new EReg('\\\\x{e9}', 'u'); r.match('aa\xC3\xA9') ? r.matchedPos().pos : -1"))
+                  .str(),
+              "2");
 }
 
 }  // namespace
