@@ -297,4 +297,28 @@ TEST_F(HostileDataTest, TenThousandQuestsLeaveTheGameSaveable) {
     EXPECT_EQ(loaded.out.find("holds no more quests"), std::string::npos) << loaded.out;
 }
 
+// A model and a picture of 3 GB (sparse files: nothing is written) are refused unread, each
+// with one line naming it; the data load ends and the game starts. (Before the bound, the
+// loader read them whole: the read failed out of memory, nothing answered the load and the
+// loading screen waited for ever.)
+TEST_F(HostileDataTest, ModelsAndPicturesLargerThanALoadedFileMayHoldAreRefusedAndTheGameStarts) {
+    addMod("big", R"(<mod><name>Big</name><init>
+        <image id="big_picture" path="big.png"/>
+        <model id="big_model" path="big.model" texture="white" normal="no_normal"/>
+        </init></mod>)");
+    for (const char* name : {"big.png", "big.model"}) {
+        const fs::path file = base / "home" / "game" / "import" / "big" / name;
+        std::ofstream{file};
+        fs::resize_file(file, uintmax_t(3) << 30);
+    }
+    const ProgramRun r = runBounded({"--new-game", "--frames", "5"});
+    ASSERT_GE(r.status, 0) << (r.status == -3 ? "grew past the cap:\n" : "hung:\n") << r.out;
+    EXPECT_EQ(r.status, 0) << r.err;
+    for (const char* name : {"big.png", "big.model"})
+        EXPECT_EQ(count(r.out, std::string("WARNING: import/big/") + name + " is not read: it holds 3221225472 bytes"), 1u)
+            << r.out;
+    EXPECT_EQ(count(r.out, "Cannot load model big_model"), 1u) << r.out;
+    EXPECT_NE(r.out.find("started main"), std::string::npos) << r.out;
+}
+
 }  // namespace
