@@ -2,6 +2,7 @@
 // game, started as a player starts it, ends such scripts within their time budget, reports
 // their errors and plays on.
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -319,6 +320,49 @@ TEST_F(HostileDataTest, ModelsAndPicturesLargerThanALoadedFileMayHoldAreRefusedA
             << r.out;
     EXPECT_EQ(count(r.out, "Cannot load model big_model"), 1u) << r.out;
     EXPECT_NE(r.out.find("started main"), std::string::npos) << r.out;
+}
+
+// The stores in the home are no plain files: "settings" a pipe (whose open waited for a
+// writer for ever) and "saves" a link to a device that never ends (read to 2.2 GB). Both
+// are set aside unread, each with one line, the game starts and saves, and both stores
+// are plain files again.
+TEST_F(HostileDataTest, StoresThatAreNoPlainFilesAreSetAsideUnreadAndTheGameSaves) {
+    const fs::path home = base / "home";
+    ASSERT_EQ(::mkfifo((home / "settings").c_str(), 0644), 0);
+    fs::create_symlink("/dev/zero", home / "saves");
+    const ProgramRun r =
+        runBounded({"--new-game", "--frames", "5", "--save", "slot0"}, "1,60", std::chrono::seconds(60));
+    ASSERT_GE(r.status, 0) << (r.status == -3 ? "grew past the cap:\n" : "hung:\n") << r.out;
+    EXPECT_EQ(r.status, 0) << r.err;
+    for (const char* name : {"settings", "saves"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(count(r.out, "WARNING: storage file " + (home / name).string() + " is not read: it is not a plain file"),
+                  1u)
+            << r.out;
+        EXPECT_TRUE(fs::exists(fs::symlink_status(home / (std::string(name) + ".bad"))));
+    }
+    EXPECT_NE(r.out.find("saved slot0"), std::string::npos) << r.out;
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(home / "saves")));
+}
+
+// Links planted where the stores' temporary files are written, to files outside the home:
+// the game saves without writing through them, the files outside keep what they held, and
+// the stores stay plain files.
+TEST_F(HostileDataTest, LinksPlantedAtTheStoresTemporaryFilesAreNotWrittenThrough) {
+    const fs::path home = base / "home";
+    for (const char* name : {"settings", "saves"}) {
+        std::ofstream(base / (std::string("outside-") + name)) << "not the game's";
+        fs::create_symlink(base / (std::string("outside-") + name), home / (std::string(name) + ".tmp"));
+    }
+    const ProgramRun r = runBounded({"--new-game", "--frames", "5", "--save", "slot0"});
+    ASSERT_GE(r.status, 0) << (r.status == -3 ? "grew past the cap:\n" : "hung:\n") << r.out;
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("saved slot0"), std::string::npos) << r.out;
+    for (const char* name : {"settings", "saves"}) {
+        SCOPED_TRACE(name);
+        EXPECT_TRUE(endtoend::readAll(base / (std::string("outside-") + name)) == "not the game's");
+        EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(home / name)));
+    }
 }
 
 }  // namespace
