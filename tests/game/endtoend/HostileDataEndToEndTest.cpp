@@ -2,10 +2,12 @@
 // game, started as a player starts it, ends such scripts within their time budget, reports
 // their errors and plays on.
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
@@ -362,6 +364,67 @@ TEST_F(HostileDataTest, LinksPlantedAtTheStoresTemporaryFilesAreNotWrittenThroug
         SCOPED_TRACE(name);
         EXPECT_TRUE(endtoend::readAll(base / (std::string("outside-") + name)) == "not the game's");
         EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(home / name)));
+    }
+}
+
+// A mod archive whose import fails says why on the terminal in the player's words, after
+// the notice's own "That is not a mod.": a disk with no room left (here a file-size limit
+// the run inherits, with its signal ignored, so that a write fails as on a full disk), an
+// archive of too many files, one that is damaged. Nothing is left in import/.
+TEST_F(HostileDataTest, AModImportThatFailsSaysWhyInThePlayersWords) {
+    std::vector<archivetest::FixtureEntry> many{{"mod.xml", "<mod><name>Many</name><init/></mod>"}};
+    for (int i = 0; i < 10001; ++i) many.push_back({"f" + std::to_string(i), "x", false});
+    const struct {
+        const char* name;
+        std::vector<archivetest::FixtureEntry> entries;
+        const char* reason;
+        bool fileLimit = false;
+        bool damaged = false;
+    } cases[] = {
+        {"full",
+         {{"mod.xml", "<mod><name>Full</name><init/></mod>"}, {"big.bin", std::string(size_t(8) << 20, '\0')}},
+         "There is no room left on the disk for the mod: ",
+         true},
+        {"many", many, "The archive holds too many files for a mod: 10002, more than the 10000 a mod may hold."},
+        {"damaged",
+         {{"mod.xml", "<mod><name>Damaged</name><init/></mod>", false}},
+         "Cannot unpack mod.xml of the archive: it is damaged",
+         false,
+         true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path archive = base / (std::string(c.name) + ".zip");
+        archivetest::writeZip(archive.string(), c.entries);
+        if (c.damaged) {
+            // The stored text's last letter, before the directory: its check sum no longer holds.
+            std::string bytes = endtoend::readAll(archive);
+            const size_t at = bytes.find("</mod>");
+            ASSERT_NE(at, std::string::npos);
+            bytes[at + 1] = 'M';
+            std::ofstream(archive, std::ios::binary) << bytes;
+        }
+        rlimit before{};
+        getrlimit(RLIMIT_FSIZE, &before);
+        struct sigaction quiet {}, kept {};
+        quiet.sa_handler = SIG_IGN;
+        if (c.fileLimit) {
+            sigaction(SIGXFSZ, &quiet, &kept);
+            rlimit small = before;
+            small.rlim_cur = rlim_t(4) << 20;
+            setrlimit(RLIMIT_FSIZE, &small);
+        }
+        const pid_t pid = start({"--import", archive.string()});
+        if (c.fileLimit) {
+            setrlimit(RLIMIT_FSIZE, &before);
+            sigaction(SIGXFSZ, &kept, nullptr);
+        }
+        const ProgramRun r = finish(pid);
+        EXPECT_EQ(r.status, 1) << r.err;
+        EXPECT_NE(r.err.find(std::string("the game could not start: That is not a mod. ") + c.reason), std::string::npos)
+            << r.err;
+        std::error_code ec;
+        EXPECT_TRUE(fs::is_empty(base / "home" / "game" / "import", ec) || !fs::exists(base / "home" / "game" / "import"));
     }
 }
 
