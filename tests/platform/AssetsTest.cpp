@@ -341,5 +341,41 @@ TEST(AssetLoaderTest, ASoundThatIsNoVorbisStreamFails) {
     EXPECT_FALSE(sound.error.isNull());
 }
 
+// A file larger than a loaded file may hold (sparse: nothing is written) is refused unread,
+// with a line naming it, whichever kind of asset it was to be; one at the bound is read.
+// Before the bound, a 3 GB model was read whole until memory ran out.
+TEST(AssetLoaderTest, AFileLargerThanALoadedFileMayHoldIsRefusedUnreadNamingIt) {
+    AssetFolder folder("huge");
+    for (const char* name : {"data/huge.model", "data/huge.png", "data/huge.ogg", "data/edge.bin"}) {
+        folder.write(name, "");
+        std::filesystem::resize_file(folder.base() / name,
+                                     Assets::kMaxFileBytes + (std::string(name) == "data/edge.bin" ? 0 : 1));
+    }
+    Outcome blob, image, sound, edge;
+    testing::internal::CaptureStdout();
+    const int64_t readBefore = Assets::filesRead();
+    Assets::loadBlobFromPath("data/huge.model", doneInto<internal::BytesBlob>(blob), failedInto(blob));
+    Assets::loadImageFromPath("data/huge.png", false, doneInto<Image>(image), failedInto(image));
+    Assets::loadSoundFromPath("data/huge.ogg", doneInto<Sound>(sound), failedInto(sound));
+    Assets::loadBlobFromPath("data/edge.bin", doneInto<internal::BytesBlob>(edge), failedInto(edge));
+    ASSERT_TRUE(pumpLoads());
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(Assets::filesRead() - readBefore, 4);
+    for (const char* name : {"data/huge.model", "data/huge.png", "data/huge.ogg"})
+        EXPECT_NE(out.find(std::string("WARNING: ") + name + " is not read: it holds 268435457 bytes, more than the "
+                                                               "268435456 a loaded file may hold\n"),
+                  std::string::npos)
+            << out;
+    for (const Outcome* o : {&blob, &image, &sound}) {
+        EXPECT_EQ(o->calls, 1);
+        EXPECT_TRUE(o->asset.isNull());
+        EXPECT_NE(rt::toText(o->error).str().find("is not read"), std::string::npos);
+    }
+    EXPECT_EQ(edge.calls, 1);
+    auto* b = edge.asset.as<internal::BytesBlob>();
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(b->bytes().size(), Assets::kMaxFileBytes);
+}
+
 }  // namespace
 }  // namespace platform
