@@ -33,6 +33,7 @@ bool writeWholeBuffer(int fd, const std::vector<uint8_t>& bytes) {
     return true;
 }
 
+// Closes a descriptor when the read ends, however it ends.
 struct FileCloser {
     int fd;
     ~FileCloser() { ::close(fd); }
