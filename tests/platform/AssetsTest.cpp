@@ -271,8 +271,14 @@ TEST(AssetDecoderTest, AJpegTableOfMoreThan256SymbolsIsRefused) {
         soi + segment(table(2) + "ab" + table(257)),            // the second table of one segment
         std::string("\xFF\xD8\xFF\xC4\xFA\x72\x00\x00\x60\x6D\x20\x00\x00\x90\x74", 15),  // found by fuzzing
     };
-    for (const std::string& bytes : forged)
-        EXPECT_FALSE(AssetDecoder::decodeImage(std::vector<uint8_t>(bytes.begin(), bytes.end())).has_value());
+    // The loader asks for the refusal's reason first, from the same header.
+    std::vector<std::string> files(std::begin(forged), std::end(forged));
+    files.push_back(std::string(18, '\xFF') + "\xD8" + segment(table(300)));  // fill bytes first, found by fuzzing
+    for (const std::string& bytes : files) {
+        const std::vector<uint8_t> file(bytes.begin(), bytes.end());
+        EXPECT_EQ(AssetDecoder::imageRefusal(file), "");
+        EXPECT_FALSE(AssetDecoder::decodeImage(file).has_value());
+    }
     const std::string photo = jpegBytes(8, 4);
     const auto decoded = AssetDecoder::decodeImage(std::vector<uint8_t>(photo.begin(), photo.end()));
     ASSERT_TRUE(decoded.has_value());
