@@ -86,7 +86,8 @@ bool CommandRun::frame() {
         case Step::Starting:
             // A failure cancels the load as well: its notice says why, as the player reads it.
             if (Main::noticeCount != noticesAtStart_ && isFailureNotice(Main::lastNotice)) {
-                fail("the game could not start: " + Main::lastNoticeText);
+                fail("the game could not start: " + Main::lastNoticeText +
+                     (Main::lastNoticeReason.empty() ? "" : " " + Main::lastNoticeReason));
             } else if (*cancelled_) {
                 fail("the game was cancelled");
             } else if (modArchive() && modImported()) {

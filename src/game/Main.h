@@ -108,6 +108,10 @@ public:
     // data has none), and how many were shown in the run.
     static std::string& lastNotice;
     static std::string& lastNoticeText;
+    // Why the step behind the last notice failed, in the player's words, where its text
+    // says no more than that it did ("That is not a mod."): a full disk, an archive with
+    // too many files. Empty when there is nothing to add.
+    static std::string& lastNoticeReason;
     // A shown text (an observable one, or a plain value) as the player reads it now.
     static std::string wordsOf(const rt::Dynamic& text);
     static int32_t noticeCount;

@@ -2,9 +2,12 @@
 // game, started as a player starts it, ends such scripts within their time budget, reports
 // their errors and plays on.
 
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
@@ -309,6 +312,134 @@ TEST_F(HostileDataTest, TenThousandQuestsLeaveTheGameSaveable) {
     ASSERT_EQ(loaded.status, 0) << loaded.err << loaded.out;
     EXPECT_EQ(traced(line(loaded.out, "held ")), before) << loaded.out;
     EXPECT_EQ(loaded.out.find("holds no more quests"), std::string::npos) << loaded.out;
+}
+
+// A model and a picture of 3 GB (sparse files: nothing is written) are refused unread, each
+// with one line naming it; the data load ends and the game starts. (Before the bound, the
+// loader read them whole: the read failed out of memory, nothing answered the load and the
+// loading screen waited for ever.)
+TEST_F(HostileDataTest, ModelsAndPicturesLargerThanALoadedFileMayHoldAreRefusedAndTheGameStarts) {
+    addMod("big", R"(<mod><name>Big</name><init>
+        <image id="big_picture" path="big.png"/>
+        <model id="big_model" path="big.model" texture="white" normal="no_normal"/>
+        </init></mod>)");
+    for (const char* name : {"big.png", "big.model"}) {
+        const fs::path file = base / "home" / "game" / "import" / "big" / name;
+        std::ofstream{file};
+        fs::resize_file(file, uintmax_t(3) << 30);
+    }
+    const ProgramRun r = runBounded({"--new-game", "--frames", "5"});
+    ASSERT_GE(r.status, 0) << (r.status == -3 ? "grew past the cap:\n" : "hung:\n") << r.out;
+    EXPECT_EQ(r.status, 0) << r.err;
+    for (const char* name : {"big.png", "big.model"})
+        EXPECT_EQ(count(r.out, std::string("WARNING: import/big/") + name + " is not read: it holds 3221225472 bytes"), 1u)
+            << r.out;
+    EXPECT_EQ(count(r.out, "Cannot load model big_model"), 1u) << r.out;
+    EXPECT_NE(r.out.find("started main"), std::string::npos) << r.out;
+}
+
+// The stores in the home are no plain files: "settings" a pipe (whose open waited for a
+// writer for ever) and "saves" a link to a device that never ends (read to 2.2 GB). Both
+// are set aside unread, each with one line, the game starts and saves, and both stores
+// are plain files again.
+TEST_F(HostileDataTest, StoresThatAreNoPlainFilesAreSetAsideUnreadAndTheGameSaves) {
+    const fs::path home = base / "home";
+    ASSERT_EQ(::mkfifo((home / "settings").c_str(), 0644), 0);
+    fs::create_symlink("/dev/zero", home / "saves");
+    const ProgramRun r =
+        runBounded({"--new-game", "--frames", "5", "--save", "slot0"}, "1,60", std::chrono::seconds(60));
+    ASSERT_GE(r.status, 0) << (r.status == -3 ? "grew past the cap:\n" : "hung:\n") << r.out;
+    EXPECT_EQ(r.status, 0) << r.err;
+    for (const char* name : {"settings", "saves"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(count(r.out, "WARNING: storage file " + (home / name).string() + " is not read: it is not a plain file"),
+                  1u)
+            << r.out;
+        EXPECT_TRUE(fs::exists(fs::symlink_status(home / (std::string(name) + ".bad"))));
+    }
+    EXPECT_NE(r.out.find("saved slot0"), std::string::npos) << r.out;
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(home / "saves")));
+}
+
+// Links planted where the stores' temporary files are written, to files outside the home:
+// the game saves without writing through them, the files outside keep what they held, and
+// the stores stay plain files.
+TEST_F(HostileDataTest, LinksPlantedAtTheStoresTemporaryFilesAreNotWrittenThrough) {
+    const fs::path home = base / "home";
+    for (const char* name : {"settings", "saves"}) {
+        std::ofstream(base / (std::string("outside-") + name)) << "not the game's";
+        fs::create_symlink(base / (std::string("outside-") + name), home / (std::string(name) + ".tmp"));
+    }
+    const ProgramRun r = runBounded({"--new-game", "--frames", "5", "--save", "slot0"});
+    ASSERT_GE(r.status, 0) << (r.status == -3 ? "grew past the cap:\n" : "hung:\n") << r.out;
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("saved slot0"), std::string::npos) << r.out;
+    for (const char* name : {"settings", "saves"}) {
+        SCOPED_TRACE(name);
+        EXPECT_TRUE(endtoend::readAll(base / (std::string("outside-") + name)) == "not the game's");
+        EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(home / name)));
+    }
+}
+
+// A mod archive whose import fails says why on the terminal in the player's words, after
+// the notice's own "That is not a mod.": a disk with no room left (here a file-size limit
+// the run inherits, with its signal ignored, so that a write fails as on a full disk), an
+// archive of too many files, one that is damaged. Nothing is left in import/.
+TEST_F(HostileDataTest, AModImportThatFailsSaysWhyInThePlayersWords) {
+    std::vector<archivetest::FixtureEntry> many{{"mod.xml", "<mod><name>Many</name><init/></mod>"}};
+    for (int i = 0; i < 10001; ++i) many.push_back({"f" + std::to_string(i), "x", false});
+    const struct {
+        const char* name;
+        std::vector<archivetest::FixtureEntry> entries;
+        const char* reason;
+        bool fileLimit = false;
+        bool damaged = false;
+    } cases[] = {
+        {"full",
+         {{"mod.xml", "<mod><name>Full</name><init/></mod>"}, {"big.bin", std::string(size_t(8) << 20, '\0')}},
+         "There is no room left on the disk for the mod: ",
+         true},
+        {"many", many, "The archive holds too many files for a mod: 10002, more than the 10000 a mod may hold."},
+        {"damaged",
+         {{"mod.xml", "<mod><name>Damaged</name><init/></mod>", false}},
+         "Cannot unpack mod.xml of the archive: it is damaged",
+         false,
+         true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path archive = base / (std::string(c.name) + ".zip");
+        archivetest::writeZip(archive.string(), c.entries);
+        if (c.damaged) {
+            // The stored text's last letter, before the directory: its check sum no longer holds.
+            std::string bytes = endtoend::readAll(archive);
+            const size_t at = bytes.find("</mod>");
+            ASSERT_NE(at, std::string::npos);
+            bytes[at + 1] = 'M';
+            std::ofstream(archive, std::ios::binary) << bytes;
+        }
+        rlimit before{};
+        getrlimit(RLIMIT_FSIZE, &before);
+        struct sigaction quiet {}, kept {};
+        quiet.sa_handler = SIG_IGN;
+        if (c.fileLimit) {
+            sigaction(SIGXFSZ, &quiet, &kept);
+            rlimit small = before;
+            small.rlim_cur = rlim_t(4) << 20;
+            setrlimit(RLIMIT_FSIZE, &small);
+        }
+        const pid_t pid = start({"--import", archive.string()});
+        if (c.fileLimit) {
+            setrlimit(RLIMIT_FSIZE, &before);
+            sigaction(SIGXFSZ, &kept, nullptr);
+        }
+        const ProgramRun r = finish(pid);
+        EXPECT_EQ(r.status, 1) << r.err;
+        EXPECT_NE(r.err.find(std::string("the game could not start: That is not a mod. ") + c.reason), std::string::npos)
+            << r.err;
+        std::error_code ec;
+        EXPECT_TRUE(fs::is_empty(base / "home" / "game" / "import", ec) || !fs::exists(base / "home" / "game" / "import"));
+    }
 }
 
 }  // namespace
