@@ -654,10 +654,11 @@ private:
     // position the node remembers is taken inline, without a call.
     [[gnu::always_inline]] const rt::Dynamic* findNamed(const Node* n) {
         if (Locals::Entry* e = locals->findAt(n->name, n->localSlot); e && e->cell) return &e->cell->r;
-        return findNamedFound(n);
+        return lookUpNamed(n);
     }
-    // findNamed past the remembered position: the locals searched, then variables.
-    [[gnu::noinline]] const rt::Dynamic* findNamedFound(const Node* n);
+    // findNamed past the remembered position, for callers that have tried it: the locals
+    // searched, then variables.
+    [[gnu::noinline]] const rt::Dynamic* lookUpNamed(const Node* n);
     // `name.field op= amount` on a number in a field of an anonymous object, the amount a
     // number that peek reads, or on a number in a plain native field by a constant, done in
     // place: true with the new value in out, false (nothing done) for anything else.

@@ -55,6 +55,16 @@ public:
         if (e) hint = static_cast<uint32_t>(e - entries_.data());
         return e;
     }
+    // find(n, hint) past its first test (findAt), for a caller that has made it: the entry
+    // wherever it sits, its position remembered in hint.
+    [[gnu::always_inline]] Entry* findElsewhere(Name n, uint32_t& hint) {
+        if (shared_) [[unlikely]]
+            return findShared(n, hint);
+        if (!mayHold(n)) return nullptr;
+        Entry* e = scan(n);
+        if (e) hint = static_cast<uint32_t>(e - entries_.data());
+        return e;
+    }
     // The first test of find(n, hint) alone: the entry at hint when it is of the name (one
     // of this map's own, as a map that shares another's has none), else null.
     [[gnu::always_inline]] Entry* findAt(Name n, uint32_t hint) noexcept {
