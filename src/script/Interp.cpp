@@ -536,8 +536,8 @@ rt::Dynamic Interp::callWithList(const Node* n) {
     return callWithArgs(n, args.args());
 }
 
-const rt::Dynamic* Interp::findNamed(const Node* n) {
-    if (Locals::Entry* e = locals->find(n->name, n->localSlot)) {
+const rt::Dynamic* Interp::lookUpNamed(const Node* n) {
+    if (Locals::Entry* e = locals->findElsewhere(n->name, n->localSlot)) {
         if (e->cell) return &e->cell->r;
         if (!e->value.isNull()) return nullptr;  // a record a script put there: read by name
     }
