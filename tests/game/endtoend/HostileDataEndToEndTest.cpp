@@ -153,6 +153,26 @@ TEST_F(HostileDataTest, DataScriptsThatGrowWithoutEndFailAtTheirMemoryBudget) {
     }
 }
 
+// A hero's frame hook that keeps 16 MB more in a global at each frame: each run is within
+// its own budget, what the runs keep is not, and past the budget of all scripts (twice a
+// run's) the hook fails with one line that names it; the game plays its frames and ends
+// as asked. (Before the bound, 160 frames took the game to 3.1 GB and a bad_alloc.)
+TEST_F(HostileDataTest, AFrameHookThatKeepsMoreEachFrameFailsAtTheBudgetOfAllScripts) {
+    addMod("keep", R"(<mod><name>Keep</name><init>
+        <character id="hero" player="true"><inventory width="8" height="4"/><onFrame>
+          var a = this.vars.get("kept"); if (a == null) { a = []; this.vars.set("kept", a); }
+          var s = 'x'; for (i in 0...24) s = s + s; a.push(s + a.length);
+        </onFrame></character></init></mod>)");
+    const ProgramRun r = runBounded({"--new-game", "--frames", "200", "--script-memory", "64"}, "60,60");
+    ASSERT_GE(r.status, 0) << (r.status == -3 ? "grew past the cap:\n" : "hung:\n") << r.out;
+    EXPECT_EQ(r.status, 0) << r.err;
+    const std::string failed = line(r.out, "The scripts hold more than their memory budget (128 MB)");
+    EXPECT_NE(failed.find("import/keep/mod.xml:onFrame"), std::string::npos) << r.out;
+    EXPECT_EQ(count(r.out, "memory budget"), 1u) << r.out;
+    EXPECT_EQ(r.out.find("bad_alloc"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("started main"), std::string::npos) << r.out;
+}
+
 // A quest's script that never ends, and a mod description's, are cut off by the budget
 // and reported; the game starts and plays its frames.
 TEST_F(HostileDataTest, EndlessQuestAndDescriptionScriptsEndWithinTheirBudget) {
