@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cstdio>
 #include <exception>
+#include <utility>
 
 namespace rt {
 
@@ -28,6 +29,9 @@ thread_local constinit int64_t t_ceiling = int64_t{ScriptMemory::kPublishBytes};
 thread_local constinit ScriptMemory::Bound* t_innermost = nullptr;
 // Set while a bound's error is being made, whose own objects are charged too.
 thread_local constinit bool t_raising = false;
+// The limit the last growth tryCharge refused would have passed (as passes tells), until
+// raised.
+thread_local constinit int t_refused = 0;
 
 int64_t asCharge(size_t bytes) noexcept {
     return static_cast<int64_t>(std::min(bytes, kHugeBytes));
@@ -65,16 +69,40 @@ void ScriptMemory::check(size_t bytes) {
     if (t_held + asCharge(bytes) > t_ceiling) pastCeiling(bytes, false);
 }
 
-void ScriptMemory::pastCeiling(size_t bytes, bool charging) {
+int ScriptMemory::passes(size_t bytes) noexcept {
     const int64_t after = t_held + asCharge(bytes);
     const Bound* bound = t_innermost;
-    if (bound && bound->enforced_) {
-        if (after > bound->ceiling_) return refuse(bytes, charging, false);
-        const int64_t whole = heapHeldBytes.load(std::memory_order_relaxed) + (after - t_published);
-        if (whole > static_cast<int64_t>(heapLimit()) + bound->heapSlack_) return refuse(bytes, charging, true);
-    }
-    if (charging) t_held = after;
+    if (!bound || !bound->enforced_) return 0;
+    if (after > bound->ceiling_) return 1;
+    const int64_t whole = heapHeldBytes.load(std::memory_order_relaxed) + (after - t_published);
+    return whole > static_cast<int64_t>(heapLimit()) + bound->heapSlack_ ? 2 : 0;
+}
+
+void ScriptMemory::pastCeiling(size_t bytes, bool charging) {
+    if (const int passed = passes(bytes)) return refuse(bytes, charging, passed == 2);
+    if (charging) t_held += asCharge(bytes);
     publish();
+}
+
+bool ScriptMemory::tryCharge(size_t bytes) noexcept {
+    const int64_t after = t_held + asCharge(bytes);
+    if (after <= t_ceiling) [[likely]] {
+        t_held = after;
+        return true;
+    }
+    const int passed = t_raising || std::uncaught_exceptions() > 0 ? 0 : passes(bytes);
+    if (passed) {
+        t_refused = passed;
+        return false;
+    }
+    t_held = after;
+    publish();
+    return true;
+}
+
+void ScriptMemory::raiseRefused() {
+    const int refused = std::exchange(t_refused, 0);
+    if (refused && t_innermost) refuse(0, false, refused == 2);
 }
 
 void ScriptMemory::publish() noexcept {

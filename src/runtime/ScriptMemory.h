@@ -53,6 +53,12 @@ public:
     // Fails as charge would for storage of bytes, charging nothing: for a builder that
     // grows before what it builds is charged.
     static void check(size_t bytes);
+    // Charges as charge does, but answers false instead of raising: for the heap of a
+    // library that cannot unwind a script error, and reports a failed allocation instead.
+    // The caller then calls raiseRefused once the library has let go.
+    static bool tryCharge(size_t bytes) noexcept;
+    // Raises the error of the growth tryCharge last refused on this thread, if any.
+    static void raiseRefused();
     // Appends piece to a text being built for a script, checked first: a text of a large
     // structure would otherwise grow on the heap before its string is charged.
     static void append(std::string& text, std::string_view piece);
@@ -114,6 +120,9 @@ private:
     // A growth that reached the calling thread's ceiling: adds the account to the whole,
     // and refuses the growth when it passes the innermost bound or the heap's limit.
     static void pastCeiling(size_t bytes, bool charging);
+    // Which limit a growth of bytes past the thread's ceiling would pass, if any: 1 the
+    // innermost bound's, 2 the heap's.
+    static int passes(size_t bytes) noexcept;
     // The growth past the innermost bound: raises its error, or, where no error may be
     // raised, lets it pass (charging it when charging).
     static void refuse(size_t bytes, bool charging, bool heap);

@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "game/endtoend/EndToEndFixture.h"
+#include "platform/Pixels.h"
+#include "platform/PngFile.h"
 
 namespace {
 
@@ -125,8 +127,10 @@ TEST_F(HostileDataTest, AStartAreaWhoseGenerationAllocatesWithoutEndReturnsToThe
     EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(60));
 }
 
-// A data script that doubles a string until it fails, and a quest's hook that fills an
-// array, end at the memory budget with one line each; the game starts and plays its frames.
+// A data script that doubles a string until it fails, one that keeps parsed documents
+// (each far larger than its text), and a quest's hook that fills an array, end at the
+// memory budget with one line each; the game starts and plays its frames. (Before the
+// documents were counted, 400 of them took the game to 3.2 GB and a bad_alloc.)
 TEST_F(HostileDataTest, DataScriptsThatGrowWithoutEndFailAtTheirMemoryBudget) {
     struct Case {
         const char* name;
@@ -135,6 +139,9 @@ TEST_F(HostileDataTest, DataScriptsThatGrowWithoutEndFailAtTheirMemoryBudget) {
     const Case cases[] = {
         {"description", "<mod><name>Doubling</name><script>var s = 'x'; while (true) s = s + s;</script><init/></mod>"},
         {"init", "<mod><name>Init</name><init><script>var s = 'x'; while (true) s += s;</script></init></mod>"},
+        {"documents", R"(<mod><name>Documents</name><script>var t = '&lt;b/&gt;'; for (i in 0...18) t = t + t;
+            t = '&lt;a&gt;' + t + '&lt;/a&gt;'; var kept = []; for (i in 0...400) kept.push(Xml.parse(t));
+            </script><init/></mod>)"},
         {"quest", R"(<mod><name>Quest</name><init>
             <quest id="mine_stone" width="300" height="56"><addQuest>var a = [];
               while (true) a.push('one more entry ' + a.length);</addQuest></quest>
@@ -263,6 +270,35 @@ TEST_F(HostileDataTest, AModWithAHugeDescriptionOpensTheModsPage) {
         EXPECT_EQ(count(r.out, c.line), 1u) << r.out;
         EXPECT_EQ(count(r.out, "screen title"), 1u) << r.out;
     }
+}
+
+// Forty valid pictures of the largest size a picture may have (64 MB each once decoded,
+// 70 KB on disk): the game keeps what the decoded pictures may hold together and refuses
+// the rest, each with one line that names its file, and starts. (Before the bound they
+// were all kept, 2.8 GB, and nothing was said.)
+TEST_F(HostileDataTest, FortyLargePicturesAreKeptUpToWhatPicturesMayHoldTogether) {
+    const fs::path folder = base / "home" / "game" / "import" / "pictures";
+    fs::create_directories(folder);
+    platform::Pixels picture(4096, 4096);
+    std::fill(picture.rgba().begin(), picture.rgba().end(), uint8_t(0x80));
+    platform::PngFile::write((folder / "p0.png").string(), picture);
+    std::string mod = "<mod><name>Pictures</name><init>";
+    for (int i = 0; i < 40; ++i) {
+        const std::string name = "p" + std::to_string(i);
+        if (i > 0) fs::copy_file(folder / "p0.png", folder / (name + ".png"));
+        mod += "<image id=\"" + name + "\" path=\"" + name + ".png\"/>";
+    }
+    addMod("pictures", mod + "</init></mod>");
+    const ProgramRun r = runBounded({"--new-game", "--frames", "5"});
+    ASSERT_GE(r.status, 0) << (r.status == -3 ? "grew past the cap:\n" : "hung:\n") << r.out;
+    EXPECT_EQ(r.status, 0) << r.err;
+    const std::vector<std::string> refused = linesWhere(
+        r.out, [](const std::string& l) { return l.find("MB they may hold together") != std::string::npos; });
+    // 1024 MB hold at most 16 of them, beside the game's own pictures.
+    EXPECT_GE(refused.size(), 24u) << r.out;
+    EXPECT_LT(refused.size(), 40u) << r.out;
+    for (const std::string& l : refused) EXPECT_EQ(l.rfind("WARNING: image import/pictures/p", 0), 0u) << l;
+    EXPECT_NE(r.out.find("started main"), std::string::npos) << r.out;
 }
 
 // A mod that gives the hero 10,000 quests: the HUD keeps the cards that fit, the hero
