@@ -301,6 +301,22 @@ TEST_F(HostileDataTest, FortyLargePicturesAreKeptUpToWhatPicturesMayHoldTogether
     EXPECT_NE(r.out.find("started main"), std::string::npos) << r.out;
 }
 
+// A description that includes one small file 50,000 times: the load makes the includes it
+// may and refuses the rest, naming the file once, and the title shows. (Before the bound,
+// 380,000 of them exhausted the memory after some 90,000.)
+TEST_F(HostileDataTest, AModThatIncludesOneFileWithoutEndIsRefusedPastTheBound) {
+    std::string mod = "<mod><name>Includes</name><init>";
+    for (int i = 0; i < 50000; ++i) mod += "<include id=\"one.xml\"/>";
+    addMod("includes", mod + "</init></mod>");
+    std::ofstream(base / "home" / "game" / "import" / "includes" / "one.xml") << "<data><!-- small --></data>";
+    const ProgramRun r = runBounded({"--frames", "5"});
+    ASSERT_GE(r.status, 0) << (r.status == -3 ? "grew past the cap:\n" : "hung:\n") << r.out;
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(count(r.out, "cannot include"), 1u) << r.out;
+    EXPECT_NE(line(r.out, "cannot include \"import/includes/one.xml\", past the 1000 includes"), "") << r.out;
+    EXPECT_EQ(count(r.out, "screen title"), 1u) << r.out;
+}
+
 // A mod that gives the hero 10,000 quests: the HUD keeps the cards that fit, the hero
 // refuses the quests its save record cannot hold with one line, and the game saves and
 // loads the quests it kept.
