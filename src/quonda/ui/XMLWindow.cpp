@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <string>
 #include <vector>
 
 #include "platform/Xml.h"
@@ -184,6 +185,9 @@ void XMLWindow::runChildren(const rt::Ref<IXml>& view, const rt::Dynamic& target
             auto* self = held[0].as<XMLWindow>();
             auto element = rt::argOr(a, 0).asRef<platform::Xml>();
             if (!self || !element) return rt::Dynamic(false);
+            if (++self->elementsMade_ > kMostElements)
+                rt::throwError("The window holds more than the " + std::to_string(kMostElements) +
+                               " elements a window may hold");
             auto path = rt::make<XmlPath>(element, rt::argToString(rt::argOr(a, 1)));
             self->addElement(held[1], rt::Dynamic(path), self->vars, self->locals, held[2].asRef<rt::ArrayObj>());
             return rt::Dynamic(false);
@@ -193,6 +197,7 @@ void XMLWindow::runChildren(const rt::Ref<IXml>& view, const rt::Dynamic& target
 }
 
 void XMLWindow::runContent(const rt::Dynamic& target, const rt::Ref<rt::ArrayObj>& elements) {
+    elementsMade_ = 0;
     const rt::Ref<IXml> layout(rt::checkNotNull(xml.get()));
     runChildren(layout, target, elements);
     const rt::Dynamic appends = layout->elementPathsNamed(rt::String("append"));

@@ -222,6 +222,24 @@ TEST_F(HostileDataTest, AWindowThatOpensItselfOpensOnce) {
     EXPECT_EQ(r.out.find("Stack overflow"), std::string::npos) << r.out;
 }
 
+// A window of a million elements: its build fails at the elements a window may hold,
+// with one line, nothing of it stays open, and the game plays its frames. (Before the
+// bound, what the build made before its time ran out stayed open, and the next frame
+// never finished drawing it.)
+TEST_F(HostileDataTest, AWindowOfAMillionElementsFailsItsBuildAndOpensNothing) {
+    addMod("win", R"(<mod><name>Win</name><init>
+        <window id="help" width="200" height="100">
+          <repeat count="1000000"><rect width="1" height="1" color="ff000000"/></repeat></window>
+        </init></mod>)");
+    const std::string input = inputScript("sync started\n30 key down P\n2 key up P\n60\n");
+    const ProgramRun r = runBounded({"--new-game", "--frames", "150", "--play-input", input});
+    ASSERT_GE(r.status, 0) << (r.status == -3 ? "grew past the cap:\n" : "hung:\n") << r.out;
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(count(r.out, "The window holds more than the 10000 elements a window may hold"), 1u) << r.out;
+    EXPECT_NE(line(r.out, "window help"), "") << r.out;
+    EXPECT_EQ(r.out.find(kPastBudget), std::string::npos) << r.out;
+}
+
 // A mod's hook that throws does not end the game: a window's "onFrame" is reported once
 // and the game is still saved at the end; a quest's "onAreaChange" does not keep the new
 // game from starting.
