@@ -126,6 +126,10 @@ int64_t ScriptMemory::held() noexcept {
     return t_held;
 }
 
+bool ScriptMemory::bounded() noexcept {
+    return t_innermost != nullptr;
+}
+
 int64_t ScriptMemory::heapHeld() noexcept {
     return heapHeldBytes.load(std::memory_order_relaxed);
 }

@@ -62,6 +62,9 @@ public:
     // Appends piece to a text being built for a script, checked first: a text of a large
     // structure would otherwise grow on the heap before its string is charged.
     static void append(std::string& text, std::string_view piece);
+    // Whether a bound is on the calling thread: storage made outside the interpreter's own
+    // kinds (a GPU buffer) counts as a script's when it is made inside a run.
+    static bool bounded() noexcept;
     // What the calling thread holds now: the sum of its charges less its credits.
     static int64_t held() noexcept;
     // What all threads hold together, as they last added it (each within kPublishBytes).

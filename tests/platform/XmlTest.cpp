@@ -141,17 +141,19 @@ TEST(XmlTest, DocumentsAreChargedToTheScriptMemory) {
     constexpr size_t kMB = rt::ScriptMemory::kMegabyte;
     rt::ScriptMemory::setLimit(4 * kMB);
     const auto raise = [](const std::string& m) { rt::throwError(m); };
+    // Each far past 4 MB.
     const std::function<void()> growths[] = {
         [&] {
-            for (std::vector<rt::Ref<Xml>> kept;;) kept.push_back(Xml::parse(big));
+            std::vector<rt::Ref<Xml>> kept;
+            for (int i = 0; i < 16; ++i) kept.push_back(Xml::parse(big));
         },
         [&] {
-            rt::Ref<Xml> doc = Xml::parse(big), root = doc->firstElement();
-            for (;;) root->addChild(root->firstElement().get());
+            rt::Ref<Xml> root = Xml::parse(big)->firstElement(), copies = Xml::createElement("copies");
+            for (int i = 0; i < 16; ++i) copies->addChild(root.get());
         },
         [&] {
             rt::Ref<Xml> e = Xml::createElement("e");
-            for (int i = 0;; ++i) e->set(rt::String("a" + std::to_string(i)), big);
+            for (int i = 0; i < 32; ++i) e->set(rt::String("a" + std::to_string(i)), big);
         },
     };
     for (const auto& grow : growths) {
