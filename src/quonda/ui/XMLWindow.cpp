@@ -36,6 +36,7 @@
 #include "runtime/StringMap.h"
 #include "runtime/Values.h"
 #include "script/Locals.h"
+#include "script/ScriptBudget.h"
 
 namespace quonda::ui {
 
@@ -103,7 +104,14 @@ bool XMLWindow::openingOrOpen(const rt::RefObj* region, const IXml* layout) {
 void XMLWindow::buildGuarded(const std::function<void()>& buildNow) {
     building_ = true;
     try {
+        // A content walk that ran out of time has said so and stopped; what it made is
+        // dropped with the window, which a half-built window of many elements kept open.
+        const script::ScriptBudget::Run build(script::ScriptBudget::Growth::Checked);
         buildNow();
+        if (script::ScriptBudget::spentInside())
+            buildFailed_ = true;
+        else if (script::ScriptBudget::overrun())
+            rt::throwError(script::ScriptBudget::message());
     } catch (const std::exception&) {
         buildFailed_ = true;
         const rt::String id = xml ? xml->get(rt::String("id")) : rt::String();

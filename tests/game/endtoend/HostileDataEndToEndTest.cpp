@@ -222,22 +222,35 @@ TEST_F(HostileDataTest, AWindowThatOpensItselfOpensOnce) {
     EXPECT_EQ(r.out.find("Stack overflow"), std::string::npos) << r.out;
 }
 
-// A window of a million elements: its build fails at the elements a window may hold,
-// with one line, nothing of it stays open, and the game plays its frames. (Before the
-// bound, what the build made before its time ran out stayed open, and the next frame
-// never finished drawing it.)
-TEST_F(HostileDataTest, AWindowOfAMillionElementsFailsItsBuildAndOpensNothing) {
-    addMod("win", R"(<mod><name>Win</name><init>
-        <window id="help" width="200" height="100">
-          <repeat count="1000000"><rect width="1" height="1" color="ff000000"/></repeat></window>
-        </init></mod>)");
+// A window of a million elements, and one whose content never ends: the build fails at
+// the elements a window may hold, or at its time, with one line; nothing of it opens, and
+// the game plays its frames. (Before, what the build made before its time ran out stayed
+// open, and the next frame never finished drawing a million elements.)
+TEST_F(HostileDataTest, AWindowWhoseBuildFailsOpensNothing) {
+    struct Case {
+        const char* name;
+        const char* content;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"elements", R"(<repeat count="1000000"><rect width="1" height="1" color="ff000000"/></repeat>)",
+         "The window holds more than the 10000 elements a window may hold"},
+        {"time", R"(<rect width="1" height="1" color="ff000000"/><script>while (true) {}</script>)", kPastBudget},
+    };
     const std::string input = inputScript("sync started\n30 key down P\n2 key up P\n60\n");
-    const ProgramRun r = runBounded({"--new-game", "--frames", "150", "--play-input", input});
-    ASSERT_GE(r.status, 0) << (r.status == -3 ? "grew past the cap:\n" : "hung:\n") << r.out;
-    EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(count(r.out, "The window holds more than the 10000 elements a window may hold"), 1u) << r.out;
-    EXPECT_NE(line(r.out, "window help"), "") << r.out;
-    EXPECT_EQ(r.out.find(kPastBudget), std::string::npos) << r.out;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(base / "home" / "game" / "import");
+        addMod("win", std::string(R"(<mod><name>Win</name><init><window id="help" width="200" height="100">)") +
+                          "<onOpened><script>trace('help opened');</script></onOpened>" + c.content +
+                          "</window></init></mod>");
+        const ProgramRun r = runBounded({"--new-game", "--frames", "150", "--play-input", input});
+        ASSERT_GE(r.status, 0) << (r.status == -3 ? "grew past the cap:\n" : "hung:\n") << r.out;
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(count(r.out, c.line), 1u) << r.out;
+        EXPECT_EQ(count(r.out, "help opened"), 0u) << r.out;
+        EXPECT_NE(r.out.find("started main"), std::string::npos) << r.out;
+    }
 }
 
 // A mod's hook that throws does not end the game: a window's "onFrame" is reported once
