@@ -112,10 +112,6 @@ bool Image::holdDecoded() noexcept {
     return true;
 }
 
-int64_t Image::decodedBytes() noexcept {
-    return decodedTotal.load(std::memory_order_relaxed);
-}
-
 rt::Ref<Image> Image::madeByScript(size_t bytes, const std::function<rt::Ref<Image>()>& make) {
     rt::ScriptMemory::check(bytes);
     rt::Ref<Image> image = make();

@@ -112,8 +112,6 @@ public:
     // Counts this image's texels among the decoded pictures while it lives; false, counting
     // nothing, when they would take the decoded pictures past kMostDecodedBytes.
     bool holdDecoded() noexcept;
-    // The texels of decoded pictures held now.
-    static int64_t decodedBytes() noexcept;
 
 private:
     // An image a script makes holds its bytes (texels, or a render target's storage) in the

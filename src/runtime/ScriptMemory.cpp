@@ -130,10 +130,6 @@ bool ScriptMemory::bounded() noexcept {
     return t_innermost != nullptr;
 }
 
-int64_t ScriptMemory::heapHeld() noexcept {
-    return heapHeldBytes.load(std::memory_order_relaxed);
-}
-
 size_t ScriptMemory::stringBytes(size_t size) noexcept {
     // A 4-byte count and a 4-byte length, the bytes and a NUL, and the heap's own word.
     constexpr size_t kHeader = 8 + 8, kStep = 16, kSmallest = 32;

@@ -67,8 +67,6 @@ public:
     static bool bounded() noexcept;
     // What the calling thread holds now: the sum of its charges less its credits.
     static int64_t held() noexcept;
-    // What all threads hold together, as they last added it (each within kPublishBytes).
-    static int64_t heapHeld() noexcept;
     // What a string of that many bytes costs the heap: its header, its bytes and the
     // terminating NUL, in the heap's smallest steps.
     static size_t stringBytes(size_t size) noexcept;
