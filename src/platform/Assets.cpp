@@ -272,6 +272,9 @@ void Assets::loadImageFromPath(const std::string& path, bool readable, std::func
             if (!pixels) return nullptr;
             // The texels wait on the CPU; the GPU side uploads them on first use.
             rt::Ref<Image> image = Image::create(pixels->width(), pixels->height());
+            if (!image->holdDecoded())
+                throw AssetRefused("image " + path + " refused: the pictures decoded would hold more than the " +
+                                   std::to_string(Image::kMostDecodedBytes >> 20) + " MB they may hold together");
             std::span<uint8_t> texels = image->lock();
             std::memcpy(texels.data(), pixels->rgba().data(), std::min(texels.size(), pixels->rgba().size()));
             image->setReadable(readable);

@@ -7,6 +7,7 @@
 #include "runtime/ArrayObj.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/ScriptException.h"
+#include "runtime/ScriptMemory.h"
 
 namespace platform {
 
@@ -28,6 +29,26 @@ namespace {
 uint64_t nextRevision() {
     static std::atomic<uint64_t> last{0};
     return ++last;
+}
+
+std::atomic<int64_t> decodedTotal{0};
+
+// The storage of w x h texels of so many bytes, in so many layers; 0 for sizes that making
+// the image refuses with its own error.
+size_t texelBytes(int64_t width, int64_t height, int64_t bytes, int64_t layers = 1) {
+    if (width <= 0 || height <= 0 || bytes <= 0 || layers <= 0) return 0;
+    if (width > Image::kMaxSize || height > Image::kMaxSize || layers > Image::kMaxSize) return 0;
+    return static_cast<size_t>(width) * static_cast<size_t>(height) * static_cast<size_t>(bytes) *
+           static_cast<size_t>(layers);
+}
+
+// A render target's texel size on the GPU, with its depth and stencil.
+int64_t targetTexelBytes(TextureFormat format, DepthStencilFormat depthStencil) {
+    int64_t bytes = 4;
+    if (format == TextureFormat::RGBA64) bytes = 8;
+    if (format == TextureFormat::RGBA128) bytes = 16;
+    if (format == TextureFormat::R16F || format == TextureFormat::DEPTH16) bytes = 2;
+    return bytes + (depthStencil == DepthStencilFormat::NoDepthAndStencil ? 0 : 4);
 }
 
 }  // namespace
@@ -78,6 +99,25 @@ Image::Image(int32_t width, int32_t height, TextureFormat format, graphics4::Usa
 
 Image::~Image() {
     graphics4::Device::releaseLater(texture_);
+    decodedTotal.fetch_sub(decodedHeld_, std::memory_order_relaxed);
+}
+
+bool Image::holdDecoded() noexcept {
+    if (decodedHeld_ > 0) return true;
+    const auto bytes = static_cast<int64_t>(texels_.size());
+    int64_t held = decodedTotal.load(std::memory_order_relaxed);
+    do {
+        if (held + bytes > kMostDecodedBytes) return false;
+    } while (!decodedTotal.compare_exchange_weak(held, held + bytes, std::memory_order_relaxed));
+    decodedHeld_ = bytes;
+    return true;
+}
+
+rt::Ref<Image> Image::madeByScript(size_t bytes, const std::function<rt::Ref<Image>()>& make) {
+    rt::ScriptMemory::check(bytes);
+    rt::Ref<Image> image = make();
+    image->scriptHeld_.set(bytes);
+    return image;
 }
 
 rt::Ref<Image> Image::createRenderTarget(int32_t width, int32_t height, TextureFormat format,
@@ -222,13 +262,30 @@ void Image::reflect(rt::ClassBuilder<Image>& c) {
                     if (!v.isNull() && !v.as<Image>()) rt::invalidCast();
                     images.emplace_back(v.as<Image>());
                 }
-                return createArray(images);
+                const size_t layer = images.empty() || !images[0] ? 0 : images[0]->texels_.size();
+                return madeByScript(layer * images.size(), [&] { return createArray(images); });
             })
-        .staticMethod("create", &Image::create, {rt::Dynamic::fromInt(0), rt::Dynamic::fromInt(0)})
+        .staticMethod(
+            "create",
+            +[](int32_t width, int32_t height, TextureFormat format, graphics4::Usage usage) {
+                return madeByScript(texelBytes(width, height, bytesPerTexel(format)),
+                                    [&] { return create(width, height, format, usage); });
+            },
+            {rt::Dynamic::fromInt(0), rt::Dynamic::fromInt(0)})
         .property("depth", &Image::get_depth)
-        .staticMethod("create3D", &Image::create3D)
-        .staticMethod("createRenderTarget", &Image::createRenderTarget,
-                      {rt::Dynamic::fromInt(0), rt::Dynamic::fromInt(0)})
+        .staticMethod("create3D",
+                      +[](int32_t width, int32_t height, int32_t depth) {
+                          const bool valid = int64_t(width) * height * depth <= kMaxTexels3D;
+                          return madeByScript(valid ? texelBytes(width, height, 1, depth) : 0,
+                                              [&] { return create3D(width, height, depth); });
+                      })
+        .staticMethod(
+            "createRenderTarget",
+            +[](int32_t width, int32_t height, TextureFormat format, DepthStencilFormat depthStencil) {
+                return madeByScript(texelBytes(width, height, targetTexelBytes(format, depthStencil)),
+                                    [&] { return createRenderTarget(width, height, format, depthStencil); });
+            },
+            {rt::Dynamic::fromInt(0), rt::Dynamic::fromInt(0)})
         .method("setDepthStencilFrom", &Image::setDepthStencilFrom)
         .staticMethod("renderTargetsInvertedY", &Image::renderTargetsInvertedY)
         .property("g4", &Image::get_g4);

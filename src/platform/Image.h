@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "platform/graphics4/Graphics.h"
 #include "platform/graphics4/Usage.h"
 #include "runtime/Class.h"
+#include "runtime/Footprint.h"
 
 namespace platform {
 
@@ -117,7 +119,19 @@ public:
     // Use create, which checks the size.
     Image(int32_t width, int32_t height, TextureFormat format, graphics4::Usage usage);
 
+    // The texels of the pictures the engine decoded (a mod's images and textures), held
+    // together: each picture has its own cap, and forty of them at that cap held 2.8 GB.
+    static constexpr int64_t kMostDecodedBytes = int64_t(1) << 30;
+    // Counts this image's texels among the decoded pictures while it lives; false, counting
+    // nothing, when they would take the decoded pictures past kMostDecodedBytes.
+    bool holdDecoded() noexcept;
+
 private:
+    // An image a script makes holds its bytes (texels, or a render target's storage) in the
+    // script's memory, checked before they are made.
+    static rt::Ref<Image> madeByScript(size_t bytes, const std::function<rt::Ref<Image>()>& make);
+    rt::Footprint scriptHeld_;
+    int64_t decodedHeld_ = 0;
     int32_t width_;
     int32_t height_;
     TextureFormat format_;

@@ -279,6 +279,8 @@ private:
     static double lookScale(const quonda::renderer::Mat4* m);
     void powerSwitch(bool on);
     bool listeningFrames_ = false;
+    // The text of the frame hook's last reported failure.
+    rt::String frameFailure_;
 };
 
 }  // namespace world

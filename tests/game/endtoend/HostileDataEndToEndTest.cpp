@@ -16,6 +16,8 @@
 #include <vector>
 
 #include "game/endtoend/EndToEndFixture.h"
+#include "platform/Pixels.h"
+#include "platform/PngFile.h"
 
 namespace {
 
@@ -128,8 +130,10 @@ TEST_F(HostileDataTest, AStartAreaWhoseGenerationAllocatesWithoutEndReturnsToThe
     EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(60));
 }
 
-// A data script that doubles a string until it fails, and a quest's hook that fills an
-// array, end at the memory budget with one line each; the game starts and plays its frames.
+// A data script that doubles a string until it fails, one that keeps parsed documents
+// (each far larger than its text), and a quest's hook that fills an array, end at the
+// memory budget with one line each; the game starts and plays its frames. (Before the
+// documents were counted, 400 of them took the game to 3.2 GB and a bad_alloc.)
 TEST_F(HostileDataTest, DataScriptsThatGrowWithoutEndFailAtTheirMemoryBudget) {
     struct Case {
         const char* name;
@@ -138,6 +142,9 @@ TEST_F(HostileDataTest, DataScriptsThatGrowWithoutEndFailAtTheirMemoryBudget) {
     const Case cases[] = {
         {"description", "<mod><name>Doubling</name><script>var s = 'x'; while (true) s = s + s;</script><init/></mod>"},
         {"init", "<mod><name>Init</name><init><script>var s = 'x'; while (true) s += s;</script></init></mod>"},
+        {"documents", R"(<mod><name>Documents</name><script>var t = '&lt;b/&gt;'; for (i in 0...18) t = t + t;
+            t = '&lt;a&gt;' + t + '&lt;/a&gt;'; var kept = []; for (i in 0...400) kept.push(Xml.parse(t));
+            </script><init/></mod>)"},
         {"quest", R"(<mod><name>Quest</name><init>
             <quest id="mine_stone" width="300" height="56"><addQuest>var a = [];
               while (true) a.push('one more entry ' + a.length);</addQuest></quest>
@@ -154,6 +161,26 @@ TEST_F(HostileDataTest, DataScriptsThatGrowWithoutEndFailAtTheirMemoryBudget) {
         EXPECT_EQ(r.out.find("bad_alloc"), std::string::npos) << r.out;
         EXPECT_NE(r.out.find("started main"), std::string::npos) << r.out;
     }
+}
+
+// A hero's frame hook that keeps 16 MB more in a global at each frame: each run is within
+// its own budget, what the runs keep is not, and past the budget of all scripts (twice a
+// run's) the hook fails with one line that names it; the game plays its frames and ends
+// as asked. (Before the bound, 160 frames took the game to 3.1 GB and a bad_alloc.)
+TEST_F(HostileDataTest, AFrameHookThatKeepsMoreEachFrameFailsAtTheBudgetOfAllScripts) {
+    addMod("keep", R"(<mod><name>Keep</name><init>
+        <character id="hero" player="true"><inventory width="8" height="4"/><onFrame>
+          var a = this.vars.get("kept"); if (a == null) { a = []; this.vars.set("kept", a); }
+          var s = 'x'; for (i in 0...24) s = s + s; a.push(s + a.length);
+        </onFrame></character></init></mod>)");
+    const ProgramRun r = runBounded({"--new-game", "--frames", "200", "--script-memory", "64"}, "60,60");
+    ASSERT_GE(r.status, 0) << (r.status == -3 ? "grew past the cap:\n" : "hung:\n") << r.out;
+    EXPECT_EQ(r.status, 0) << r.err;
+    const std::string failed = line(r.out, "The scripts hold more than their memory budget (128 MB)");
+    EXPECT_NE(failed.find("import/keep/mod.xml:onFrame"), std::string::npos) << r.out;
+    EXPECT_EQ(count(r.out, "memory budget"), 1u) << r.out;
+    EXPECT_EQ(r.out.find("bad_alloc"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("started main"), std::string::npos) << r.out;
 }
 
 // A quest's script that never ends, and a mod description's, are cut off by the budget
@@ -196,6 +223,37 @@ TEST_F(HostileDataTest, AWindowThatOpensItselfOpensOnce) {
     EXPECT_EQ(count(r.out, "help opens"), 1u) << r.out;
     EXPECT_EQ(count(r.out, "help opened"), 1u) << r.out;
     EXPECT_EQ(r.out.find("Stack overflow"), std::string::npos) << r.out;
+}
+
+// A window of a million elements, and one whose content never ends: the build fails at
+// the elements a window may hold, or at its time, with one line; nothing of it opens, and
+// the game plays its frames. (Before, what the build made before its time ran out stayed
+// open, and the next frame never finished drawing a million elements.)
+TEST_F(HostileDataTest, AWindowWhoseBuildFailsOpensNothing) {
+    struct Case {
+        const char* name;
+        const char* content;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"elements", R"(<repeat count="1000000"><rect width="1" height="1" color="ff000000"/></repeat>)",
+         "The window holds more than the 10000 elements a window may hold"},
+        {"time", R"(<rect width="1" height="1" color="ff000000"/><script>while (true) {}</script>)", kPastBudget},
+    };
+    const std::string input = inputScript("sync started\n30 key down P\n2 key up P\n60\n");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(base / "home" / "game" / "import");
+        addMod("win", std::string(R"(<mod><name>Win</name><init><window id="help" width="200" height="100">)") +
+                          "<onOpened><script>trace('help opened');</script></onOpened>" + c.content +
+                          "</window></init></mod>");
+        const ProgramRun r = runBounded({"--new-game", "--frames", "150", "--play-input", input});
+        ASSERT_GE(r.status, 0) << (r.status == -3 ? "grew past the cap:\n" : "hung:\n") << r.out;
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(count(r.out, c.line), 1u) << r.out;
+        EXPECT_EQ(count(r.out, "help opened"), 0u) << r.out;
+        EXPECT_NE(r.out.find("started main"), std::string::npos) << r.out;
+    }
 }
 
 // A mod's hook that throws does not end the game: a window's "onFrame" is reported once
@@ -260,6 +318,51 @@ TEST_F(HostileDataTest, AModWithAHugeDescriptionOpensTheModsPage) {
         EXPECT_EQ(count(r.out, c.line), 1u) << r.out;
         EXPECT_EQ(count(r.out, "screen title"), 1u) << r.out;
     }
+}
+
+// Forty valid pictures of the largest size a picture may have (64 MB each once decoded,
+// 70 KB on disk): the game keeps what the decoded pictures may hold together and refuses
+// the rest, each with one line that names its file, and starts. (Before the bound they
+// were all kept, 2.8 GB, and nothing was said.)
+TEST_F(HostileDataTest, FortyLargePicturesAreKeptUpToWhatPicturesMayHoldTogether) {
+    const fs::path folder = base / "home" / "game" / "import" / "pictures";
+    fs::create_directories(folder);
+    platform::Pixels picture(4096, 4096);
+    std::fill(picture.rgba().begin(), picture.rgba().end(), uint8_t(0x80));
+    platform::PngFile::write((folder / "p0.png").string(), picture);
+    std::string mod = "<mod><name>Pictures</name><init>";
+    for (int i = 0; i < 40; ++i) {
+        const std::string name = "p" + std::to_string(i);
+        if (i > 0) fs::copy_file(folder / "p0.png", folder / (name + ".png"));
+        mod += "<image id=\"" + name + "\" path=\"" + name + ".png\"/>";
+    }
+    addMod("pictures", mod + "</init></mod>");
+    const ProgramRun r = runBounded({"--new-game", "--frames", "5"});
+    ASSERT_GE(r.status, 0) << (r.status == -3 ? "grew past the cap:\n" : "hung:\n") << r.out;
+    EXPECT_EQ(r.status, 0) << r.err;
+    const std::vector<std::string> refused = linesWhere(
+        r.out, [](const std::string& l) { return l.find("MB they may hold together") != std::string::npos; });
+    // 1024 MB hold at most 16 of them, beside the game's own pictures.
+    EXPECT_GE(refused.size(), 24u) << r.out;
+    EXPECT_LT(refused.size(), 40u) << r.out;
+    for (const std::string& l : refused) EXPECT_EQ(l.rfind("WARNING: image import/pictures/p", 0), 0u) << l;
+    EXPECT_NE(r.out.find("started main"), std::string::npos) << r.out;
+}
+
+// A description that includes one small file 50,000 times: the load makes the includes it
+// may and refuses the rest, naming the file once, and the title shows. (Before the bound,
+// 380,000 of them exhausted the memory after some 90,000.)
+TEST_F(HostileDataTest, AModThatIncludesOneFileWithoutEndIsRefusedPastTheBound) {
+    std::string mod = "<mod><name>Includes</name><init>";
+    for (int i = 0; i < 50000; ++i) mod += "<include id=\"one.xml\"/>";
+    addMod("includes", mod + "</init></mod>");
+    std::ofstream(base / "home" / "game" / "import" / "includes" / "one.xml") << "<data><!-- small --></data>";
+    const ProgramRun r = runBounded({"--frames", "5"});
+    ASSERT_GE(r.status, 0) << (r.status == -3 ? "grew past the cap:\n" : "hung:\n") << r.out;
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(count(r.out, "cannot include"), 1u) << r.out;
+    EXPECT_NE(line(r.out, "cannot include \"import/includes/one.xml\", past the 1000 includes"), "") << r.out;
+    EXPECT_EQ(count(r.out, "screen title"), 1u) << r.out;
 }
 
 // A mod that gives the hero 10,000 quests: the HUD keeps the cards that fit, the hero
