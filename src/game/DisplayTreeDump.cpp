@@ -100,6 +100,12 @@ std::string textOf(DisplayObject* node, quonda::display::Displayable* shown) {
     if (auto* plain = dynamic_cast<quonda::text::TextDisplayable*>(shown)) s = plain->getText().str();
     if (auto* bound = dynamic_cast<quonda::text::MutableTextDisplayable*>(shown); bound && bound->text)
         s = bound->text->getText().str();
+    // A tooltip or a notice draws the formatted text it holds as its own drawable.
+    if (auto* whole = dynamic_cast<quonda::text::FormattedText*>(node); s.empty() && whole) s = whole->txt.str();
+    if (auto* holder = dynamic_cast<quonda::display::DisplayObjectContainer*>(node); s.empty() && holder)
+        for (int32_t i = 0; i < holder->numChildren() && s.empty(); ++i)
+            if (auto* held = dynamic_cast<quonda::text::FormattedText*>(holder->getChildAt(i).get()))
+                s = held->txt.str();
     std::replace(s.begin(), s.end(), '\n', ' ');
     return s;
 }

@@ -23,6 +23,7 @@
 #include "quonda/common/RunSeed.h"
 #include "quonda/common/TraceOutput.h"
 #include "quonda/controls/ControlsHandler.h"
+#include "quonda/adv/ModList.h"
 #include "quonda/data/ModHandler.h"
 #include "quonda/text/TextFormat.h"
 #include "runtime/Builtin.h"
@@ -139,6 +140,17 @@ void endLauncherRun(const OutputHooks& hooks) {
 
 }  // namespace
 
+namespace {
+
+// The installed data beside the program (../share/quonda), whether or not it is there.
+fs::path installedData() {
+    std::error_code ec;
+    const fs::path program = fs::read_symlink("/proc/self/exe", ec);
+    return ec ? fs::path() : (program.parent_path() / ".." / "share" / "quonda").lexically_normal();
+}
+
+}  // namespace
+
 std::string Launcher::findRoot(const std::string& given, std::string& why) {
     std::error_code ec;
     if (!given.empty()) {
@@ -150,12 +162,17 @@ std::string Launcher::findRoot(const std::string& given, std::string& why) {
     }
     const fs::path here = fs::current_path(ec);
     if (!ec && holdsData(here)) return here.string();
-    const fs::path program = fs::read_symlink("/proc/self/exe", ec);
-    if (!ec) {
-        const fs::path installed = (program.parent_path() / ".." / "share" / "quonda").lexically_normal();
-        if (holdsData(installed)) return installed.string();
-    }
+    if (const fs::path installed = installedData(); !installed.empty() && holdsData(installed))
+        return installed.string();
     return QUONDA_SOURCE_DIR;
+}
+
+std::string Launcher::modsFolder(const std::string& root, const std::string& work) {
+    std::error_code ec;
+    const fs::path installed = installedData();
+    const bool own = !installed.empty() && fs::weakly_canonical(root, ec) == fs::weakly_canonical(installed, ec);
+    if (!own || ec || work == root) return "data/mods";
+    return (fs::path(work) / "import").string();
 }
 
 std::string Launcher::workFolder(const std::string& root, const std::string& home) {
@@ -218,6 +235,7 @@ int Launcher::run(const CommandLine& options, platform::BackendKind backend) {
         fs::current_path(work, ec);
         if (ec) throw std::runtime_error("cannot enter " + work + ": " + ec.message());
         quonda::ModHandler::folderBase = fs::path(work);
+        quonda::adv::ModList::MODS_FOLDER = rt::String(modsFolder(root, work));
         watchOutput(options.verbose);
         platform::Audio1::showDriverMessages(options.verbose);
         seedRandomSources(options);

@@ -35,6 +35,12 @@ public:
     // itself when that folder cannot be made (a home folder that cannot be written, or a
     // real data/ folder in its place), and when it is a symbolic link (said in one line).
     static std::string workFolder(const std::string& root, const std::string& home);
+
+    // The folder the Mods page names for a mod's folder: data/mods of the root, unless the
+    // root is the installed data beside the program, which is the program's own (read-only
+    // for a system install, and replaced by the next one): then the import folder of the
+    // work folder, which the game reads mods from too.
+    static std::string modsFolder(const std::string& root, const std::string& work);
 };
 
 }  // namespace game

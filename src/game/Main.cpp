@@ -179,6 +179,8 @@ void Main::resetEntries() {
     icons = rt::make<rt::ArrayObj>();
     ui::MenuScreen::resetOptions();
     ui::PauseWindow::resetOptions();
+    // The data reset gave formatted text a new, empty tag table.
+    installTextMappings();
 }
 
 void Main::reflect(rt::ClassBuilder<Main>& c) {

@@ -2,7 +2,6 @@
 
 #include <cstdint>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "platform/Image.h"
@@ -130,8 +129,6 @@ public:
     // ---- game update and animated models (MainUpdate.cpp) -----------------------------------
     static void update(const rt::Dynamic& event);
     static void handleAnimated_(const rt::Dynamic& thread);
-    // The thread of a slice (-1..15) poses [first, end) of n handlers.
-    static std::pair<int32_t, int32_t> animatedRange(int32_t slice, int32_t n);
     static rt::Ref<rt::ArrayObj> getGameScreens();
     static bool isKeyboard(const rt::Dynamic& controls);
     static bool isShiftDown(const rt::Dynamic& controls);
@@ -297,6 +294,9 @@ public:
     [[gnu::cold]] static void reflectNames(rt::ClassBuilder<Main>& c);
 
 private:
+    // The item and material tags of formatted text, entered into its tag table at start-up
+    // and after each reset of the data (MainStart.cpp).
+    static void installTextMappings();
     // The steps of the menu screens and of the game start (MainGame.cpp).
     void makeRenderers();
     void menuScreen(const rt::String& entryId, bool isTitle);

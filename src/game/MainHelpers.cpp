@@ -22,6 +22,9 @@
 #include "runtime/TypedArray.h"
 #include "runtime/Values.h"
 #include "world/area/Area.h"
+#include "world/area/Projectile.h"
+#include "world/items/ItemParticle.h"
+#include "world/lights/Billboard.h"
 #include "world/objects/BaseObject.h"
 #include "world/objects/StaticPos.h"
 #include "world/sound/WorldSound.h"
@@ -64,21 +67,14 @@ rt::Ref<quonda::renderer::QuadRenderable> makeDblFace() {
     return face;
 }
 
-// The next file of a sound definition: variants are played in turn, id1 .. idN.
-rt::String nextSoundFile(const rt::String& id, int32_t count) {
-    if (count < 2) return id;
-    static rt::Ref<rt::StringMap>& lastPlayed = *new rt::Ref<rt::StringMap>(rt::make<rt::StringMap>());
-    const rt::Dynamic last = lastPlayed->get(id);
-    int32_t next = (last.isNumber() ? rt::toInt(last) : 0) + 1;
-    if (next > count || next < 1) next = 1;
-    lastPlayed->set(id, rt::Dynamic(next));
-    return rt::String(id.str() + std::to_string(next));
-}
-
 // What a positional sound follows: a world object itself, or a fixed place of a vector or
 // point; null for anything else.
 rt::Dynamic soundPosition(const rt::Dynamic& source) {
-    if (source.as<world::BaseObject>()) return source;
+    // Everything in the world that reports its own place: world objects, loose items,
+    // projectiles, billboards and fixed places.
+    if (source.as<world::BaseObject>() || source.as<world::ItemParticle>() || source.as<world::Projectile>() ||
+        source.as<world::Billboard>() || source.as<world::StaticPos>())
+        return source;
     double x = 0, y = 0, z = 0;
     if (auto* v = source.as<physics::Vec3>()) {
         x = v->x, y = v->y, z = v->z;
@@ -132,7 +128,8 @@ rt::Dynamic Main::playSoundAt(const rt::Dynamic& area, const rt::Dynamic& source
     auto* sounds = quonda::sound::Sound::sound.as<rt::StringMap>();
     auto* definition = sounds ? sounds->get(id).as<quonda::sound::Sound>() : nullptr;
     if (!definition || definition->path.isNull()) return rt::Dynamic();
-    const rt::String file = nextSoundFile(definition->path, definition->count);
+    // The definition's own counter, which effects played by id advance too.
+    const rt::String file = quonda::sound::Sound::nextId(sounds->get(id)).asString();
     double factor = 1.0;
     if (auto* volumes = quonda::sound::Sound::sound_volume.as<rt::StringMap>()) {
         const rt::Dynamic v = volumes->get(id);

@@ -12,12 +12,14 @@
 #include "quonda/common/Lang.h"
 #include "quonda/common/Settings.h"
 #include "quonda/common/Utils.h"
+#include "quonda/common/mutable/Static.h"
 #include "quonda/controls/ControlsHandler.h"
 #include "quonda/data/ModHandler.h"
 #include "quonda/event/Event.h"
 #include "quonda/text/TextFormat.h"
 #include "quonda/text/TileFormattedText.h"
 #include "quonda/ui/ClickableHandler.h"
+#include "quonda/ui/CloseButton.h"
 #include "quonda/ui/KeyRenderer.h"
 #include "quonda/voxels/renderer/Vec2.h"
 #include "quonda/voxels/world/Materials.h"
@@ -27,7 +29,6 @@
 #include "runtime/Function.h"
 #include "runtime/Reflect.h"
 #include "runtime/ScriptException.h"
-#include "store/StoreAPI.h"
 #include "ui/MyController.h"
 #include "ui/MyXMLWindow.h"
 
@@ -73,15 +74,16 @@ rt::Dynamic staticMethodValue(const rt::ClassInfo* c, const char* name) {
     return c ? rt::readMember(c->classValue(), name, false) : rt::Dynamic();
 }
 
+}  // namespace
+
 // The item and material tags of formatted text draw through the game root's displays.
-void installTextMappings() {
+void Main::installTextMappings() {
     rt::StringMap* map = quonda::text::TileFormattedText::MAPPING.get();
     if (!map) return;
+    // By name: the tags hold the script bindings of the displays, as a script reads them.
     map->set(rt::String("item"), staticMethodValue(Main::staticClassInfo(), "getItemDisplay"));
     map->set(rt::String("material"), staticMethodValue(Main::staticClassInfo(), "getMaterialDisplay"));
 }
-
-}  // namespace
 
 platform::SystemOptions Main::startOptions(bool verticalSync, bool headless) {
     platform::SystemOptions options;
@@ -121,9 +123,6 @@ Main::Main(rt::Dynamic font, rt::Dynamic keyboard) : AdvApp(font, keyboard) {
     // By name: Main.getElement is MyXMLWindow's own script binding, as a script reads it.
     const rt::Dynamic windowElements = staticMethodValue(ui::MyXMLWindow::staticClassInfo(), "getElement");
     if (!windowElements.isNull()) getElement = windowElements;
-    // The store client of this build never runs, so it has no frame pump, big-screen mode
-    // or shutdown call to install.
-    (void)store::StoreAPI::isInit();
     quonda::ui::ModUploadWindow::TAGS = workshopTags();
     try {
         makeImages();
@@ -137,6 +136,8 @@ Main::Main(rt::Dynamic font, rt::Dynamic keyboard) : AdvApp(font, keyboard) {
             1);
         settleTextSpeed();
         settleTexScale();
+        quonda::ui::CloseButton::CLOSE_TEXT() =
+            rt::make<quonda::common::mutable_::Static>(rt::Dynamic(rt::String("X")));
         quonda::ui::ClickableHandler::ALT_SELECT = rt::Dynamic(rt::String("jump"));
         installDataHooks();
         quonda::common::Assets::loadImageCached(rt::String("data/ui/logo.png"),

@@ -61,10 +61,6 @@ void Main::handleAnimated_(const rt::Dynamic& thread) {
     AnimationHandler::handleAnimated(rt::checkNotNull(thread.as<quonda::voxels::world::GenThread>()));
 }
 
-std::pair<int32_t, int32_t> Main::animatedRange(int32_t slice, int32_t n) {
-    return {AnimationHandler::sliceStart(n, slice), AnimationHandler::sliceStart(n, slice + 1)};
-}
-
 rt::Ref<rt::ArrayObj> Main::getGameScreens() {
     return game_screens;
 }

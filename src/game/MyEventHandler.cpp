@@ -168,12 +168,6 @@ bool MyEventHandler::blockingEventNode(const rt::Ref<platform::Xml>& element) {
     auto event = rt::make<BlockingEvent>(container, rt::make<quonda::XmlPath>(element, getCurrentPath()), resume(),
                                          vars, locals);
     screen->addBlockingEvent(rt::Dynamic(event));
-    // The head of the queue has started; a later one tells the game that it waits.
-    if (screen->blockingEvents->length() > 1 && screen->blockingEvents->items.front().asObject() != event.get()) {
-        if (rt::Ref<world::GameState> game = localGame())
-            game->runEvent(container, rt::String("blockingEventQueued"), rt::Dynamic(), rt::String("event"),
-                           rt::Dynamic(event));
-    }
     return true;
 }
 

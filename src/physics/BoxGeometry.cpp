@@ -72,6 +72,10 @@ bool BoxGeometry::rayCast(Vec3* b, Vec3* e, Transform* t, RayCastHit* hit) const
     return true;
 }
 
+bool BoxGeometry::containsPoint(double x, double y, double z) const {
+    return std::abs(x) <= halfX && std::abs(y) <= halfY && std::abs(z) <= halfZ;
+}
+
 void BoxGeometry::reflect(rt::ClassBuilder<BoxGeometry>& c) {
     c.name("physics.BoxGeometry")
         .parent<Geometry>()

@@ -16,6 +16,7 @@ public:
     std::unique_ptr<btCollisionShape> makeCollisionShape() const override;
     double volume() const override;
     bool isValid() const override;
+    bool containsPoint(double x, double y, double z) const override;
     // Exactly, by the box's slabs: the voxel ground casts rays at many cubes a query.
     bool rayCast(Vec3* b, Vec3* e, Transform* transform, RayCastHit* hit) const override;
 };

@@ -27,6 +27,13 @@ bool CapsuleGeometry::isValid() const {
     return std::isfinite(radius) && std::isfinite(halfHeight) && radius > 0 && halfHeight >= 0;
 }
 
+// Within radius of the axis segment between the centres of the caps.
+bool CapsuleGeometry::containsPoint(double x, double y, double z) const {
+    const double nearest = y > halfHeight ? halfHeight : (y < -halfHeight ? -halfHeight : y);
+    const double along = y - nearest;
+    return x * x + along * along + z * z <= radius * radius;
+}
+
 void CapsuleGeometry::reflect(rt::ClassBuilder<CapsuleGeometry>& c) {
     c.name("physics.CapsuleGeometry")
         .parent<Geometry>()

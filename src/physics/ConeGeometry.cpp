@@ -36,6 +36,13 @@ bool ConeGeometry::isValid() const {
     return std::isfinite(radius) && std::isfinite(halfHeight) && radius > 0 && halfHeight >= 0;
 }
 
+// The cone narrows linearly from its base at -halfHeight to its tip at +halfHeight.
+bool ConeGeometry::containsPoint(double x, double y, double z) const {
+    if (!(std::abs(y) <= halfHeight)) return false;
+    const double reach = halfHeight > 0 ? radius * (halfHeight - y) / (2 * halfHeight) : radius;
+    return x * x + z * z <= reach * reach;
+}
+
 void ConeGeometry::reflect(rt::ClassBuilder<ConeGeometry>& c) {
     c.name("physics.ConeGeometry")
         .parent<Geometry>()

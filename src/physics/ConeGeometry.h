@@ -16,6 +16,7 @@ public:
     std::unique_ptr<btCollisionShape> makeCollisionShape() const override;
     double volume() const override;
     bool isValid() const override;
+    bool containsPoint(double x, double y, double z) const override;
 };
 
 }  // namespace physics

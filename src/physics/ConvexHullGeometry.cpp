@@ -1,5 +1,6 @@
 #include "physics/ConvexHullGeometry.h"
 
+#include <LinearMath/btConvexHullComputer.h>
 #include <btBulletCollisionCommon.h>
 
 #include <algorithm>
@@ -13,6 +14,7 @@ ConvexHullGeometry::ConvexHullGeometry() = default;
 
 void ConvexHullGeometry::addVertex(double x, double y, double z) {
     points_.insert(points_.end(), {x, y, z});
+    facesKnown_ = false;
     changed();
 }
 
@@ -42,6 +44,56 @@ double ConvexHullGeometry::volume() const {
 
 bool ConvexHullGeometry::isValid() const {
     return !points_.empty() && std::all_of(points_.begin(), points_.end(), [](double v) { return std::isfinite(v); });
+}
+
+namespace {
+
+// How far outside a face a point may lie and still count as on it: the rounding of the hull's
+// own arithmetic, not a margin.
+constexpr double kOnFace = 1e-9;
+
+}  // namespace
+
+const std::vector<ConvexHullGeometry::Plane>& ConvexHullGeometry::faces() const {
+    if (facesKnown_) return faces_;
+    facesKnown_ = true;
+    faces_.clear();
+    if (!isValid() || vertexCount() < 4) return faces_;
+    btConvexHullComputer hull;
+    hull.compute(points_.data(), 3 * int(sizeof(double)), vertexCount(), 0, 0);
+    const int n = hull.vertices.size();
+    if (n < 4) return faces_;
+    btVector3 centre(0, 0, 0);
+    for (int i = 0; i < n; ++i) centre += hull.vertices[i];
+    centre /= btScalar(n);
+    for (int f = 0; f < hull.faces.size(); ++f) {
+        const btConvexHullComputer::Edge* first = &hull.edges[hull.faces[f]];
+        const btVector3& a = hull.vertices[first->getSourceVertex()];
+        const btVector3& b = hull.vertices[first->getTargetVertex()];
+        const btVector3& c = hull.vertices[first->getNextEdgeOfFace()->getTargetVertex()];
+        btVector3 normal = (b - a).cross(c - a);
+        const btScalar length = normal.length();
+        if (!(length > 0)) continue;
+        normal /= length;
+        double d = -normal.dot(a);
+        // Oriented by the hull's centre, which lies inside; a centre on a face means the hull
+        // is flat.
+        const double centreSide = normal.dot(centre) + d;
+        if (std::abs(centreSide) <= kOnFace) {
+            faces_.clear();
+            return faces_;
+        }
+        if (centreSide > 0) normal = -normal, d = -d;
+        faces_.push_back({normal.x(), normal.y(), normal.z(), d});
+    }
+    return faces_;
+}
+
+bool ConvexHullGeometry::containsPoint(double x, double y, double z) const {
+    const std::vector<Plane>& planes = faces();
+    if (planes.empty()) return false;
+    return std::all_of(planes.begin(), planes.end(),
+                       [&](const Plane& p) { return p.nx * x + p.ny * y + p.nz * z + p.d <= kOnFace; });
 }
 
 void ConvexHullGeometry::reflect(rt::ClassBuilder<ConvexHullGeometry>& c) {

@@ -23,9 +23,21 @@ public:
     std::unique_ptr<btCollisionShape> makeCollisionShape() const override;
     double volume() const override;
     bool isValid() const override;
+    // Behind every face of the hull; a flat hull (fewer than four points off one plane) holds
+    // no point.
+    bool containsPoint(double x, double y, double z) const override;
 
 private:
+    // One face: its outward unit normal and offset, n . p + d = 0 on the face.
+    struct Plane {
+        double nx, ny, nz, d;
+    };
+    // The faces of the hull as it is now, worked out on the first point test after a change.
+    const std::vector<Plane>& faces() const;
+
     std::vector<double> points_;  // x, y, z per vertex
+    mutable std::vector<Plane> faces_;
+    mutable bool facesKnown_ = false;
 };
 
 }  // namespace physics

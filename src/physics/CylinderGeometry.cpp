@@ -27,6 +27,10 @@ bool CylinderGeometry::isValid() const {
     return std::isfinite(radius) && std::isfinite(halfHeight) && radius > 0 && halfHeight >= 0;
 }
 
+bool CylinderGeometry::containsPoint(double x, double y, double z) const {
+    return std::abs(y) <= halfHeight && x * x + z * z <= radius * radius;
+}
+
 void CylinderGeometry::reflect(rt::ClassBuilder<CylinderGeometry>& c) {
     c.name("physics.CylinderGeometry")
         .parent<Geometry>()

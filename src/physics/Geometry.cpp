@@ -39,6 +39,10 @@ void Geometry::computeAabb(Aabb* out, Transform* transform) const {
     out->set(lo.x(), lo.y(), lo.z(), hi.x(), hi.y(), hi.z());
 }
 
+bool Geometry::containsPoint(double, double, double) const {
+    return false;
+}
+
 bool Geometry::rayCast(Vec3* b, Vec3* e, Transform* transform, RayCastHit* hit) const {
     btCollisionShape* f = form();
     if (!f || !b || !e || !hit || !b->isFinite() || !e->isFinite()) return false;

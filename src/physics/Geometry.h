@@ -42,6 +42,9 @@ public:
     // The first hit of the segment from b to e on the geometry placed by the transform;
     // false, with the hit untouched, when it misses.
     virtual bool rayCast(Vec3* b, Vec3* e, Transform* transform, RayCastHit* hit) const;
+    // Whether the point, in the geometry's own frame, lies inside it or on its surface. A
+    // geometry without a volume of its own (the voxel ground) contains no point.
+    virtual bool containsPoint(double x, double y, double z) const;
 
     // The kit's own: the collision form of the geometry as it is now, for queries, detectors
     // and the shapes made of it (null when the geometry is unusable).

@@ -83,6 +83,14 @@ void Shape::getAabb(Aabb* out) const {
     out->set(lo.x(), lo.y(), lo.z(), hi.x(), hi.y(), hi.z());
 }
 
+bool Shape::containsPoint(double x, double y, double z) const {
+    if (!geometry_) return false;
+    btTransform local(toBt(*rotation_), toBt(*position_));
+    btTransform world = body_ ? body_->bulletBody()->getWorldTransform() * local : local;
+    const btVector3 p = world.invXform(btVector3(x, y, z));
+    return geometry_->containsPoint(p.x(), p.y(), p.z());
+}
+
 void Shape::traverse(rt::Tracer& t) {
     // userData is a reflected field, which the collector walks itself: told again here, its
     // object would lose one count too many and could pass for garbage while held.

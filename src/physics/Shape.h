@@ -56,6 +56,9 @@ public:
     Mat3* getLocalRotation() const { return rotation_.get(); }
     // The shape's box in world space (in the body's frame when it has no body).
     void getAabb(Aabb* out) const;
+    // Whether the world point lies inside the shape's geometry where the body holds it now (in
+    // the body's frame when it has no body).
+    bool containsPoint(double x, double y, double z) const;
 
     // Two shapes meet when each one's group meets the other's mask.
     static bool groupsMeet(const Shape& a, const Shape& b);

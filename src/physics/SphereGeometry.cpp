@@ -27,6 +27,10 @@ bool SphereGeometry::isValid() const {
     return std::isfinite(radius) && radius > 0;
 }
 
+bool SphereGeometry::containsPoint(double x, double y, double z) const {
+    return x * x + y * y + z * z <= radius * radius;
+}
+
 void SphereGeometry::reflect(rt::ClassBuilder<SphereGeometry>& c) {
     c.name("physics.SphereGeometry")
         .parent<Geometry>()

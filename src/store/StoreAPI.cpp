@@ -53,6 +53,15 @@ void StoreAPI::floatingTextInputDismissed() {
     if (callback) callback();
 }
 
+std::function<void(bool)>& StoreAPI::onGameOverlay() {
+    static std::function<void(bool)> hook;
+    return hook;
+}
+
+void StoreAPI::gameOverlayActivated(bool active) {
+    if (onGameOverlay()) onGameOverlay()(active);
+}
+
 const StoreAPI::Local& StoreAPI::local() {
     return localState();
 }

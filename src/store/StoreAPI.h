@@ -35,6 +35,13 @@ public:
     // The client's report that the keyboard was dismissed.
     static void floatingTextInputDismissed();
 
+    // Called by the client with true when its overlay opens over the game and with false when
+    // it closes; the application installs it at its start. Never called here, as the client
+    // is not running.
+    static std::function<void(bool)>& onGameOverlay();
+    // The client's report that its overlay opened or closed.
+    static void gameOverlayActivated(bool active);
+
     struct TextInputRequest {
         int32_t mode, x, y, width, height;
     };

@@ -82,6 +82,9 @@ void putLocalHud(script::Locals& locals, const char* name, const rt::Dynamic& va
     locals.put(script::Names::intern(name), rt::Dynamic(rt::make<script::Cell>(value)));
 }
 
+// The tool row's key caps are drawn at three quarters of the other hints' size.
+constexpr double kSlotKeyScale = 0.75;
+
 // A settings entry without a type becomes a number of that value.
 void defaultNumberHud(const char* key, double value) {
     rt::Ref<quonda::common::Settings> settings = quonda::adv::AdvApp::settings;
@@ -91,13 +94,16 @@ void defaultNumberHud(const char* key, double value) {
 }
 
 // A key hint of the HUD, faded to three quarters. Its cap is drawn centred on (x, y) and
-// KeyRenderer::WIDTH wide, which the game makes wider than the 32 pixels the places were
-// laid out for; a cap that would pass the end of its half of the bar (the screen edge but
-// for the bar's margin) is moved in until it ends there, so no key is cut by the edge.
+// KeyRenderer::WIDTH wide (times scale), which the game makes wider than the 32 pixels the
+// places were laid out for; a cap that would pass the end of its half of the bar (the
+// screen edge but for the bar's margin) is moved in until it ends there, so no key is cut
+// by the edge.
 void addHintHud(DisplayObjectContainer* parent, const char* action, const rt::Ref<Mutable>& bindings, double x,
-                double y, bool rightHalf) {
+                double y, bool rightHalf, double scale = 1) {
     auto hint = rt::make<MyKeyRenderer>(rt::String(action), bindings);
-    const double half = quonda::ui::KeyRenderer::WIDTH * 0.5;
+    hint->set_scaleX(hint->get_scaleX() * scale);
+    hint->set_scaleY(hint->get_scaleY() * scale);
+    const double half = quonda::ui::KeyRenderer::WIDTH * 0.5 * scale;
     hint->set_x(rightHalf ? std::min(x, -half) : std::max(x, half));
     hint->set_y(y);
     hint->set_alpha(0.75);
@@ -239,8 +245,12 @@ void GUI::addToolSlots(world::Inventory& inventory) {
         DisplayObjectContainer* parent = i >= half ? right.get() : left.get();
         shown->set_x(i >= half ? (i - n) * 64.0 : i * 64.0);
         parent->addChild(shown);
-        // The key sits at the slot's lower left, clear of the count in its lower right.
-        addHintHud(parent, ("tool" + std::to_string(i + 1)).c_str(), bindings, shown->get_x() + 12, 48, i >= half);
+        // The key sits in the slot's lower left, clear of the count in its lower right (up to
+        // two digits, whose plate starts some 37 pixels in) and of the slot before: a full-size
+        // cap, 48 wide, would reach from one count to the next.
+        const double cap = quonda::ui::KeyRenderer::WIDTH * kSlotKeyScale;
+        addHintHud(parent, ("tool" + std::to_string(i + 1)).c_str(), bindings, shown->get_x() + cap * 0.5, 48,
+                   i >= half, kSlotKeyScale);
     }
     rt::Ref<world::BaseInfo> suit = world::BaseInfo::get(rt::String("item"), rt::String("suit"));
     if (auto* suitInfo = dynamic_cast<world::ItemInfo*>(suit.get())) {

@@ -122,9 +122,6 @@ public:
         const rt::Ref<world::Object>& eye = nullptr);
     ~GUI() override;
 
-    // Players whose low-health alarm is on: the music peak is theirs together.
-    static int32_t alarmsOn();
-
     // ---- structure (GUI.cpp) ----
     void init(quonda::event::Event* e) override;
     void destroy(quonda::event::Event* e) override;

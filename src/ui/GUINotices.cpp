@@ -131,10 +131,6 @@ GUI::~GUI() {
     if (alarmOn && alarmCount > 0) --alarmCount;
 }
 
-int32_t GUI::alarmsOn() {
-    return alarmCount;
-}
-
 void GUI::updateHealth(const rt::Dynamic&) {
     if (!healthLowNote(object.get())) {
         endAlarm();

@@ -327,12 +327,19 @@ void GameScreen::checkWater(bool sawWater) {
         o->runEvent(rt::Dynamic(rt::Ref<GameScreen>(this)), rt::String(inWater ? "exitWater" : "enterWater"));
 }
 
-// The "blockingEvent" node that queues an event tells the game state when it has to wait.
+// An event that has to wait behind another is announced to the game, whoever queued it.
 void GameScreen::addBlockingEvent(const rt::Dynamic& event) {
     if (event.isNull()) return;
     if (!blockingEvents) blockingEvents = rt::make<rt::ArrayObj>();
     blockingEvents->items.push_back(event);
-    if (blockingEvents->length() == 1) startBlockingEvent(event);
+    if (blockingEvents->length() == 1) {
+        startBlockingEvent(event);
+        return;
+    }
+    rt::Ref<quonda::adv::AdvApp> app = quonda::adv::AdvApp::getInstance();
+    if (rt::Ref<world::GameState> game = app ? app->getLocalState().asRef<world::GameState>() : nullptr)
+        game->runEvent(rt::Dynamic(rt::Ref<GameScreen>(this)), rt::String("blockingEventQueued"), rt::Dynamic(),
+                       rt::String("event"), event);
 }
 
 void GameScreen::finishBlockingEvent(const rt::Dynamic& event) {

@@ -25,18 +25,33 @@ Selection::Selection()
     bounds->max_x = bounds->max_y = bounds->max_z = -1;
 }
 
+namespace {
+
+// A script may have stored null (or a value of another class, which stores null) in one of
+// the record's parts: the reset gives it a new one to put the defaults into.
+template <class T>
+T& partOf(rt::Ref<T>& field) {
+    if (!field) field = rt::make<T>();
+    return *field;
+}
+
+}  // namespace
+
 void Selection::reset() {
+    if (!pos) pos = rt::make<quonda::renderer::Point>(0, 0, 0, 1);
     pos->x = std::numeric_limits<double>::infinity();
-    bounds->min_x = bounds->min_y = bounds->min_z = 100000;
-    bounds->max_x = bounds->max_y = bounds->max_z = -100000;
+    quonda::common::Bounds3D_Float& box = partOf(bounds);
+    box.min_x = box.min_y = box.min_z = 100000;
+    box.max_x = box.max_y = box.max_z = -100000;
     object = rt::Dynamic();
-    color->set(0, 0, 1, 0.3);
+    partOf(color).set(0, 0, 1, 0.3);
     flags = 0;
-    grid->set(0, 0, 0, 0);
+    partOf(grid).set(0, 0, 0, 0);
+    if (!gridDir) gridDir = rt::make<quonda::renderer::Point>();
     gridDir->set(0, 0, 0, 1);
     actionTooltip = altTooltip = rotateTooltip = centerTooltip = nullptr;
     warning = nullptr;
-    boundsTransform->identity();
+    partOf(boundsTransform).identity();
 }
 
 void Selection::setTooltips(const rt::Ref<Mutable>& action, const rt::Ref<Mutable>& alt, const rt::Ref<Mutable>& rotate,

@@ -528,7 +528,7 @@ TEST_F(GameDataTest, TheModelsTheDefinitionsShowExistAndMatchTheirMakers) {
         declared("item " + id.str(),
                  dynamic_cast<world::ItemInfo*>(world::BaseInfo::find(rt::String("item"), id).get())->model);
     EXPECT_EQ(missing, std::vector<std::string>{});
-    for (const char* kind : {"hero", "pickaxe", "generator", "battery"}) {
+    for (const char* kind : {"hero", "pickaxe", "block", "generator", "battery"}) {
         std::ifstream in(std::string(QUONDA_SOURCE_ROOT) + "/data-source/core/models/" + kind + ".model",
                          std::ios::binary);
         const std::vector<uint8_t> committed((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

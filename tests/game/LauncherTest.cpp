@@ -89,6 +89,23 @@ TEST(LauncherTest, TheWorkFolderLinksTheRootsDataFromTheHome) {
     fs::remove_all(base);
 }
 
+// The Mods page names data/mods of a root the player runs from (a source tree, a folder
+// given), but of the installed data beside the program the home's import folder.
+TEST(LauncherTest, TheModsFolderOfAnInstalledGameIsTheHomesImportFolder) {
+    std::error_code ec;
+    const fs::path program = fs::read_symlink("/proc/self/exe", ec);
+    ASSERT_FALSE(ec);
+    const fs::path installed = (program.parent_path() / ".." / "share" / "quonda").lexically_normal();
+    const fs::path base = testsupport::tempPath("launcher-mods");
+    const std::string work = (base / "home" / "game").string();
+    EXPECT_EQ(Launcher::modsFolder(installed.string(), work), work + "/import");
+    EXPECT_EQ(Launcher::modsFolder((installed / ".." / "quonda").string(), work), work + "/import");
+    EXPECT_EQ(Launcher::modsFolder((base / "root").string(), work), "data/mods");
+    // A run left in the installed root itself (a home it could not write) has no import
+    // folder of its own.
+    EXPECT_EQ(Launcher::modsFolder(installed.string(), installed.string()), "data/mods");
+}
+
 // A home whose game/ is a symbolic link would have the data link, and every mod imported
 // after, written wherever it points: the link is not followed, the run stays in the root,
 // and one line says why.

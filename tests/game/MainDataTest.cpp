@@ -22,6 +22,7 @@
 #include "quonda/data/ModHandler.h"
 #include "quonda/eventscript/EventHandler.h"
 #include "quonda/particles/ParticleInfo.h"
+#include "quonda/text/TileFormattedText.h"
 #include "quonda/voxels/world/Materials.h"
 #include "quonda/voxels/world/TexturedObject.h"
 #include "render/AreaRenderer.h"
@@ -238,6 +239,16 @@ TEST_F(MainDataTest, ReloadEmptiesTheRegistriesButNamesAndTheErrorFlag) {
     EXPECT_NE(rt::Dynamic(again).asObject(), crate.asObject());
     EXPECT_TRUE(Main::models->exists("box"));
     EXPECT_EQ(texts(ui::MenuScreen::OPTIONS), (std::vector<std::string>{"options", "B", "A", "mods", "close"}));
+}
+
+// A reload empties formatted text's tag table; the item and material tags come back with the
+// data, so "[item=...]" keeps drawing without a restart.
+TEST_F(MainDataTest, AReloadKeepsTheItemAndMaterialTags) {
+    ASSERT_TRUE(load());
+    ASSERT_TRUE(reload());
+    rt::StringMap* tags = quonda::text::TileFormattedText::MAPPING.get();
+    ASSERT_TRUE(tags);
+    for (const char* tag : {"item", "material"}) EXPECT_TRUE(rt::isFunctionValue(tags->get(tag))) << tag;
 }
 
 // The developer tool's load, with the game's kinds installed as the command installs them,

@@ -7,29 +7,29 @@
 #include "physics/Vec3.h"
 #include "quonda/adv/DarkenFade.h"
 #include "quonda/common/Node3D.h"
+#include "quonda/common/mutable/Static.h"
 #include "quonda/controls/ControlSettings.h"
 #include "quonda/event/FloatEvent.h"
 #include "quonda/renderer/QuadRenderable.h"
+#include "quonda/sound/Sound.h"
+#include "quonda/text/TileFormattedText.h"
+#include "quonda/ui/CloseButton.h"
 #include "quonda/voxels/world/TexturedObject.h"
 #include "render/AreaRenderer.h"
 #include "runtime/TypedArray.h"
+#include "store/StoreAPI.h"
 #include "ui/GameScreen.h"
 #include "ui/MyController.h"
+#include "world/area/Projectile.h"
+#include "world/info/Icon.h"
+#include "world/items/ItemParticle.h"
+#include "world/sound/WorldSound.h"
 
 namespace gameroottest {
 namespace {
 
 using game::Main;
 using quonda::voxels::animation::AnimationData;
-
-// Each of the 17 worker slices poses its own range; together they cover the list once.
-TEST(MainUpdateRangesTest, FiveHandlersOverSeventeenSlices) {
-    const std::pair<int32_t, int32_t> expected[] = {{0, 0}, {0, 0}, {0, 0}, {0, 1}, {1, 1}, {1, 1},
-                                                    {1, 2}, {2, 2}, {2, 2}, {2, 2}, {2, 3}, {3, 3},
-                                                    {3, 3}, {3, 4}, {4, 4}, {4, 4}, {4, 5}};
-    for (int32_t slice = -1; slice <= 15; ++slice)
-        EXPECT_EQ(Main::animatedRange(slice, 5), expected[slice + 1]) << "slice " << slice;
-}
 
 // Deferred callbacks run in order, those queued while draining in the same pass; without
 // an event the clocks stay.
@@ -199,6 +199,49 @@ TEST_F(GameRootTest, SoundsNeedAnAreaAPlaceAndADefinition) {
     EXPECT_TRUE(Main::playSoundAt(area, rt::Dynamic(), rt::String("hit")).isNull());
     EXPECT_TRUE(Main::playSoundAt(area, rt::Dynamic(rt::String("here")), rt::String("hit")).isNull());
     EXPECT_TRUE(Main::playSoundAt(area, place, rt::String("no such sound")).isNull());
+}
+
+// Every close button the game makes is labelled with the one constant text.
+TEST_F(GameRootTest, StartUpGivesTheCloseButtonsTheirLabel) {
+    const rt::Ref<quonda::common::mutable_::Mutable> label = quonda::ui::CloseButton::CLOSE_TEXT();
+    ASSERT_TRUE(label);
+    EXPECT_TRUE(dynamic_cast<quonda::common::mutable_::Static*>(label.get()));
+    EXPECT_EQ(rt::toText(label->get()), rt::String("X"));
+    auto button = rt::make<quonda::ui::CloseButton>(rt::Dynamic(), 100, 100);
+    bool labelled = false;
+    for (int32_t i = 0; i < button->inner->numChildren(); ++i)
+        labelled |= dynamic_cast<quonda::text::TileFormattedText*>(button->inner->getChildAt(i).get()) != nullptr;
+    EXPECT_TRUE(labelled);
+}
+
+// Loose items and projectiles carry sounds as world objects do; the variants follow the
+// definition's own counter, which effects by id share.
+TEST_F(GameRootTest, SoundsFollowAnyWorldThingAndShareTheVariantCounter) {
+    using quonda::sound::Sound;
+    auto sounds = rt::make<rt::StringMap>();
+    auto steps = rt::make<Sound>(rt::String("sfx/step"), 3);
+    sounds->set("step", rt::Dynamic(steps));
+    Sound::sound = rt::Dynamic(sounds);
+    const rt::Dynamic area(rt::make<world::Area>(1, 1, 1));
+    auto fileOf = [&](const rt::Dynamic& source) {
+        auto* played = Main::playSoundAt(area, source, rt::String("step")).as<world::WorldSound>();
+        return played ? played->sound.str() : std::string("none");
+    };
+    EXPECT_EQ(fileOf(rt::Dynamic(rt::make<world::ItemParticle>())), "sfx/step2");
+    EXPECT_EQ(fileOf(rt::Dynamic(rt::make<world::Projectile>())), "sfx/step3");
+    EXPECT_EQ(steps->last, 3);
+    EXPECT_EQ(Sound::nextId(rt::Dynamic(steps)).asString(), rt::String("sfx/step1"));
+    EXPECT_EQ(fileOf(rt::Dynamic(rt::make<physics::Vec3>(1, 2, 3))), "sfx/step2");
+    Sound::sound = rt::Dynamic();
+}
+
+// The store's overlay stops the game's updates while it is open.
+TEST_F(GameRootTest, TheStoreOverlayPausesTheRunningGame) {
+    root->speed_mod = 2;
+    store::StoreAPI::gameOverlayActivated(true);
+    EXPECT_EQ(root->speed_mod, 0);
+    store::StoreAPI::gameOverlayActivated(false);
+    EXPECT_EQ(root->speed_mod, 2);
 }
 
 TEST(MainHelpersTest, TheScratchVectorIsShared) {

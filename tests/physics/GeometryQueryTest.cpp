@@ -1,10 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 
 #include "PhysicsFixture.h"
+#include "physics/CapsuleGeometry.h"
+#include "physics/ConeGeometry.h"
 #include "physics/ConvexHullGeometry.h"
+#include "physics/CylinderGeometry.h"
 #include "physics/CustomGeometry.h"
+#include "physics/Mat3.h"
+#include "physics/RigidBodyConfig.h"
 #include "physics/SphereGeometry.h"
 #include "physics/Transform.h"
 
@@ -160,4 +166,56 @@ TEST(PhysicsGeometryQuery, CustomGeometriesAnswerTheWorldsQueries) {
     Hits none;
     w->rayCast(&none, rt::make<Vec3>(5, 5, 10).get(), rt::make<Vec3>(5, 5, 0).get());
     EXPECT_TRUE(none.hits.empty());
+}
+
+// A point test answers for the volume of the geometry, where its body holds it, not for the
+// box around it: each row's first point lies in the shape's box but outside the shape.
+TEST(PhysicsGeometryQuery, ShapesContainTheirVolumeNotTheirBox) {
+    auto hullOf = [](std::initializer_list<std::array<double, 3>> points) {
+        auto h = rt::make<ConvexHullGeometry>();
+        for (const auto& p : points) h->addVertex(p[0], p[1], p[2]);
+        return h;
+    };
+    struct Row {
+        const char* name;
+        rt::Ref<Geometry> geometry;
+        double turn;  // about z, in radians
+        std::array<double, 3> outside, inside;
+    };
+    const Row rows[] = {
+        {"ball", rt::make<SphereGeometry>(1.0), 0, {0.8, 0.8, 0.8}, {0.5, 0.5, 0.5}},
+        {"turned box", rt::make<BoxGeometry>(1.0, 0.2, 0.2), std::acos(-1.0) / 4, {0.6, -0.6, 0}, {0.6, 0.6, 0.1}},
+        {"cylinder", rt::make<CylinderGeometry>(0.5, 1.0), 0, {0.45, 0, 0.45}, {0.3, 0.9, 0.3}},
+        {"cone", rt::make<ConeGeometry>(1.0, 1.0), 0, {0, 0.9, 0.5}, {0, -0.9, 0.9}},
+        {"capsule", rt::make<CapsuleGeometry>(0.5, 0.5), 0, {0.45, 0.95, 0}, {0.45, 0.3, 0}},
+        {"hull", hullOf({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}}), 0, {0.6, 0.6, 0.6}, {0.2, 0.2, 0.2}},
+    };
+    for (const Row& r : rows) {
+        auto c = rt::make<RigidBodyConfig>();
+        c->type = RigidBodyConfig::STATIC;
+        c->position->set(10, 20, 30);
+        c->rotation = rt::make<Mat3>();
+        c->rotation->e00 = c->rotation->e11 = std::cos(r.turn);
+        c->rotation->e10 = std::sin(r.turn);
+        c->rotation->e01 = -std::sin(r.turn);
+        auto body = rt::make<RigidBody>(c);
+        body->addShape(rt::make<Shape>(shapeOf(r.geometry)));
+        Shape* s = body->getShape(0);
+        auto at = [&](const std::array<double, 3>& p) { return s->containsPoint(10 + p[0], 20 + p[1], 30 + p[2]); };
+        auto box = rt::make<Aabb>();
+        s->getAabb(box.get());
+        EXPECT_TRUE(box->minX <= 10 + r.outside[0] && 10 + r.outside[0] <= box->maxX) << r.name;
+        EXPECT_FALSE(at(r.outside)) << r.name;
+        EXPECT_TRUE(at(r.inside)) << r.name;
+        EXPECT_FALSE(s->containsPoint(std::nan(""), 20, 30)) << r.name;
+    }
+    // A flat hull and the custom geometry hold no point.
+    auto flat = hullOf({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}});
+    EXPECT_FALSE(flat->containsPoint(0.5, 0.5, 0));
+    EXPECT_FALSE(rt::make<Sheet>()->containsPoint(5, 5, 0));
+    // A hull that grows takes its new faces.
+    auto grown = hullOf({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}});
+    EXPECT_FALSE(grown->containsPoint(0.6, 0.6, 0.6));
+    grown->addVertex(1, 1, 1);
+    EXPECT_TRUE(grown->containsPoint(0.6, 0.6, 0.6));
 }

@@ -17,6 +17,8 @@
 #include "quonda/console/DebugInfo.h"
 #include "quonda/console/DebugInfoText.h"
 #include "quonda/console/MyTextField.h"
+#include "quonda/data/ModHandler.h"
+#include "quonda/data/ModInfo.h"
 #include "quonda/display/Rectangle2D.h"
 #include "quonda/display/RectangleDisplayable.h"
 #include "quonda/display/SizedDisplayable.h"
@@ -632,6 +634,25 @@ TEST_F(DeveloperConsoleTest, TheReportHoldsTheRealSystemAndTheWaitingLog) {
     DeveloperConsole::log(rt::Dynamic("first\nsecond"));
     report = DeveloperConsole::reportText(rt::Dynamic("e"));
     EXPECT_EQ(report.substr(report.find("Log:")), "Log:\nfirst\n    second");
+}
+
+// Once the core data's description is loaded, the report names its version.
+TEST_F(DeveloperConsoleTest, TheReportNamesTheCoreDataVersion) {
+    makeApp();
+    DeveloperConsole::begin(rt::Dynamic("font"));
+    auto core = rt::make<ModInfo>(common::Settings::load(rt::String("settings")));
+    ModHandler::modInfo = rt::make<rt::StringMap>();
+    auto versionLine = [] {
+        const std::string report = DeveloperConsole::reportText(rt::Dynamic("e"));
+        const size_t at = report.find("\nVersion: ");
+        return report.substr(at + 1, report.find('\n', at + 1) - at - 1);
+    };
+    EXPECT_EQ(versionLine(), "Version: 0.0.0");
+    ModHandler::modInfo->set(ModHandler::modNameToId(rt::String("core")), rt::Dynamic(core));
+    EXPECT_EQ(versionLine(), "Version: null");
+    core->version = rt::String("1.4.2");
+    EXPECT_EQ(versionLine(), "Version: 1.4.2");
+    ModHandler::modInfo = nullptr;
 }
 
 TEST_F(DeveloperConsoleTest, WithoutAReportAddressNothingIsSent) {

@@ -88,11 +88,11 @@ TEST_F(HudTest, KeyCapsWiderThanTheirPlacesStayInsideTheBar) {
             if (auto* hint = dynamic_cast<ui::MyKeyRenderer*>(half->getChildAt(i).get()))
                 x[hint->key.str()] = hint->get_x() * (half == g.right.get() ? -1 : 1);
     }
-    // Distances from the bar's ends: the first slot's cap moved in to half a cap, the others
-    // where they were laid out: each slot's at its lower left, clear of the count, and the
+    // Distances from the bar's ends: each slot's cap, at three quarters of the size (36
+    // wide), inside its slot's lower left, clear of the count and of the slot before; the
     // bag's keys in a row left of the bag (64 wide at the right end), clear of it.
-    const std::map<std::string, double> expected = {{"tool1", 24},      {"tool2", 76},      {"tool3", 180},
-                                                    {"tool4", 116},     {"tool5", 52},      {"prev_tool", 204},
+    const std::map<std::string, double> expected = {{"tool1", 18},      {"tool2", 82},      {"tool3", 174},
+                                                    {"tool4", 110},     {"tool5", 46},      {"prev_tool", 204},
                                                     {"next_tool", 148}, {"cancel", 92}};
     EXPECT_EQ(x, expected);
     for (const char* key : {"prev_tool", "next_tool", "cancel"}) EXPECT_GE(x[key] - 48 / 2, 64) << key;
@@ -557,7 +557,6 @@ TEST_F(HudTest, TheLowHealthAlarmHoldsTheMusicDownUntilNoPlayerIsLow) {
         EXPECT_EQ(g.alarmOn, step.alarm);
         EXPECT_DOUBLE_EQ(SoundManager::bgm_peak, step.peak);
     }
-    EXPECT_EQ(ui::GUI::alarmsOn(), 0);
 
     // A second player's HUD: the music waits for both, and comes back when the last HUD
     // with its alarm on is destroyed.
@@ -570,10 +569,8 @@ TEST_F(HudTest, TheLowHealthAlarmHoldsTheMusicDownUntilNoPlayerIsLow) {
     player->health->set(rt::Dynamic(10));
     player->health->set(rt::Dynamic(90));
     EXPECT_DOUBLE_EQ(SoundManager::bgm_peak, 0.5);
-    EXPECT_EQ(ui::GUI::alarmsOn(), 1);
     otherHud->destroy(nullptr);
     EXPECT_FALSE(otherHud->alarmOn);
-    EXPECT_EQ(ui::GUI::alarmsOn(), 0);
     EXPECT_DOUBLE_EQ(SoundManager::bgm_peak, 1.0);
 }
 

@@ -14,7 +14,7 @@ const std::array<GroundSheet::Piece, 14> GroundSheet::PIECES = {{
     {"belt", 0, 0, 32, 32},
     {"splitter", 32, 0, 32, 32},
     {"drain", 64, 0, 32, 32},
-    {"belt_lip", 96, 0, 32, 8},
+    {"belt_lip", 96, 32, 32, 32},
     {"cable_side", 96, 8, 32, 8},
     {"cable_top", 96, 16, 32, 8},
     {"cable_center", 96, 24, 8, 8},
@@ -112,9 +112,14 @@ void paintFrame(GroundPainter& g, int frame) {
         const bool slot = (y - GroundSheet::RIM) % 5 >= 2;
         return slot ? Texel{rgb(0x101214), 0.0f} : Texel{rgb(0x6d7278), 0.7f};
     });
+    // The lip is laid over the whole top of a belt that another feeds from the side, turned
+    // so that its x runs the way the feeder runs: it opens the rim on the side the feeder
+    // comes in from (its low x) with the feeder's rubber, and leaves the rest of the belt
+    // to show through (clear pixels are not drawn).
     g.paint("belt_lip", [&](int x, int y, int, int h) {
-        const float edge = 1 - std::abs((y + 0.5f) / h * 2 - 1) * 0.3f;
-        return Texel{shade(rgb(0x858b92), edge * static_cast<float>(0.9 + 0.15 * n.hash(x / 3, y))), edge};
+        const int r = GroundSheet::RIM;
+        if (x >= r || y < r || y >= h - r) return Texel{Rgba{}, 0.0f};
+        return beltTexel(n, x, y, shift);
     });
     g.paint("cable_side", [&](int, int y, int, int h) { return cableTexel(y, h, 0.85f); });
     g.paint("cable_top", [&](int, int y, int, int h) { return cableTexel(y, h, 1.0f); });

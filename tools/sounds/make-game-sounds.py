@@ -6,6 +6,7 @@ copies them. The interface blips are make-sounds.sh's.
 
   throw     a falling whoosh of filtered noise
   item      a quick rising pair of bell tones (an item reaches the bag)
+  quest     a rising major arpeggio of bells over a soft chord (a quest is done)
   warning   two short low buzzes
   low_hp    a heartbeat, looped while health is low
   flight    a soft wind, looped while the hero flies
@@ -143,6 +144,17 @@ def item():
     return out
 
 
+def quest():
+    # C, E, G and the high C, each bell ringing on under the next, over the chord's hum.
+    out = silence(1.1)
+    bell = ((1, 1.0), (2.01, 0.3), (3.0, 0.1))
+    for i, note in enumerate((72, 76, 79, 84)):
+        add(out, tone(midi(note), 0.7, 0.2, harmonics=bell), i * 0.09)
+    for note in (60, 64, 67):
+        add(out, tone(midi(note), 1.0, 0.06, attack=0.05, release=1.5, harmonics=((1, 1.0), (2, 0.2))), 0.27)
+    return out
+
+
 def warning():
     out = silence(0.36)
     add(out, square(220, 0.13, 0.3), 0.0)
@@ -210,7 +222,7 @@ def main():
     os.makedirs(out, exist_ok=True)
     lib = library()
     rng = random.Random(71)
-    sounds = [("throw", throw(rng), 0.3), ("item", item(), 0.3), ("warning", warning(), 0.3),
+    sounds = [("throw", throw(rng), 0.3), ("item", item(), 0.3), ("quest", quest(), 0.3), ("warning", warning(), 0.3),
               ("low_hp", low_hp(), 0.3), ("flight", flight(rng), 0.2), ("title", title(), 0.1),
               ("yard", yard(), 0.1)]
     for name, samples, quality in sounds:

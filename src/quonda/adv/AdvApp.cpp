@@ -34,6 +34,7 @@
 #include "runtime/Values.h"
 #include "script/Interp.h"
 #include "script/InterpHost.h"
+#include "store/StoreAPI.h"
 
 namespace quonda::adv {
 
@@ -199,6 +200,11 @@ void AdvApp::loadDefaults(const rt::String& fontPath, const rt::String& keyboard
 }
 
 void AdvApp::start() {
+    // The running application takes the store's overlay; the hook holds no application
+    // alive.
+    store::StoreAPI::onGameOverlay() = [](bool active) {
+        if (rt::Ref<AdvApp> app = getInstance()) app->onGameOverlay(active);
+    };
     sound::SoundManager::init(rt::Dynamic(settings));
     createPreloader();
     ModHandler::loadData(settings, rt::bindMethod(this, &AdvApp::onDataLoaded));

@@ -308,6 +308,16 @@ bool ModList::isEnabled(const rt::Dynamic& mod) {
     return !(v.isBool() && !v.asBool());
 }
 
+bool ModList::canSwitch(const rt::Dynamic& mod) {
+    return modPath(mod) != rt::String(ModHandler::CORE_FOLDER);
+}
+
+rt::String ModList::MODS_FOLDER("data/mods");
+
+rt::String ModList::modsFolder() {
+    return MODS_FOLDER;
+}
+
 void ModList::setEnabled(const rt::Dynamic& mod, bool value) {
     const rt::String path = modPath(mod);
     if (path.isNull()) return;
@@ -324,6 +334,8 @@ void ModList::setEnabled(const rt::Dynamic& mod, bool value) {
 }
 
 void ModList::enable(const rt::Dynamic& mod) {
+    // The load would switch the core back on: switching it off is refused here, unasked.
+    if (!canSwitch(mod) && isEnabled(mod)) return;
     // By name: ModHandler.mods is an array scripts may fill, and the list's script methods take
     // any value: a mod description may be a script's own record.
     const rt::Dynamic warning = modField(mod, "disableWarning");
@@ -344,8 +356,10 @@ void ModList::onSelect(const rt::Dynamic& item, const rt::Dynamic&) {
     const rt::Dynamic mod = item;
     const bool on = isEnabled(mod);
     std::vector<rt::Dynamic> labels, actions;
-    labels.emplace_back(on ? "disable" : "enable");
-    actions.push_back(action(this, mod, [](ModList& l, const rt::Dynamic& m) { l.enable(m); }));
+    if (canSwitch(mod) || !on) {
+        labels.emplace_back(on ? "disable" : "enable");
+        actions.push_back(action(this, mod, [](ModList& l, const rt::Dynamic& m) { l.enable(m); }));
+    }
     // By name: ModHandler.mods is an array scripts may fill, and the list's script methods take
     // any value: a mod description may be a script's own record.
     if (on && !modField(mod, "website").isNull()) {
@@ -357,6 +371,7 @@ void ModList::onSelect(const rt::Dynamic& item, const rt::Dynamic&) {
         labels.emplace_back("store.upload");
         actions.push_back(action(this, mod, [](ModList& l, const rt::Dynamic& m) { l.uploadStore(m); }));
     }
+    if (labels.empty()) return;
     if (labels.size() == 1) {
         rt::call(actions[0], rt::Args());
         return;
@@ -529,6 +544,8 @@ void ModList::reflect(rt::ClassBuilder<ModList>& c) {
         .method("onHover", &ModList::onHover)
         .method("onSelect", &ModList::onSelect)
         .method("isEnabled", &ModList::isEnabled)
+        .method("canSwitch", &ModList::canSwitch)
+        .method("modsFolder", &ModList::modsFolder)
         .method("setEnabled", &ModList::setEnabled)
         .method("enable", &ModList::enable)
         .method("visitWebsite", &ModList::visitWebsite)

@@ -34,6 +34,10 @@ class ModList : public ui::ScrollWindow {
 public:
     // Previews must be smaller than this many bytes.
     static constexpr int64_t MAX_PREVIEW_BYTES = 1000000;
+    // A folder the game reads mods from and the player may write: "data/mods" of the game's
+    // own data, unless that is an installed one (the launcher then names the home's import
+    // folder, which the game reads too).
+    static rt::String MODS_FOLDER;
     rt::Ref<rt::StringMap> vars;
     rt::Ref<script::Locals> locals;
     bool reloadOnClose = false;
@@ -56,6 +60,11 @@ public:
     void onHover(const rt::Dynamic& item, const rt::Dynamic& button);
     void onSelect(const rt::Dynamic& item, const rt::Dynamic& button);
     bool isEnabled(const rt::Dynamic& mod);
+    // Whether the player may switch the mod off and on: not the core data, which every load
+    // keeps on whatever is stored, so the page neither offers nor asks it.
+    bool canSwitch(const rt::Dynamic& mod);
+    // The folder the page tells the player to put a mod's folder in.
+    rt::String modsFolder();
     void setEnabled(const rt::Dynamic& mod, bool value);
     void enable(const rt::Dynamic& mod);
     void visitWebsite(const rt::Dynamic& mod);

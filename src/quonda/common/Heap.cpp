@@ -3,6 +3,7 @@
 #include <utility>
 #include <vector>
 
+#include "quonda/common/HeapOrder.h"
 #include "runtime/ArrayIterator.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/Function.h"
@@ -42,18 +43,19 @@ rt::Dynamic Heap::head() {
 void Heap::insert(rt::Dynamic x) {
     rt::Ref<rt::ArrayObj> arr = array;
     rt::checkNotNull(arr.get());
-    size_t i = arr->items.size();
+    const size_t end = arr->items.size();
     arr->items.push_back(x);
     rt::Ref<rt::Function> fn;
-    // Parents move down into the hole; x is written once, at its final place.
-    while (i > 0) {
-        size_t p = (i - 1) >> 1;
-        rt::Dynamic parent = slot(*arr, p);
-        if (!less(fn, x, parent)) break;
-        slot(*arr, i) = std::move(parent);
-        i = p;
-    }
-    slot(*arr, i) = std::move(x);
+    // The parent compared is the one moved: the comparison may change the array.
+    rt::Dynamic parent;
+    const size_t at = HeapOrder::rise(
+        end,
+        [&](size_t p) {
+            parent = slot(*arr, p);
+            return less(fn, x, parent);
+        },
+        [&](size_t, size_t to) { slot(*arr, to) = std::move(parent); });
+    slot(*arr, at) = std::move(x);
 }
 
 rt::Dynamic Heap::remove() {
@@ -68,18 +70,17 @@ rt::Dynamic Heap::remove() {
     rt::Dynamic x = std::move(items.back());
     items.pop_back();
     rt::Ref<rt::Function> fn;
-    size_t i = 0;
-    size_t c = 1;
-    while (c < arr->items.size()) {
-        // On a tie the left child is taken.
-        if (c + 1 < arr->items.size() && less(fn, slot(*arr, c + 1), slot(*arr, c))) ++c;
-        rt::Dynamic child = slot(*arr, c);
-        if (!less(fn, child, x)) break;
-        slot(*arr, i) = std::move(child);
-        i = c;
-        c = 2 * c + 1;
-    }
-    slot(*arr, i) = std::move(x);
+    // The child compared is the one moved: the comparison may change the array.
+    rt::Dynamic child;
+    const size_t at = HeapOrder::sink(
+        [&] { return arr->items.size(); },
+        [&](size_t a, size_t b) { return less(fn, slot(*arr, a), slot(*arr, b)); },
+        [&](size_t c) {
+            child = slot(*arr, c);
+            return less(fn, child, x);
+        },
+        [&](size_t, size_t to) { slot(*arr, to) = std::move(child); });
+    slot(*arr, at) = std::move(x);
     return top;
 }
 

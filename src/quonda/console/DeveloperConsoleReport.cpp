@@ -10,6 +10,8 @@
 #include "quonda/common/Settings.h"
 #include "quonda/common/TraceOutput.h"
 #include "quonda/console/DeveloperConsole.h"
+#include "quonda/data/ModHandler.h"
+#include "quonda/data/ModInfo.h"
 #include "runtime/Function.h"
 #include "runtime/Values.h"
 
@@ -37,6 +39,15 @@ std::string systemId() {
     return uname(&names) == 0 ? std::string(names.sysname) : "unknown";
 }
 
+// The version of the core data's description; before the data has loaded there is none.
+std::string coreVersion() {
+    rt::StringMap* descriptions = ModHandler::modInfo.get();
+    const rt::String id = ModHandler::modNameToId(rt::String("core"));
+    if (!descriptions || !descriptions->exists(id)) return "0.0.0";
+    auto* core = descriptions->get(id).as<ModInfo>();
+    return core && !core->version.isNull() ? core->version.str() : "null";
+}
+
 }  // namespace
 
 std::string DeveloperConsole::reportText(const rt::Dynamic& error) {
@@ -44,8 +55,7 @@ std::string DeveloperConsole::reportText(const rt::Dynamic& error) {
     r += std::string(kRule) + "\n";
     r += "Title: " + std::string(Application::getTitle().view()) + "\n";
     r += "System: " + systemId() + "\n";
-    // The core data's description is read with the data; before that there is none.
-    r += "Version: 0.0.0\n";
+    r += "Version: " + std::string(utfsafe(rt::String(coreVersion())).view()) + "\n";
     r += "OS: " + operatingSystem() + "\n";
     r += "Started: " + startDate() + "\n";
     r += "Crashed: " + localDateTime() + "\n";

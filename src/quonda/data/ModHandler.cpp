@@ -152,7 +152,9 @@ void ModHandler::resetStatics() {
 
 void ModHandler::ensureFallbackSkins() {
     if (unknown_button.isNull()) {
-        const int32_t height = rt::wrapAdd(text::TextFormat::SIZE, 4);
+        // The look is fixed with the engine's start: the text size a game sets later, before
+        // its first button, leaves it alone.
+        const int32_t height = text::TextFormat::START_SIZE + 4;
         const rt::Dynamic bg = SkinMakers::solid(static_cast<int32_t>(0xBFFFFFFFu), true);
         const rt::Dynamic hover = SkinMakers::solid(static_cast<int32_t>(0xBFCCCCFFu), true);
         unknown_button = SkinMakers::defaultButton(bg, hover, height);

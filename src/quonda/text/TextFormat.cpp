@@ -32,7 +32,7 @@ namespace quonda::text {
 
 using common::mutable_::Mutable;
 
-int32_t TextFormat::SIZE = 16;
+int32_t TextFormat::SIZE = START_SIZE;
 int32_t TextFormat::COLOR = 0;
 rt::Ref<rt::ArrayObj>& TextFormat::RAINBOW = *new rt::Ref<rt::ArrayObj>(
     rt::makeArray({rt::Dynamic(0xFF0000), rt::Dynamic(0xFF9900), rt::Dynamic(0xFFFF00), rt::Dynamic(0x00FF00),

@@ -32,7 +32,8 @@ class TextFormat : public rt::RefObj {
     RT_CLASS(TextFormat)
 public:
     static constexpr std::string_view kClassName = "com.brellwick.quonda.text.TextFormat";
-    // Default text size and colour of new text elements.
+    // Default text size and colour of new text elements; the size starts at START_SIZE.
+    static constexpr int32_t START_SIZE = 16;
     static int32_t SIZE;
     static int32_t COLOR;
     // The colours rainbow text cycles through, one per glyph.

@@ -88,10 +88,14 @@ ProgressBar::ProgressBar(double width, double height, const rt::Dynamic& skinVal
         mask->transform->set_center_y(height);
         progress->transform->set_center_y(height);
     }
-    // The first fill as any later one: along the bar's own length, snapped to whole pixels
-    // (and empty for a bar without length). Called as this class's, not an override's: a
-    // subclass is not built yet.
-    ProgressBar::setProgress(initial, 0, rt::Dynamic());
+    // The first fill is the skin's fraction along the bar as it stands; only later fills snap
+    // to whole pixels. One beyond the numbers (a skin dividing by a zero length) fills nothing.
+    double first = skin->getPercent(initial, _width);
+    if (!std::isfinite(first)) first = 0;
+    if (vertical)
+        mask->set_scaleY(first);
+    else
+        mask->set_scaleX(first);
 }
 
 void ProgressBar::setProgress(double value, int32_t frames, const rt::Dynamic& onComplete) {

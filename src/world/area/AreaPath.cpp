@@ -9,6 +9,7 @@
 
 #include "quonda/common/Bounds3D.h"
 #include "quonda/common/Dequeue.h"
+#include "quonda/common/HeapOrder.h"
 #include "quonda/common/Node3D.h"
 #include "quonda/voxels/world/Material.h"
 #include "runtime/AnonObj.h"
@@ -29,14 +30,14 @@
 
 namespace world {
 
+using quonda::common::HeapOrder;
 using quonda::common::Node3D;
 using quonda::voxels::world::Material;
 
 namespace {
 
-// The open set of the A* search: a binary heap whose order is that of the game's heap (a
-// node rises past its parent only when strictly better; on the way down the right child is
-// taken only when strictly better than the left), with each node's estimate kept beside it.
+// The open set of the A* search: a binary heap in the order of the game's heap, with each
+// node's estimate kept beside it.
 class PathHeap {
 public:
     PathHeap(double px, double py, double pz) : px_(px), py_(py), pz_(pz) {}
@@ -50,31 +51,21 @@ public:
     // would be.
     void insertClosed(int32_t x, int32_t y, int32_t z, double depth) { insertAt(estimate(x, y, z, depth), nullptr); }
     void insertAt(double f, rt::Ref<Node3D> n) {
-        Entry e{f, std::move(n)};
-        size_t i = items_.size();
+        const size_t end = items_.size();
         items_.push_back({});
-        while (i > 0) {
-            const size_t p = (i - 1) >> 1;
-            if (!(e.f < items_[p].f)) break;
-            items_[i] = std::move(items_[p]);
-            i = p;
-        }
-        items_[i] = std::move(e);
+        const size_t at = HeapOrder::rise(
+            end, [&](size_t p) { return f < items_[p].f; }, [this](size_t from, size_t to) { shift(from, to); });
+        items_[at] = Entry{f, std::move(n)};
     }
     rt::Ref<Node3D> remove() {
         rt::Ref<Node3D> top = std::move(items_[0].node);
         Entry x = std::move(items_.back());
         items_.pop_back();
         if (items_.empty()) return top;
-        size_t i = 0, c = 1;
-        while (c < items_.size()) {
-            if (c + 1 < items_.size() && items_[c + 1].f < items_[c].f) ++c;
-            if (!(items_[c].f < x.f)) break;
-            items_[i] = std::move(items_[c]);
-            i = c;
-            c = 2 * c + 1;
-        }
-        items_[i] = std::move(x);
+        const size_t at = HeapOrder::sink(
+            [this] { return items_.size(); }, [this](size_t a, size_t b) { return items_[a].f < items_[b].f; },
+            [&](size_t c) { return items_[c].f < x.f; }, [this](size_t from, size_t to) { shift(from, to); });
+        items_[at] = std::move(x);
         return top;
     }
 
@@ -83,6 +74,7 @@ private:
         double f = 0;
         rt::Ref<Node3D> node;
     };
+    void shift(size_t from, size_t to) { items_[to] = std::move(items_[from]); }
     // Summed in this order, as the game's comparison does.
     double estimate(int32_t x, int32_t y, int32_t z, double depth) const {
         return std::abs(x - px_) + depth + std::abs(y - py_) + std::abs(z - pz_);

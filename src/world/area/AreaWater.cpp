@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "physics/Aabb.h"
 #include "physics/Shape.h"
 #include "quonda/common/Array2D.h"
 #include "quonda/common/Bounds3D.h"
@@ -88,14 +87,13 @@ bool Area::canEnterFrom(int32_t shape, int32_t x, int32_t y, int32_t z, int32_t 
 
 rt::Ref<rt::ArrayObj> Area::getWaterBlock(double x, double y, double z) {
     quonda::common::Bounds3D_Float box(x, y, z, 0, 0, 0);
-    // The shape's world box stands in for its volume: the kit answers no point tests.
+    // The shape's own volume, not its box: a water-tight ball or a turned box keeps dry only
+    // what it holds.
     auto inside = rt::make<rt::NativeFunction>(
         [x, y, z](rt::Args args) -> rt::Dynamic {
             auto* shape = args.empty() ? nullptr : args[0].as<physics::Shape>();
             if (!shape || !(shape->getCollisionGroup() & kWaterTightGroup)) return rt::Dynamic(false);
-            physics::Aabb b;
-            shape->getAabb(&b);
-            return rt::Dynamic(x >= b.minX && x <= b.maxX && y >= b.minY && y <= b.maxY && z >= b.minZ && z <= b.maxZ);
+            return rt::Dynamic(shape->containsPoint(x, y, z));
         },
         1);
     return getObjects(rt::Dynamic(), &box, 0, rt::Dynamic(inside));

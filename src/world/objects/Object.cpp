@@ -24,9 +24,11 @@
 #include "quonda/eventscript/EventHandler.h"
 #include "quonda/eventscript/IXml.h"
 #include "quonda/lerp/LerpTracks.h"
+#include "quonda/particles/ParticleInfo.h"
 #include "quonda/renderer/IRenderable.h"
 #include "quonda/voxels/world/TexturedObject.h"
 #include "render/Light.h"
+#include "render/LightParticleSystem.h"
 #include "runtime/CapturingFunction.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/Function.h"
@@ -126,6 +128,17 @@ void makeLights(Object& o, const ObjectInfo& def) {
         if (auto* info = d.as<LightInfo>()) o.lights->items.emplace_back(info->create(eye));
 }
 
+// The definition's particle systems, placed at the body; like the lights they join an area
+// with the object's other children.
+void makeParticles(Object& o, const ObjectInfo& def) {
+    if (!def.particles || def.particles->length() == 0) return;
+    o.particles = rt::make<rt::ArrayObj>();
+    // A copy: the definitions' scripts may change the list.
+    for (const rt::Dynamic& d : std::vector<rt::Dynamic>(def.particles->items))
+        if (auto* info = d.as<quonda::particles::ParticleInfo>())
+            o.particles->items.emplace_back(o.carriedParticles(rt::Ref<quonda::particles::ParticleInfo>(info)));
+}
+
 // The definition's billboards at their offsets from the eye; one whose tile is missing makes
 // none.
 void makeBillboards(Object& o, const ObjectInfo& def) {
@@ -169,9 +182,7 @@ Object::Object(rt::Ref<ObjectInfo> info_, rt::Ref<GameState> state_)
     vars->set("storage", rt::Dynamic(storage));
     vars->set("state", rt::Dynamic(state_));
     makeLights(*this, def);
-    // Particle systems are made by their own subsystem, which comes later: the list says the
-    // definition has them.
-    if (def.particles && def.particles->length() > 0) particles = rt::make<rt::ArrayObj>();
+    makeParticles(*this, def);
     makeBillboards(*this, def);
 
     quonda::IXml* xml = def.xml.get();

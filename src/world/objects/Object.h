@@ -25,6 +25,9 @@ struct Expr;
 namespace render {
 class LightParticleSystem;
 }
+namespace quonda::particles {
+class ParticleInfo;
+}
 
 namespace world {
 
@@ -212,6 +215,11 @@ public:
     bool hasParticles(const rt::String& id) const;
     rt::Dynamic addParticles(const rt::String& id, const rt::String& name = rt::String(),
                              const rt::Dynamic& value = rt::Dynamic());
+    // A particle system of the definition carried by this object, placed at its body; name,
+    // when given, becomes a script variable holding value.
+    rt::Ref<render::LightParticleSystem> carriedParticles(const rt::Ref<quonda::particles::ParticleInfo>& def,
+                                                          const rt::String& name = rt::String(),
+                                                          const rt::Dynamic& value = rt::Dynamic());
     void removeParticles(const rt::Dynamic& system);
     void removeParticlesById(const rt::String& id);
     void updateParticlePos(const rt::Dynamic& system);

@@ -97,11 +97,7 @@ bool Object::hasParticles(const rt::String& id) const {
 rt::Dynamic Object::addParticles(const rt::String& id, const rt::String& name, const rt::Dynamic& value) {
     rt::Ref<quonda::particles::ParticleInfo> def = quonda::particles::ParticleInfo::get(id);
     if (!def) return rt::Dynamic();
-    auto system = rt::make<LightParticleSystem>(def, name, value);
-    system->object = rt::Dynamic(rt::Ref<Object>(this));
-    system->vars->set("spawner", rt::Dynamic(rt::Ref<Object>(this)));
-    placeParticles(*system);
-    system->updatePos();
+    rt::Ref<LightParticleSystem> system = carriedParticles(def, name, value);
     if (!particles) particles = rt::make<rt::ArrayObj>();
     particles->items.push_back(rt::Dynamic(system));
     if (area && canAddChildren()) {
@@ -109,6 +105,16 @@ rt::Dynamic Object::addParticles(const rt::String& id, const rt::String& name, c
         area->particles->items.push_back(rt::Dynamic(system));
     }
     return rt::Dynamic(system);
+}
+
+rt::Ref<LightParticleSystem> Object::carriedParticles(const rt::Ref<quonda::particles::ParticleInfo>& def,
+                                                      const rt::String& name, const rt::Dynamic& value) {
+    auto system = rt::make<LightParticleSystem>(def, name, value);
+    system->object = rt::Dynamic(rt::Ref<Object>(this));
+    system->vars->set("spawner", rt::Dynamic(rt::Ref<Object>(this)));
+    placeParticles(*system);
+    system->updatePos();
+    return system;
 }
 
 // With its rotation the system takes the body's whole transform, without it only the

@@ -153,6 +153,9 @@ TEST_F(PagesEndToEndTest, EveryPageOfTheTitleIsLaidOutAtBothSizes) {
     EXPECT_NE(readAll(base / "1280x720-waiting.tree").find("Press the new key for Jump"), std::string::npos);
     // Without a mod the list says none is installed; with one it lists it.
     EXPECT_NE(readAll(base / "1280x720-mods.tree").find("No mods are installed"), std::string::npos);
+    // The folder it names for a mod's folder is the game's own data/mods: the data of the
+    // runs here are no installed, read-only ones.
+    EXPECT_NE(readAll(base / "1280x720-mods.tree").find(" data/mods\n"), std::string::npos);
     // The Mods page stands in the middle of the screen as the other pages do, under its
     // title (it stood at the left, over the logo, without one).
     for (const auto& [size, middle] : {std::pair{"1280x720", 640.0}, std::pair{"640x360", 320.0}}) {
@@ -171,19 +174,23 @@ TEST_F(PagesEndToEndTest, EveryPageOfTheTitleIsLaidOutAtBothSizes) {
     EXPECT_EQ(listed.find("No mods are installed"), std::string::npos) << listed;
 }
 
-// Switching the core data off asks first, with the core's own warning; said yes to, the page
-// closes, the data reloads and the core is kept: the title and its menu read as before (the
-// title's buttons were blank and the menu asked for a tile nothing defined).
-TEST_F(PagesEndToEndTest, TheCoreDataSwitchedOffIsKeptAndTheTitleReadsAgain) {
+// The core data cannot be switched off, and the page says so rather than ask: its row reads
+// that it cannot be, selecting it asks nothing and changes nothing, and closing the page
+// reloads nothing (it asked "Disable core?", offered Yes and No, and then kept the core on
+// whatever was said): the title's menu is back at once.
+TEST_F(PagesEndToEndTest, TheCoreDataIsNotOfferedToBeSwitchedOff) {
     Tour t(1.0);
     t.line("sync screen title").line("60").click(745, 649).click(640, 379);
-    t.click(640, 130).shot("core-warning");
-    t.click(520, 448, 20).key("Escape", 30);
-    t.line("sync screen title").line("60").click(745, 649).shot("menu-after-core");
-    tour(t, "1280x720", "core-off");
+    t.click(640, 130).shot("core-row");
+    t.key("Escape", 30).shot("menu-after-core");
+    tour(t, "1280x720", "core-row");
     const std::string out = readAll(base / "out.txt");
-    EXPECT_EQ(lines(out, "ModHandler.cpp:0: data/core stays on").size(), 1u) << out;
-    EXPECT_EQ(lines(out, "screen title").size(), 2u) << out;
+    const std::string row = readAll(base / "core-row.tree");
+    EXPECT_NE(row.find("The game itself: cannot be switched off"), std::string::npos) << row;
+    EXPECT_EQ(row.find("Disable"), std::string::npos) << row;
+    EXPECT_EQ(row.find(" On\n"), std::string::npos) << row;
+    EXPECT_EQ(lines(out, "ModHandler.cpp:0: data/core stays on").size(), 0u) << out;
+    EXPECT_EQ(lines(out, "screen title").size(), 1u) << out;
     const std::vector<PageBox> menu = pageWindows(readAll(base / "menu-after-core.tree"));
     ASSERT_FALSE(menu.empty());
     EXPECT_NE(menu.back().text.find("Menu\n"), std::string::npos) << menu.back().text;

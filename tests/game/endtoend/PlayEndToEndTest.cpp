@@ -152,7 +152,9 @@ TEST_F(EndToEndTest, DuskFallsSteadilyIntoTheNight) {
         EXPECT_GT(view, 6) << at << ": the view is black";
         EXPECT_GT(sky, 12) << at << ": the sky is black over a view of luminance " << view;
         lowest = std::min(lowest, view);
-        if (minutes == 12 * 60) EXPECT_GT(view, 30) << "noon is dark";
+        if (minutes == 12 * 60) {
+            EXPECT_GT(view, 30) << "noon is dark";
+        }
     }
 }
 
@@ -191,6 +193,89 @@ TEST_F(EndToEndTest, TheHeldToolShowsAgainstAWall) {
     ASSERT_GT(open, 2000);
     for (const char* where : {"wall", "turned"})
         EXPECT_GT(toolPixels(where), open * 6 / 10) << where << ": the tool is in the wall (" << open << " in the open)";
+}
+
+// A held block shows in the hand as the pickaxe does, a small cube of its material: dirt
+// held showed an empty hand. Above the tool row (whose highlight moves with the choice),
+// the shot with the dirt differs from the one with nothing held, and most of what differs
+// is the dirt's brown.
+TEST_F(EndToEndTest, AHeldBlockShowsInTheHand) {
+    std::vector<std::string> args = scripted("held-block.txt");
+    args.insert(args.end(), {"--new-game", "--frames", "2000", "--seed", "7"});
+    ProgramRun r = run(args);
+    ASSERT_EQ(r.status, 0) << r.err << r.out;
+    EXPECT_EQ(dataFaults(r.out), std::vector<std::string>{}) << r.out;
+    const platform::Pixels dirt = testsupport::readPng((base / "held-dirt.png").string());
+    const platform::Pixels none = testsupport::readPng((base / "held-none.png").string());
+    int apart = 0, brown = 0;
+    for (int y = 0; y < int(dirt.height() * 0.88); ++y)
+        for (int x = 0; x < dirt.width(); ++x) {
+            const uint32_t p = dirt.argbAt(x, y), q = none.argbAt(x, y);
+            int d = 0;
+            for (int shift : {16, 8, 0}) d += std::abs(int(p >> shift & 0xFF) - int(q >> shift & 0xFF));
+            if (d <= 30) continue;
+            ++apart;
+            const int red = int(p >> 16 & 0xFF), green = int(p >> 8 & 0xFF), blue = int(p & 0xFF);
+            brown += red > green && green > blue;
+        }
+    EXPECT_GT(apart, 1500) << "the hand holding dirt looks like an empty one";
+    EXPECT_GT(brown, apart / 2) << brown << " of " << apart;
+}
+
+// Another player stops the aim as a block does: with the second player's head in the
+// first one's aim, the first aims at nothing, and no outline is drawn in its view (the ray
+// passed through the player to the wall behind, whose outline framed the head).
+TEST_F(EndToEndTest, AnotherPlayerStopsTheAim) {
+    ProgramRun r = run(scripted("aim-at-player.txt"));
+    ASSERT_EQ(r.status, 0) << r.err << r.out;
+    EXPECT_EQ(dataFaults(r.out), std::vector<std::string>{}) << r.out;
+    const std::vector<int> before = numbersAfter(line(r.out, "aim before "), {"before"});
+    ASSERT_EQ(before.size(), 1u) << "the wall is not in reach: " << r.out;
+    EXPECT_NE(line(r.out, "aim after inf "), "") << r.out;
+    // The first player's view, the left half: none of the outline's yellow.
+    const platform::Pixels shot = testsupport::readPng((base / "aim-at-player.png").string());
+    int yellow = 0;
+    for (int y = int(shot.height() * 0.1); y < int(shot.height() * 0.85); ++y)
+        for (int x = 0; x < shot.width() / 2; ++x) {
+            const uint32_t c = shot.argbAt(x, y);
+            yellow += int(c >> 16 & 0xFF) > 180 && int(c >> 8 & 0xFF) > 160 && int(c & 0xFF) < 90;
+        }
+    EXPECT_LT(yellow, 10) << yellow << " pixels of the outline's yellow";
+}
+
+// A belt fed from the side by another keeps its look but for the rim it opens towards the
+// feeder: the lip, laid over the whole top, was a strip of metal stretched over the cell, a
+// blank grey plate. Of the belt's own pixels (those its laying changed), about as many show
+// the dark rubber once the feeder is laid beside it (the rubber's ridges move, so single
+// pixels come and go).
+TEST_F(EndToEndTest, ABeltFedFromTheSideKeepsItsLook) {
+    std::vector<std::string> args = scripted("belt-fed.txt");
+    args.insert(args.end(), {"--new-game", "--frames", "2000", "--seed", "7"});
+    ProgramRun r = run(args);
+    ASSERT_EQ(r.status, 0) << r.err << r.out;
+    EXPECT_EQ(dataFaults(r.out), std::vector<std::string>{}) << r.out;
+    const platform::Pixels none = testsupport::readPng((base / "no-belt.png").string());
+    const platform::Pixels alone = testsupport::readPng((base / "belt-alone.png").string());
+    const platform::Pixels fed = testsupport::readPng((base / "belt-fed.png").string());
+    const auto apart = [](uint32_t p, uint32_t q) {
+        int d = 0;
+        for (int shift : {16, 8, 0}) d += std::abs(int(p >> shift & 0xFF) - int(q >> shift & 0xFF));
+        return d > 40;
+    };
+    const auto dark = [](uint32_t c) { return (c >> 16 & 0xFF) + (c >> 8 & 0xFF) + (c & 0xFF) < 3 * 80; };
+    int belt = 0, rubberAlone = 0, rubberFed = 0;
+    // Left of the held tool and above the tool row.
+    for (int y = 0; y < int(alone.height() * 0.88); ++y)
+        for (int x = 0; x < int(alone.width() * 0.65); ++x) {
+            if (!apart(none.argbAt(x, y), alone.argbAt(x, y))) continue;
+            ++belt;
+            rubberAlone += dark(alone.argbAt(x, y));
+            rubberFed += dark(fed.argbAt(x, y));
+        }
+    ASSERT_GT(belt, 1000) << "the belt is not in view";
+    ASSERT_GT(rubberAlone, belt / 3) << rubberAlone << " of the belt's " << belt << " pixels are its rubber";
+    EXPECT_GT(rubberFed, rubberAlone * 8 / 10) << "the fed belt shows " << rubberFed << " pixels of rubber against "
+                                               << rubberAlone;
 }
 
 // A world changed since the last save is not left without a question, however soon after
@@ -254,6 +339,90 @@ TEST_F(EndToEndTest, AQuestCountKeepsItsProgressThroughASave) {
     EXPECT_GE(after[0], 5) << loaded.out;
     EXPECT_NE(line(loaded.out, "quarry true"), "") << loaded.out;
     EXPECT_EQ(dataFaults(loaded.out), std::vector<std::string>{}) << loaded.out;
+}
+
+// The words of the texts of a shot's tree ("text x0 y0 x1 y1 window words"), in drawing order.
+std::vector<std::string> textsOf(const std::string& tree) {
+    std::vector<std::string> found;
+    std::istringstream in(tree);
+    for (std::string row; std::getline(in, row);) {
+        std::istringstream box(row);
+        std::string kind, words;
+        int x0 = 0, y0 = 0, x1 = 0, y1 = 0, window = 0;
+        if (!(box >> kind >> x0 >> y0 >> x1 >> y1 >> window) || kind != "text") continue;
+        std::getline(box >> std::ws, words);
+        found.push_back(words);
+    }
+    return found;
+}
+
+bool holds(const std::vector<std::string>& texts, const std::string& words) {
+    return std::find(texts.begin(), texts.end(), words) != texts.end();
+}
+
+// A quest that counts shows how far it is, on its card and on the story page, and its end
+// is told among the notices: the quarry's card read only "Mine 5 stone", the page only
+// "Under way", and the card gave way to the next one without a word.
+TEST_F(EndToEndTest, AQuestShowsItsCountAndSaysWhenItIsDone) {
+    std::vector<std::string> args = scripted("quest-progress.txt");
+    args.insert(args.end(), {"--seed", "71"});
+    ProgramRun r = run(args);
+    ASSERT_EQ(r.status, 0) << r.err << r.out;
+    // The notice's sound is one of the data's: a missing one is reported by its lookup.
+    EXPECT_EQ(dataFaults(r.out), std::vector<std::string>{}) << r.out;
+    const std::vector<std::string> card = textsOf(readAll(base / "card-four.tree"));
+    EXPECT_TRUE(holds(card, "4 / 5")) << readAll(base / "card-four.tree");
+    const std::vector<std::string> page = textsOf(readAll(base / "story-four.tree"));
+    EXPECT_TRUE(holds(page, "Under way: 4 / 5")) << readAll(base / "story-four.tree");
+    const std::vector<std::string> done = textsOf(readAll(base / "quest-done.tree"));
+    EXPECT_EQ(std::count(done.begin(), done.end(), "Quest complete: Quarry"), 1) << readAll(base / "quest-done.tree");
+    EXPECT_TRUE(holds(done, "0 / 10")) << "the next quest's count: " << readAll(base / "quest-done.tree");
+}
+
+// A box of a shot's tree, in window pixels, with the rest of its row.
+struct TreeBox {
+    std::string kind;
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    std::string rest;
+};
+
+std::vector<TreeBox> boxesOf(const std::string& tree) {
+    std::vector<TreeBox> found;
+    std::istringstream in(tree);
+    for (std::string row; std::getline(in, row);) {
+        std::istringstream line(row);
+        TreeBox b;
+        if (!(line >> b.kind >> b.x0 >> b.y0 >> b.x1 >> b.y1)) continue;
+        std::getline(line >> std::ws, b.rest);
+        found.push_back(b);
+    }
+    return found;
+}
+
+// The key of each tool slot stands clear of every stack's count: the digits of the row ran
+// into the counts beside them ("1 2 20 3 16 4 16"), each cap reaching into the slot before.
+TEST_F(EndToEndTest, TheToolRowsKeysStandClearOfTheCounts) {
+    std::vector<std::string> args = scripted("tool-row.txt");
+    args.insert(args.end(), {"--new-game", "--frames", "2000", "--seed", "7"});
+    ProgramRun r = run(args);
+    ASSERT_EQ(r.status, 0) << r.err << r.out;
+    ASSERT_TRUE(fs::exists(base / "tool-row.tree")) << r.out;
+    const std::string tree = readAll(base / "tool-row.tree");
+    std::vector<TreeBox> keys, counts;
+    for (const TreeBox& b : boxesOf(tree)) {
+        if (b.kind == "key" && b.rest.find(" tool") != std::string::npos) keys.push_back(b);
+        // A count: a text of digits only, in the row along the bottom.
+        const std::string words = b.rest.substr(std::min(b.rest.size(), b.rest.find(' ') + 1));
+        if (b.kind == "text" && b.y0 > 300 && !words.empty() &&
+            words.find_first_not_of("0123456789") == std::string::npos)
+            counts.push_back(b);
+    }
+    ASSERT_EQ(keys.size(), 8u) << tree;
+    ASSERT_GE(counts.size(), 3u) << tree;
+    for (const TreeBox& k : keys)
+        for (const TreeBox& c : counts)
+            EXPECT_TRUE(k.x1 <= c.x0 || c.x1 <= k.x0 || k.y1 <= c.y0 || c.y1 <= k.y0)
+                << k.rest << " at " << k.x0 << ".." << k.x1 << " over the count at " << c.x0 << ".." << c.x1;
 }
 
 // A quest card's panel holds its whole description: the last quest's takes two lines, and

@@ -72,5 +72,29 @@ TEST_F(BlockingEventTest, OnlyAQueuedEventTellsTheGameThatItWaits) {
     EXPECT_EQ(log, (Log{"queued", "second", "complete", "complete"}));
 }
 
+// A script may queue its own event on the screen: one that has to wait is announced to the
+// game all the same.
+TEST_F(BlockingEventTest, AnEventQueuedByAScriptAlsoTellsTheGameThatItWaits) {
+    auto campaign = world::BaseInfo::create<world::Campaign>(rt::make<quonda::XmlPath>(
+        root("<campaign id='c'><blockingEventQueued><script>log('queued')</script></blockingEventQueued></campaign>"),
+        rt::String("data/core/")));
+    auto game = rt::make<world::GameState>(campaign);
+    game->vars = vars;
+    app->localState = rt::Dynamic(game);
+    auto screen = rt::make<HeldScreen>();
+    auto event = [&](const char* xml) {
+        return rt::Dynamic(rt::make<BlockingEvent>(rt::Dynamic(screen),
+                                                   rt::make<quonda::XmlPath>(root(xml), rt::String("data/")),
+                                                   rt::Dynamic(), vars, rt::make<script::Locals>()));
+    };
+    auto queue = [&](const rt::Dynamic& e) { rt::callMethod(rt::Dynamic(screen), "addBlockingEvent", rt::Args(&e, 1)); };
+    queue(event("<e><closeWindows/></e>"));
+    EXPECT_TRUE(log.empty());
+    queue(event("<e><script>log('second')</script></e>"));
+    EXPECT_EQ(log, (Log{"queued"}));
+    screen->letClose();
+    EXPECT_EQ(log, (Log{"queued", "second"}));
+}
+
 }  // namespace
 }  // namespace game::scripting

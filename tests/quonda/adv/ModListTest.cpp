@@ -170,6 +170,26 @@ TEST_F(ModListTest, AMissingEntryCountsAsEnabledAndTheMenuOffersWhatTheModHas) {
     EXPECT_FALSE(list->isEnabled(rt::Dynamic(folderless)));
 }
 
+// The core data is never offered to be switched off: the load would keep it on. Selecting
+// its row shows nothing and asks nothing, even with a warning of its own, and switching it
+// off by name changes nothing; a core a settings file holds off may be switched on again.
+TEST_F(ModListTest, TheCoreIsNotOfferedToBeSwitchedOff) {
+    auto core = addMod("core", "data/core");
+    core->disableWarning = rt::String("It stays on.");
+    open();
+    EXPECT_FALSE(list->canSwitch(rt::Dynamic(core)));
+    EXPECT_TRUE(list->canSwitch(rt::Dynamic(addMod("Plain", "import/plain"))));
+    const size_t shown = app->screen->shown.size();
+    list->onSelect(rt::Dynamic(core), rt::Dynamic());
+    list->enable(rt::Dynamic(core));
+    EXPECT_EQ(app->screen->shown.size(), shown);
+    EXPECT_TRUE(list->isEnabled(rt::Dynamic(core)));
+    EXPECT_FALSE(list->reloadOnClose);
+    modSettings->get(rt::String("data/core"))->setBool(rt::Dynamic(false));
+    list->onSelect(rt::Dynamic(core), rt::Dynamic());
+    EXPECT_TRUE(list->isEnabled(rt::Dynamic(core)));
+}
+
 TEST_F(ModListTest, TogglingTwiceStillReloadsOnceWhenTheWindowCloses) {
     auto mod = addMod("Plain", "import/plain");
     open();
@@ -219,8 +239,8 @@ TEST_F(ModListTest, TheDisablePromptShowsTheModsOwnTextsAsWritten) {
     for (const std::string& line : traces) EXPECT_EQ(line.find("Script Error"), std::string::npos) << line;
 }
 
-// A warning may name a text of the languages, as the core data's does, and then reads in
-// the player's language; a name no language has reads as written.
+// A warning may name a text of the languages, and then reads in the player's language; a
+// name no language has reads as written.
 TEST_F(ModListTest, AWarningThatNamesATextReadsInTheLanguage) {
     open();
     const struct {
@@ -228,7 +248,7 @@ TEST_F(ModListTest, AWarningThatNamesATextReadsInTheLanguage) {
         const char* shown;
     } cases[] = {{"modio>kept", "Disable core?\n\nIt stays on."}, {"modio>none", "Disable core?\n\nmodio>none"}};
     for (const auto& c : cases) {
-        auto mod = addMod("core", "data/core");
+        auto mod = addMod("core", "import/core");
         mod->disableWarning = rt::String(c.warning);
         list->enable(rt::Dynamic(mod));
         EXPECT_EQ(promptText(app->screen->last<Prompt>()), c.shown) << c.warning;

@@ -87,19 +87,22 @@ TEST_F(ProgressBarTest, SnapsTheFillToWholePixels) {
     }
 }
 
-TEST_F(ProgressBarTest, TheFirstFillIsSnappedAlongTheBarsOwnLength) {
+// The first fill is the skin's fraction along the bar's own length, not snapped; a value set
+// later snaps.
+TEST_F(ProgressBarTest, TheFirstFillIsTheSkinsFractionUnsnapped) {
     skin->inset = 2;
     auto made = bar(10, 100, 0.333, true, true);
+    EXPECT_NEAR(made->mask->get_scaleY(), (2 + 0.333 * 96) / 100, 1e-12);
+    made->setProgress(0.333, 0);
     EXPECT_NEAR(made->mask->get_scaleY(), 0.34, 1e-12);
-    auto set = bar(10, 100, 1.0, true, true);
-    set->setProgress(0.333, 0);
-    EXPECT_DOUBLE_EQ(made->mask->get_scaleY(), set->mask->get_scaleY());
-    skin->inset = 0;
+    // A bar without length whose skin divides by it fills nothing.
     for (bool vertical : {false, true}) {
         auto empty = vertical ? bar(10, 0, 0.5, true, true) : bar(0, 10, 0.5);
         const double scale = vertical ? empty->mask->get_scaleY() : empty->mask->get_scaleX();
         EXPECT_EQ(scale, 0) << vertical;
     }
+    skin->inset = 0;
+    EXPECT_DOUBLE_EQ(bar(100, 10, 0.333)->mask->get_scaleX(), 0.333);
 }
 
 TEST_F(ProgressBarTest, AnImmediateValueStopsARunningTween) {

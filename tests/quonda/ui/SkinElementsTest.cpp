@@ -12,6 +12,7 @@
 #include "quonda/renderer/BlendMode.h"
 #include "quonda/renderer/Point.h"
 #include "quonda/ui/CompoundDrawableFactory.h"
+#include "quonda/text/TextFormat.h"
 #include "quonda/ui/DefaultButtonFactory.h"
 #include "quonda/ui/DefaultProgressBarFactory.h"
 #include "quonda/ui/KnobDrawableFactory.h"
@@ -56,6 +57,18 @@ protected:
         return rt::Dynamic(k);
     }
 };
+
+// The game sets its own text size before any button is made; the built-in look keeps the
+// height of the size the engine starts with.
+TEST_F(SkinElementsTest, TheBuiltInButtonSkinIgnoresALaterTextSize) {
+    const int32_t size = text::TextFormat::SIZE;
+    text::TextFormat::SIZE = 24;
+    ModHandler::unknown_button = rt::Dynamic();
+    auto* b = ModHandler::getButtonUI(rt::String("default")).as<DefaultButtonFactory>();
+    text::TextFormat::SIZE = size;
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(b->defaultHeight(), 20);
+}
 
 TEST_F(SkinElementsTest, TheBuiltInButtonSkinIsTwoTranslucentColours) {
     const rt::Dynamic skin = ModHandler::getButtonUI(rt::String("default"));

@@ -123,6 +123,31 @@ TEST_F(AreaWaterTest, WaterTightShapesKeepTheirPointsDry) {
     a->world->removeRigidBody(body.get());
 }
 
+// Only what the shape holds is dry: a ball keeps the corners of its box wet.
+TEST_F(AreaWaterTest, AWaterTightBallKeepsOnlyItsVolumeDry) {
+    auto a = basin();
+    a->setWaterLevel(3, 3, 1, 7);
+    a->setWaterLevel(3, 3, 2, 7);
+    auto shape = rt::make<physics::ShapeConfig>();
+    shape->geometry = rt::make<physics::SphereGeometry>(0.5);
+    shape->collisionGroup = 0x400;
+    shape->collisionMask = -1;
+    auto config = rt::make<physics::RigidBodyConfig>();
+    config->type = physics::RigidBodyConfig::STATIC;
+    config->position->set(3.5, 3.5, 1.5);
+    auto body = rt::make<physics::RigidBody>(config);
+    body->addShape(rt::make<physics::Shape>(shape));
+    std::vector<std::string> log;
+    auto buoy = rt::make<LogObject>("buoy", &log);
+    body->userData = rt::Dynamic(rt::Ref<BaseObject>(buoy));
+    a->world->addRigidBody(body);
+    EXPECT_EQ(a->getWaterBlock(3.6, 3.6, 1.6)->length(), 1);
+    EXPECT_FALSE(a->inWater(3.6, 3.6, 1.6));
+    EXPECT_EQ(a->getWaterBlock(3.9, 3.9, 1.9)->length(), 0);
+    EXPECT_TRUE(a->inWater(3.9, 3.9, 1.9));
+    a->world->removeRigidBody(body.get());
+}
+
 TEST_F(AreaWaterTest, FlowSpreadsFallsDrainsAndLeaves) {
     auto a = basin();
     // Level 7 on a flat floor passes one level to the first lowest neighbour.

@@ -49,6 +49,30 @@ TEST_F(SelectionTest, RecordStartsResetsAndCoercesByName) {
     EXPECT_EQ(fresh->rotateTooltip, nullptr);
 }
 
+// A script that empties a part of the record (null, or a value of another class) gets the
+// part back with its defaults at the next reset.
+TEST_F(SelectionTest, ResetRestoresPartsAScriptEmptied) {
+    auto sel = rt::make<ui::Selection>();
+    const rt::Dynamic s(sel);
+    const rt::Dynamic text(rt::String("a box"));
+    const std::pair<const char*, rt::Dynamic> writes[] = {{"pos", {}},  {"bounds", text}, {"boundsTransform", {}},
+                                                          {"color", {}}, {"grid", text},  {"gridDir", {}}};
+    for (const auto& [field, value] : writes) {
+        rt::writeMember(s, field, value, true);
+        EXPECT_TRUE(rt::readMember(s, field, false).isNull()) << field;
+        rt::callMethod(s, "reset", {});
+        EXPECT_FALSE(rt::readMember(s, field, false).isNull()) << field;
+    }
+    EXPECT_TRUE(std::isinf(sel->pos->x));
+    EXPECT_EQ(sel->pos->w, 1);
+    EXPECT_EQ(box(*sel->bounds), "100000 100000 100000 - -100000 -100000 -100000");
+    EXPECT_TRUE(sel->boundsTransform->isIdentity());
+    EXPECT_DOUBLE_EQ(sel->color->b, 1);
+    EXPECT_DOUBLE_EQ(sel->color->a, 0.3);
+    EXPECT_EQ(sel->grid->a, 0);
+    EXPECT_EQ(sel->gridDir->w, 1);
+}
+
 TEST_F(SelectionTest, FaceOfTheLastHit) {
     struct Case {
         double x, y, z;

@@ -134,6 +134,35 @@ TEST_F(ObjectCarryTest, ParticleSystemsFollowTheBody) {
     EXPECT_EQ(area->particles->length(), 1);
 }
 
+TEST_F(ObjectCarryTest, TheDefinitionsParticleSystemsComeWithTheObject) {
+    // A mod's smoking chimney: its systems in the definition's order, an unknown id skipped.
+    rt::Ref<ObjectInfo> def = objectDef(
+        "chimney",
+        box("", R"(<particles id="spin"/><particles id="fog"/><particles id="smoke"/>)"));
+    rt::Ref<Object> o = make(def);
+    ASSERT_TRUE(o->particles);
+    ASSERT_EQ(o->particles->length(), 2);
+    auto* spin = o->particles->get(0).as<render::LightParticleSystem>();
+    auto* smoke = o->particles->get(1).as<render::LightParticleSystem>();
+    ASSERT_TRUE(spin && smoke);
+    EXPECT_EQ(spin->info->id, rt::String("spin"));
+    EXPECT_EQ(smoke->info->id, rt::String("smoke"));
+    EXPECT_EQ(smoke->object.asObject(), o.get());
+    EXPECT_EQ(smoke->vars->get("spawner").asObject(), o.get());
+
+    // They join the area with the object, once each, and follow the body.
+    put(area, o);
+    o->setPosition(3, 4, 5);
+    o->showChildren();
+    ASSERT_TRUE(area->particles);
+    EXPECT_EQ(area->particles->length(), 2);
+    o->updateParticlesPos();
+    EXPECT_EQ(smoke->transform->matrix->items[12], 3);
+
+    rt::Ref<Object> plain = make(objectDef("plain", box()));
+    EXPECT_FALSE(plain->particles);
+}
+
 TEST_F(ObjectCarryTest, BillboardsKeepTheirOffsetInTheEyeFrame) {
     auto filed = rt::make<Billboards>();
     area->billboards = rt::Dynamic(filed);

@@ -180,7 +180,8 @@ rt::Ref<Animation> walkClip(AnimCache& c) {
 }  // namespace
 
 const std::vector<std::string>& ModelSamples::kinds() {
-    static const std::vector<std::string> names{"prop", "tool", "character", "hero", "pickaxe", "generator", "battery"};
+    static const std::vector<std::string> names{"prop",    "tool",  "character", "hero",
+                                                "pickaxe", "block", "generator", "battery"};
     return names;
 }
 
@@ -249,6 +250,17 @@ rt::Ref<ObjectRenderable> ModelSamples::pickaxe() {
     return rt::make<ObjectRenderable>(m.renderable(), box(-0.34, -0.05, 0, 0.34, 0.05, 0.77));
 }
 
+rt::Ref<ObjectRenderable> ModelSamples::block() {
+    SampleMesh m;
+    m.clockwise = true;
+    // A block carried in the hand: a cube a third of a cell wide about the height where the
+    // pickaxe's head is held, so the hand's placing shows it where the pickaxe shows. Each
+    // face takes the whole image, a material's texture.
+    const double lo[3] = {-0.16, -0.16, 0.36}, hi[3] = {0.16, 0.16, 0.68};
+    m.addBox(lo, hi, -1);
+    return rt::make<ObjectRenderable>(m.renderable(), box(-0.16, -0.16, 0.36, 0.16, 0.16, 0.68));
+}
+
 rt::Ref<ObjectRenderable> ModelSamples::generator() {
     using P = ModelPalette;
     SampleMesh m;
@@ -286,6 +298,7 @@ rt::Ref<ObjectRenderable> ModelSamples::make(const std::string& kind) {
     if (kind == "character") return character();
     if (kind == "hero") return hero();
     if (kind == "pickaxe") return pickaxe();
+    if (kind == "block") return block();
     if (kind == "generator") return generator();
     if (kind == "battery") return battery();
     return nullptr;

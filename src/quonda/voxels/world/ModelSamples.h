@@ -13,7 +13,8 @@ namespace quonda::voxels::world {
 // head, "character" a skinned figure of three nodes and two bones (body and head), with the
 // clips "idle" and "walk" and the subsets "body", "hat" and "cape". "hero", "pickaxe",
 // "generator" and "battery" are the game's player, tool and power structures, static boxes
-// painted from the model palette (ModelPalette). The fixtures' faces wind counter-clockwise
+// painted from the model palette (ModelPalette); "block" is a held block, a small cube each
+// face of which takes the whole of its material's texture. The fixtures' faces wind counter-clockwise
 // seen from outside; the game's wind clockwise, the faces its frame passes draw.
 class ModelSamples {
 public:
@@ -31,6 +32,7 @@ public:
     static rt::Ref<ObjectRenderable> character();
     static rt::Ref<ObjectRenderable> hero();
     static rt::Ref<ObjectRenderable> pickaxe();
+    static rt::Ref<ObjectRenderable> block();
     static rt::Ref<ObjectRenderable> generator();
     static rt::Ref<ObjectRenderable> battery();
 
