@@ -55,6 +55,7 @@ AreaRenderer::ShaderRef AreaRenderer::ambientSunSplit[AreaRenderer::kSunSplits];
 AreaRenderer::ShaderRef AreaRenderer::ambientMarks[4];
 AreaRenderer::ShaderRef AreaRenderer::linesOverGeometry[2];
 AreaRenderer::ShaderRef AreaRenderer::ambientSunWater;
+AreaRenderer::ShaderRef AreaRenderer::ambientOpenSunAir, AreaRenderer::ambientOpenSunWater;
 AreaRenderer::ShaderRef AreaRenderer::waterMark;
 AreaRenderer::ShaderRef AreaRenderer::ambient, AreaRenderer::overlay, AreaRenderer::select, AreaRenderer::fxaa1,
     AreaRenderer::fxaa2, AreaRenderer::copy, AreaRenderer::selectStencil, AreaRenderer::ambientAir,
