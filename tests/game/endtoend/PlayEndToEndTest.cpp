@@ -193,6 +193,33 @@ TEST_F(EndToEndTest, TheHeldToolShowsAgainstAWall) {
         EXPECT_GT(toolPixels(where), open * 6 / 10) << where << ": the tool is in the wall (" << open << " in the open)";
 }
 
+// Walking into a wall at an angle leaves the heading the player set: the walk goes on along
+// the wall, and the mouse turns the view there as much as in the open. The contact's
+// friction used to spin the body square to the wall within a few frames, and held it there
+// against the mouse.
+TEST_F(EndToEndTest, AWallAtAnAngleLeavesTheHeadingToThePlayer) {
+    std::vector<std::string> args = scripted("wall-slide.txt");
+    args.insert(args.end(), {"--new-game", "--frames", "2000", "--seed", "7"});
+    ProgramRun r = run(args);
+    ASSERT_EQ(r.status, 0) << r.err << r.out;
+    EXPECT_EQ(dataFaults(r.out), std::vector<std::string>{}) << r.out;
+    const std::vector<std::string> where = {"heading", "x", "y"};
+    const std::vector<int> open = numbersAfter(line(r.out, "open heading "), where);
+    const std::vector<int> wall = numbersAfter(line(r.out, "wall heading "), where);
+    const std::vector<int> turned = numbersAfter(line(r.out, "turned heading "), where);
+    ASSERT_EQ(open.size(), 3u) << r.out;
+    ASSERT_EQ(wall.size(), 3u) << r.out;
+    ASSERT_EQ(turned.size(), 3u) << r.out;
+    // Tenths of a degree: the open turn of 380 mouse steps, then 100 steps back at the wall.
+    ASSERT_GT(std::abs(open[0]), 100) << r.out;
+    EXPECT_NEAR(wall[0], open[0], 10) << "the wall turned the heading: " << r.out;
+    EXPECT_NEAR(turned[0] - wall[0], -open[0] * 100 / 380, 10) << "the mouse hardly turns at the wall: " << r.out;
+    // Hundredths of a cell: pressed against the wall, and walking along it.
+    EXPECT_LT(wall[2], open[2] - 300) << r.out;
+    EXPECT_NEAR(turned[2], wall[2], 5) << r.out;
+    EXPECT_GT(std::abs(turned[1] - wall[1]), 30) << "the walk stopped at the wall: " << r.out;
+}
+
 // A world changed since the last save is not left without a question, however soon after
 // the save or the start: quitting to the title a moment after a block was placed asks, and
 // cancel keeps the game.
