@@ -220,6 +220,51 @@ TEST_F(EndToEndTest, AWallAtAnAngleLeavesTheHeadingToThePlayer) {
     EXPECT_GT(std::abs(turned[1] - wall[1]), 30) << "the walk stopped at the wall: " << r.out;
 }
 
+// Where the pixels of two shots of one size differ clearly, within the rectangle of
+// fractions [x0, 1) x [0, y1): their count and their middle.
+struct Apart {
+    int pixels = 0;
+    int x = 0, y = 0;
+};
+Apart whereApart(const platform::Pixels& a, const platform::Pixels& b, double x0, double y1) {
+    Apart found;
+    long sx = 0, sy = 0;
+    for (int y = 0; y < int(a.height() * y1); ++y)
+        for (int x = int(a.width() * x0); x < a.width(); ++x) {
+            const uint32_t p = a.argbAt(x, y), q = b.argbAt(x, y);
+            int d = 0;
+            for (int shift : {16, 8, 0}) d += std::abs(int(p >> shift & 0xFF) - int(q >> shift & 0xFF));
+            if (d <= 30) continue;
+            ++found.pixels, sx += x, sy += y;
+        }
+    if (found.pixels > 0) found.x = int(sx / found.pixels), found.y = int(sy / found.pixels);
+    return found;
+}
+
+// Standing still, the held tool stays where the hand holds it in the view, whatever the
+// view's tilt: looking down it floated up towards the top of the view, looking up it sank
+// out of sight, until the hero moved. Each view's tool is what a shot with it and one with
+// an empty hand tell apart, right of the aim outline and above the tool row, whose
+// highlight moves with the hand.
+TEST_F(EndToEndTest, TheHeldToolKeepsItsPlaceWhenTheViewTilts) {
+    std::vector<std::string> args = scripted("tool-tilt.txt");
+    args.insert(args.end(), {"--new-game", "--frames", "1000", "--seed", "7"});
+    ProgramRun r = run(args);
+    ASSERT_EQ(r.status, 0) << r.err << r.out;
+    const auto tool = [&](const std::string& view) {
+        return whereApart(testsupport::readPng((base / (view + "-tool.png")).string()),
+                          testsupport::readPng((base / (view + "-bare.png")).string()), 0.6, 0.85);
+    };
+    const Apart level = tool("level");
+    ASSERT_GT(level.pixels, 2000);
+    for (const char* view : {"down", "up"}) {
+        const Apart tilted = tool(view);
+        EXPECT_GT(tilted.pixels, level.pixels * 7 / 10) << view;
+        EXPECT_NEAR(tilted.x, level.x, 8) << view;
+        EXPECT_NEAR(tilted.y, level.y, 8) << view << ": the tool moved in the view";
+    }
+}
+
 // A world changed since the last save is not left without a question, however soon after
 // the save or the start: quitting to the title a moment after a block was placed asks, and
 // cancel keeps the game.
