@@ -265,6 +265,33 @@ TEST_F(EndToEndTest, TheHeldToolKeepsItsPlaceWhenTheViewTilts) {
     }
 }
 
+// What the pickaxe mines from a wall reaches the bag where the hero stands: the row at eye
+// level three cells deep, too low a hole to walk into, and the cells below it. Each block
+// dropped as a loose item that had to come within a cell of the body, and most lay out of
+// reach in the hole. Games saved with that old reach take the new one when loaded.
+TEST_F(EndToEndTest, BlocksMinedFromAWallReachTheBag) {
+    std::vector<std::string> args = scripted("mine-wall.txt");
+    args.insert(args.end(), {"--new-game", "--frames", "2000", "--seed", "7"});
+    ProgramRun r = run(args);
+    ASSERT_EQ(r.status, 0) << r.err << r.out;
+    EXPECT_EQ(dataFaults(r.out), std::vector<std::string>{}) << r.out;
+    const std::vector<int> n = numbersAfter(line(r.out, "mined "), {"mined", "collected", "stone"});
+    ASSERT_EQ(n.size(), 3u) << r.out;
+    EXPECT_GE(n[0], 5) << r.out;
+    EXPECT_EQ(n[1], n[0]) << "mined blocks were left lying: " << r.out;
+    EXPECT_GE(n[2], 4) << r.out;
+
+    args = scripted("reach-save.txt");
+    args.insert(args.end(), {"--new-game", "--frames", "300", "--save", "slot0"});
+    ProgramRun saved = run(args);
+    ASSERT_EQ(saved.status, 0) << saved.err << saved.out;
+    args = scripted("reach-load.txt");
+    args.insert(args.end(), {"--load", "slot0", "--frames", "300"});
+    ProgramRun loaded = run(args);
+    ASSERT_EQ(loaded.status, 0) << loaded.err << loaded.out;
+    EXPECT_NE(line(loaded.out, "reach 30"), "") << loaded.out;
+}
+
 // A world changed since the last save is not left without a question, however soon after
 // the save or the start: quitting to the title a moment after a block was placed asks, and
 // cancel keeps the game.
