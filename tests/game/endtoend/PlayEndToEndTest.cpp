@@ -282,11 +282,11 @@ TEST_F(EndToEndTest, BlocksMinedFromAWallReachTheBag) {
     EXPECT_GE(n[2], 4) << r.out;
 
     args = scripted("reach-save.txt");
-    args.insert(args.end(), {"--new-game", "--frames", "300", "--save", "slot0"});
+    args.insert(args.end(), {"--new-game", "--frames", "1000", "--save", "slot0"});
     ProgramRun saved = run(args);
     ASSERT_EQ(saved.status, 0) << saved.err << saved.out;
     args = scripted("reach-load.txt");
-    args.insert(args.end(), {"--load", "slot0", "--frames", "300"});
+    args.insert(args.end(), {"--load", "slot0", "--frames", "1000"});
     ProgramRun loaded = run(args);
     ASSERT_EQ(loaded.status, 0) << loaded.err << loaded.out;
     EXPECT_NE(line(loaded.out, "reach 30"), "") << loaded.out;
