@@ -254,6 +254,10 @@ TEST_F(EndToEndTest, TheHeldToolKeepsItsPlaceWhenTheViewTilts) {
     ProgramRun r = run(args);
     ASSERT_EQ(r.status, 0) << r.err << r.out;
     const auto tool = [&](const std::string& view) {
+        // A shot left unwritten compares with an empty picture, and the whole view looked
+        // like a tool half the view away.
+        for (const char* hand : {"-tool.png", "-bare.png"})
+            EXPECT_TRUE(fs::exists(base / (view + hand))) << view << hand << " was not written\n" << r.out;
         return whereApart(testsupport::readPng((base / (view + "-tool.png")).string()),
                           testsupport::readPng((base / (view + "-bare.png")).string()), 0.6, 0.85);
     };
