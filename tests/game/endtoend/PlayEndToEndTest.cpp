@@ -222,6 +222,9 @@ TEST_F(EndToEndTest, AWallAtAnAngleLeavesTheHeadingToThePlayer) {
     EXPECT_GT(std::abs(turned[1] - wall[1]), 30) << "the walk stopped at the wall: " << r.out;
 }
 
+// How far from the middle of what two shots tell apart a pixel still counts as part of it.
+constexpr double kNearApart = 60;
+
 // Where the pixels of two shots of one size differ clearly, within the rectangle of
 // fractions [x0, 1) x [0, y1): their count and their middle.
 struct Apart {
@@ -229,17 +232,29 @@ struct Apart {
     int x = 0, y = 0;
 };
 Apart whereApart(const platform::Pixels& a, const platform::Pixels& b, double x0, double y1) {
-    Apart found;
-    long sx = 0, sy = 0;
+    std::vector<std::pair<int, int>> apart;
     for (int y = 0; y < int(a.height() * y1); ++y)
         for (int x = int(a.width() * x0); x < a.width(); ++x) {
             const uint32_t p = a.argbAt(x, y), q = b.argbAt(x, y);
             int d = 0;
             for (int shift : {16, 8, 0}) d += std::abs(int(p >> shift & 0xFF) - int(q >> shift & 0xFF));
-            if (d <= 30) continue;
-            ++found.pixels, sx += x, sy += y;
+            if (d > 30) apart.emplace_back(x, y);
         }
-    if (found.pixels > 0) found.x = int(sx / found.pixels), found.y = int(sy / found.pixels);
+    Apart found;
+    found.pixels = int(apart.size());
+    // The middle of what differs, then of what differs near it, a few times over: between
+    // the two shots the world goes on drawing (far blocks come in, slower on a loaded
+    // machine), and those few pixels away from the thing apart pulled the plain middle.
+    double cx = 0, cy = 0, reach = 1e9;
+    for (int pass = 0; pass < 4; ++pass, reach = kNearApart) {
+        double sx = 0, sy = 0;
+        int n = 0;
+        for (const auto& [x, y] : apart)
+            if (std::abs(x - cx) <= reach && std::abs(y - cy) <= reach) sx += x, sy += y, ++n;
+        if (n == 0) break;
+        cx = sx / n, cy = sy / n;
+    }
+    found.x = int(cx), found.y = int(cy);
     return found;
 }
 
