@@ -72,7 +72,7 @@ void CommandRun::fail(const std::string& why) {
     enter(Step::Done);
 }
 
-bool CommandRun::frame() {
+bool CommandRun::frame(bool scriptPlays) {
     if (step_ == Step::Done) return false;
     if (step_ == Step::Playing || !loadingFiles()) ++framesInStep_;
     try {
@@ -109,7 +109,7 @@ bool CommandRun::frame() {
                 break;
             else if (Main::state.isNull())
                 fail("the game ended while it was played");
-            else if (framesInStep_ >= options_.frames)
+            else if (framesInStep_ >= options_.frames && !scriptPlays)
                 finish();
             break;
         case Step::Done: break;
