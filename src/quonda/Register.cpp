@@ -22,6 +22,9 @@
 #include "quonda/eventscript/Math.h"
 #include "quonda/eventscript/StackItem.h"
 #include "quonda/eventscript/Std.h"
+#include "quonda/eventscript/StringBuf.h"
+#include "quonda/eventscript/StringTools.h"
+#include "quonda/eventscript/ValueType.h"
 #include "quonda/eventscript/XmlDual.h"
 #include "quonda/eventscript/XmlDualReverse.h"
 #include "quonda/eventscript/XmlPath.h"
@@ -52,6 +55,9 @@ void registerClasses() {
     rt::registerClass<MapEventHandler>();
     rt::registerClass<Math>();
     rt::registerClass<Std>();
+    registerValueTypes();
+    rt::registerClass<StringBuf>();
+    rt::registerClass<StringTools>();
     rt::registerClass<ModInfo>();
     rt::registerClass<ModHandler>();
     rt::registerClass<DataKind>();

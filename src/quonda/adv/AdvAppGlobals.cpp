@@ -34,6 +34,8 @@
 #include "quonda/event/Event.h"
 #include "quonda/event/EventDispatcher.h"
 #include "quonda/eventscript/EventHandler.h"
+#include "quonda/eventscript/StringTools.h"
+#include "quonda/eventscript/ValueType.h"
 #include "quonda/eventscript/XmlPath.h"
 #include "quonda/renderer/BlendMode.h"
 #include "quonda/renderer/CachedIndices.h"
@@ -166,10 +168,9 @@ std::vector<GlobalEntry> makeGlobalTable() {
     add("POSITIVE_INFINITY", rt::Dynamic(std::numeric_limits<double>::infinity()));
     add("NEGATIVE_INFINITY", rt::Dynamic(-std::numeric_limits<double>::infinity()));
     add("NaN", rt::Dynamic(std::numeric_limits<double>::quiet_NaN()));
-    // No class goes by these names here (maps are built-in values): scripts read null.
-    add("StringMap", rt::Dynamic());
-    add("IntMap", rt::Dynamic());
-    add("StringTools", rt::Dynamic());
+    cls("StringMap", StringMapType::staticClassInfo());
+    cls("IntMap", IntMapType::staticClassInfo());
+    cls("StringTools", StringTools::staticClassInfo());
     add("isDate",
         fn(
             [](rt::Args a) {

@@ -3,12 +3,16 @@
 
 #include <pcre2.h>
 
+#include <algorithm>
+#include <chrono>
+
 #include "runtime/AnonObj.h"
 #include "runtime/ArrayObj.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/Function.h"
 #include "runtime/ScriptException.h"
 #include "runtime/Values.h"
+#include "script/ScriptBudget.h"
 
 namespace quonda::adv {
 
@@ -19,6 +23,14 @@ namespace {
 constexpr uint32_t kMatchLimit = 1000000;
 constexpr uint32_t kDepthLimit = 10000;
 constexpr size_t kUnset = PCRE2_UNSET;
+// The starts of one slice of a search (EReg::search): at most this many, and twice as many
+// as the last while a slice takes less than this.
+constexpr size_t kMostStarts = 64;
+constexpr auto kQuickSlice = std::chrono::microseconds(100);
+// Starts are bounded by the offset limit. PCRE2's own search for a start (the first
+// character of a match, say) runs on to the end of the text whatever the limit, and would
+// do so again at every slice: each slice tries its own starts instead.
+constexpr uint32_t kSliced = PCRE2_USE_OFFSET_LIMIT | PCRE2_NO_START_OPTIMIZE;
 
 }  // namespace
 
@@ -26,6 +38,10 @@ struct EReg::Compiled {
     pcre2_code* code = nullptr;
     pcre2_match_data* data = nullptr;
     pcre2_match_context* context = nullptr;
+    // Whether only the first start is ever tried, and whether starts must fall on UTF-8
+    // characters.
+    bool anchored = false;
+    bool utf = false;
     ~Compiled() {
         if (data) pcre2_match_data_free(data);
         if (context) pcre2_match_context_free(context);
@@ -48,12 +64,16 @@ EReg::EReg(const rt::String& pattern, const rt::String& options) : re_(std::make
     int error = 0;
     PCRE2_SIZE at = 0;
     const std::string_view p = pattern.view();
-    re_->code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(p.data()), p.size(), flags, &error, &at, nullptr);
+    re_->code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(p.data()), p.size(), flags | kSliced, &error, &at, nullptr);
     if (!re_->code) {
         PCRE2_UCHAR message[256];
         pcre2_get_error_message(error, message, sizeof message);
         rt::throwError("Invalid EReg pattern at " + std::to_string(at) + ": " + reinterpret_cast<const char*>(message));
     }
+    uint32_t all = 0;
+    pcre2_pattern_info(re_->code, PCRE2_INFO_ALLOPTIONS, &all);
+    re_->anchored = (all & PCRE2_ANCHORED) != 0;
+    re_->utf = (all & PCRE2_UTF) != 0;
     re_->data = pcre2_match_data_create_from_pattern(re_->code, nullptr);
     re_->context = pcre2_match_context_create(nullptr);
     pcre2_set_match_limit(re_->context, kMatchLimit);
@@ -63,9 +83,9 @@ EReg::EReg(const rt::String& pattern, const rt::String& options) : re_(std::make
 EReg::~EReg() = default;
 
 bool EReg::exec(size_t offset, size_t end) {
-    const int rc =
-        pcre2_match(re_->code, reinterpret_cast<PCRE2_SPTR>(subject_.data()), end, offset, 0, re_->data, re_->context);
     groups_.clear();
+    matched_ = false;
+    const int rc = search(offset, end);
     matched_ = rc > 0;
     if (rc == PCRE2_ERROR_NOMATCH) return false;
     if (rc < 0) {
@@ -77,6 +97,33 @@ bool EReg::exec(size_t offset, size_t end) {
     const uint32_t pairs = pcre2_get_ovector_count(re_->data);
     groups_.assign(ov, ov + 2 * pairs);
     return true;
+}
+
+// A search tries one start after another, and PCRE2 bounds the work at each start alone: a
+// pattern that scans to the end of the text at every start takes time of the square of
+// the text's length (a* followed by a class over a megabyte of a's ran for minutes). The
+// starts are tried in slices, with the clock of the script run that asked read after each,
+// so the search ends within that run's budget. A slice grows while slices are quick, and
+// falls back to one start when one is slow, so that a search without such work makes few
+// calls and one with it reads the clock at nearly every start.
+int EReg::search(size_t offset, size_t end) {
+    const auto subject = reinterpret_cast<PCRE2_SPTR>(subject_.data());
+    size_t from = offset;
+    size_t slice = 1;
+    for (;;) {
+        const size_t last = re_->anchored ? end : std::min(end, from + slice - 1);
+        pcre2_set_offset_limit(re_->context, last >= end ? PCRE2_UNSET : last);
+        const auto began = std::chrono::steady_clock::now();
+        const int rc = pcre2_match(re_->code, subject, end, from, 0, re_->data, re_->context);
+        if (script::ScriptBudget::overrun()) rt::throwError(script::ScriptBudget::message());
+        if (rc != PCRE2_ERROR_NOMATCH || last >= end) return rc;
+        const auto took = std::chrono::steady_clock::now() - began;
+        slice = took < kQuickSlice ? std::min(slice * 2, kMostStarts) : 1;
+        from = last + 1;
+        // A start inside a character is refused in UTF-8 mode: begin at the next one.
+        if (re_->utf)
+            while (from < end && (static_cast<unsigned char>(subject_[from]) & 0xC0) == 0x80) ++from;
+    }
 }
 
 bool EReg::match(const rt::String& s) {

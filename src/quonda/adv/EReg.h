@@ -17,8 +17,10 @@ namespace quonda::adv {
 // The regular expressions scripts make as `new EReg(pattern, options)`. Option letters:
 // i (ignore case), g (global: replace and split work on every match), m (multi-line ^ and
 // $), s (dot matches new lines), u (UTF-8). Patterns come from mods, so a bad one raises a
-// script error, and every match runs under a step and depth limit: a pattern that would
-// backtrack without end fails its match with a script error instead of stalling a frame.
+// script error, and every match runs under a step and depth limit at each start and within
+// the time budget of the script run that asked for it: a pattern that would backtrack
+// without end, or scan far from every start of a long text, fails its match with a script
+// error instead of stalling a frame.
 class EReg : public rt::RefObj {
     RT_CLASS(EReg)
 public:
@@ -47,6 +49,8 @@ private:
     struct Compiled;
     // Runs the pattern on subject_ from offset; false on no match.
     bool exec(size_t offset, size_t end);
+    // PCRE2's answer for the first match from offset, within the budget of the run.
+    int search(size_t offset, size_t end);
     std::string expand(const std::string& by) const;
 
     std::unique_ptr<Compiled> re_;

@@ -213,6 +213,20 @@ TEST_F(HostileDataTest, AThrowInADataHookIsReportedOnceAndTheGameGoesOn) {
     EXPECT_NE(r.out.find("saved slot0"), std::string::npos) << r.out;
 }
 
+// A value that is no function where a callback goes is the script's error at its call, not
+// an error frames later where the engine calls it (which ended the game at the title with
+// "Null Function Pointer"); the game starts and plays its frames.
+TEST_F(HostileDataTest, ANonFunctionGivenAsACallbackFailsTheCallThatGaveIt) {
+    addMod("sound", R"(<mod><name>Sound</name><init>
+        <script>playSound('warning', false, 1, NaN);</script></init></mod>)");
+    const ProgramRun r = runBounded({"--new-game", "--frames", "5"});
+    ASSERT_NE(r.status, -2) << "hung:\n" << r.out;
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(count(r.out, "Script Error: Null Function Pointer"), 1u) << r.out;
+    EXPECT_NE(r.out.find("playSound('warning', false, 1, NaN)"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("started main"), std::string::npos) << r.out;
+}
+
 // A mod whose description is megabytes long: the Mods page opens and closes, its row cut
 // to what a row holds and a file beyond what a text file may hold left unread, each said in
 // one line that names the file; the game ends as asked, well inside the caps. (Before the

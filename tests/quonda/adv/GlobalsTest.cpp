@@ -7,10 +7,12 @@
 #include "quonda/adv/EReg.h"
 #include "quonda/common/mutable/Mutable.h"
 #include "quonda/common/mutable/Static.h"
+#include "quonda/eventscript/StringTools.h"
 #include "runtime/ArrayObj.h"
 #include "runtime/ClassRegistry.h"
 #include "runtime/Reflect.h"
 #include "runtime/ScriptException.h"
+#include "script/ScriptBudget.h"
 
 namespace advtest {
 namespace {
@@ -188,6 +190,76 @@ TEST_F(GlobalsTest, RegularExpressionsMatchReplaceAndSplit) {
     quonda::adv::EReg runaway(rt::String("(a+)+$"));
     EXPECT_THROW(runaway.match(rt::String(std::string(40, 'a') + "!")), rt::ScriptException);
     EXPECT_THROW(re.matched(9), rt::ScriptException);
+}
+
+TEST_F(GlobalsTest, StringBuilderStringToolsAndMapClassesReachScripts) {
+    makeApp();
+    vars = quonda::EventHandler::createVariables();
+    struct Case {
+        const char* script;
+        const char* result;
+    } cases[] = {
+        {"var b = new StringBuf(); b.add('ab'); b.add(1); b.addChar(67); b.add(null); b.length", "8"},
+        {"var b = new StringBuf(); b.add('x'); b.addSub('hello', 1, 3); b.addSub('hello', -2); b.toString()",
+         "xelllo"},
+        {"var b = new StringBuf(); b.addSub('abc', 5); b.addSub('abc', 1, -4); b.toString().length", "0"},
+        {"var b = new StringBuf(); b.add('z'); 'text ' + b", "text z"},
+        {"Std.is(new StringBuf(), StringBuf)", "true"},
+        {"StringTools.startsWith('hello', 'he') && StringTools.endsWith('hello', 'lo')", "true"},
+        {"StringTools.contains('hello', 'll') && !StringTools.contains('hello', 'lll')", "true"},
+        {"'[' + StringTools.trim(' \\t a b \\n') + '|' + StringTools.ltrim('  a ') + '|' + StringTools.rtrim(' a  ') + ']'",
+         "[a b|a | a]"},
+        {"StringTools.isSpace(' a', 0) && !StringTools.isSpace(' a', 1) && !StringTools.isSpace(' a', 9)", "true"},
+        {"StringTools.lpad('7', '0', 3) + ' ' + StringTools.rpad('ab', '-=', 5) + ' ' + StringTools.lpad('x', '', 9)",
+         "007 ab-=-= x"},
+        {"StringTools.replace('a.b.c', '.', '::') + ' ' + StringTools.replace('abc', '', '-')", "a::b::c a-b-c"},
+        {"StringTools.replace('aaaa', 'aa', 'b') + ' ' + StringTools.replace('abc', 'x', 'y')", "bb abc"},
+        {"StringTools.hex(255) + ' ' + StringTools.hex(255, 4) + ' ' + StringTools.hex(-1)", "FF 00FF FFFFFFFF"},
+        {"StringTools.htmlEscape('<a href=\\'x\\'>&</a>')", "&lt;a href='x'&gt;&amp;&lt;/a&gt;"},
+        {"StringTools.htmlEscape('\\'\\\"', true)", "&#039;&quot;"},
+        {"StringTools.urlEncode('a b/\xC3\xA9~') + ' ' + StringTools.urlDecode('a+b%2F%C3%A9%zz%4')",
+         "a%20b%2F%C3%A9~ a b/\xC3\xA9%zz%4"},
+        {"var m = new StringMap(); m.set('a', 1); m.set('b', 2); m.remove('a'); m.exists('b') && !m.exists('a')",
+         "true"},
+        {"var m = new StringMap(); m.set('k', 'v'); m.get('k') + m.keys().next()", "vk"},
+        {"var m = new IntMap(); m.set(3, 'three'); m.set(4, 'four'); var n = 0; for (k in m.keys()) n += k; m.get(3) + n",
+         "three7"},
+        {"Std.is(new StringMap(), StringMap) && Std.is(['a' => 1], StringMap) && !Std.is(new IntMap(), StringMap)",
+         "true"},
+        {"Std.is(new IntMap(), IntMap) && Std.is([1 => 'a'], IntMap) && !Std.is([], IntMap)", "true"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(rt::toText(eval(c.script)).str(), c.result) << c.script;
+    // Script texts have their entities read before they run, so these go in from here.
+    EXPECT_EQ(quonda::StringTools::htmlUnescape(rt::String("&lt;b&gt;&amp;lt;&quot;&#039;&x")).str(), "<b>&lt;\"'&x");
+    // A text worked on must be there.
+    EXPECT_THROW(eval("StringTools.trim(null)"), rt::ScriptException);
+    EXPECT_THROW(eval("new StringBuf().addSub(null, 0)"), rt::ScriptException);
+}
+
+// A search that scans to the end of the text from every start takes time of the square of
+// its length; the script that asked for it is held to its budget all the same.
+TEST_F(GlobalsTest, ARegularExpressionSearchEndsWithinTheRunsBudget) {
+    makeApp();
+    vars = quonda::EventHandler::createVariables();
+    vars->set("long", rt::Dynamic(std::string(size_t{1} << 17, 'a')));
+    script::ScriptBudget::setLimits(0.2, script::ScriptBudget::kSlicedSeconds);
+    std::string error;
+    try {
+        eval("try { new EReg('a*[^a]', '').match(long); } catch (e : Dynamic) { 'caught'; }");
+    } catch (const rt::ScriptException& e) {
+        error = rt::toText(e.value()).str();
+    }
+    script::ScriptBudget::setLimits(script::ScriptBudget::kSynchronousSeconds, script::ScriptBudget::kSlicedSeconds);
+    EXPECT_NE(error.find("time budget"), std::string::npos) << error;
+    // Searches without such work are the same with their starts tried in slices.
+    EXPECT_EQ(rt::toText(eval("var r = new EReg('b+', 'g'); r.replace(long + 'bb' + long + 'b', '-').length")).str(),
+              "262146");
+    EXPECT_EQ(rt::toText(eval("var r = new EReg('^a', 'g'); r.replace('aaa', 'b')")).str(), "baa");
+    EXPECT_EQ(rt::toText(eval("var r = new EReg('(?<=x)y', ''); r.match('xxy') ? r.matchedPos().pos : -1")).str(),
+              "2");
+    EXPECT_EQ(rt::toText(eval("var r = new EReg('\\\\x{e9}', 'u'); r.match('aa\xC3\xA9') ? r.matchedPos().pos : -1"))
+                  .str(),
+              "2");
 }
 
 }  // namespace
