@@ -1,5 +1,6 @@
 #include "platform/Image.h"
 
+#include <algorithm>
 #include <atomic>
 #include <string>
 
@@ -143,6 +144,7 @@ graphics4::GpuHandle Image::texture() {
         if (texture_ == 0 || !d->owns(texture_)) {
             texture_ = d->createRenderTarget(width_, height_, format_, depthStencil_);
             sharedDepth_ = 0;
+            hasMipmaps_ = false;  // a new target holds nothing to build a chain from
         }
         // The other target may have been remade since (unloaded, or a new device).
         const graphics4::GpuHandle from = depthFrom_ ? depthFrom_->texture() : 0;
@@ -162,14 +164,44 @@ graphics4::GpuHandle Image::texture() {
         d->uploadTexture(texture_, texels_);
         // A picture drawn smaller than it is (a font page, a tile sheet) samples its smaller
         // levels; level 0 alone drops whole columns of texels, so letters lose strokes.
-        if (mipmapLevels_ > 0 && depth_ == 0 && layers_ == 0) d->generateMipmaps(texture_, mipmapLevels_);
+        if (hasMipmaps_ && depth_ == 0 && layers_ == 0) d->generateMipmaps(texture_, mipmapLevels_);
         dirty_ = false;
     }
     return texture_;
 }
 
 void Image::generateMipmaps(int32_t levels) {
-    if (levels > mipmapLevels_) mipmapLevels_ = levels;
+    if (levels < 1 || (hasMipmaps_ && levels <= mipmapLevels_)) return;
+    mipmapLevels_ = std::max(levels, mipmapLevels_);
+    if (renderTarget_) {
+        const graphics4::GpuHandle t = texture();
+        if (graphics4::Device* d = graphics4::Device::current(); d && t != 0) d->generateMipmaps(t, mipmapLevels_);
+    } else {
+        // A texture made already gets its chain with the next upload.
+        dirty_ = true;
+    }
+    hasMipmaps_ = true;
+}
+
+void Image::dropMipmaps() {
+    hasMipmaps_ = false;
+    if (graphics4::Device* d = graphics4::Device::current(); d && texture_ != 0 && d->owns(texture_))
+        d->generateMipmaps(texture_, 0);
+}
+
+Pixels Image::readPixels() {
+    graphics4::Device* d = graphics4::Device::current();
+    if (!renderTarget_ || format_ == TextureFormat::DEPTH16 || !d) return Pixels();
+    Pixels out(width_, height_);
+    if (!d->readTarget(texture(), out.rgba())) return Pixels();
+    return out;
+}
+
+bool Image::copyTargetFrom(Image& source) {
+    graphics4::Device* d = graphics4::Device::current();
+    if (!d || !renderTarget_ || !source.renderTarget_ || source.width_ != width_ || source.height_ != height_)
+        return false;
+    return d->copyTarget(texture(), source.texture());
 }
 
 void Image::reflect(rt::ClassBuilder<Image>& c) {
@@ -180,6 +212,7 @@ void Image::reflect(rt::ClassBuilder<Image>& c) {
         .property("realWidth", &Image::get_realWidth)
         .property("realHeight", &Image::get_realHeight)
         .method("generateMipmaps", &Image::generateMipmaps)
+        .property("hasMipmaps", &Image::hasMipmaps)
         .method("unload", &Image::unload)
         .staticMethod(
             "createArray",

@@ -4,6 +4,7 @@
 #include <span>
 #include <vector>
 
+#include "platform/Pixels.h"
 #include "platform/graphics4/Device.h"
 #include "platform/graphics4/Graphics.h"
 #include "platform/graphics4/Usage.h"
@@ -83,9 +84,21 @@ public:
     bool isReadable() const { return readable_; }
     void setReadable(bool readable) { readable_ = readable; }
     // Asks for a mipmap chain of this many levels below the base, built on the GPU when
-    // the texture is made; a smaller count than asked before changes nothing.
+    // the texture is made (a render target's at once, from what was drawn into it); a
+    // smaller count than asked before changes nothing while the chain is there.
     void generateMipmaps(int32_t levels);
     int32_t mipmapLevels() const { return mipmapLevels_; }
+    // Whether sampling reads a mipmap chain made from what the image holds now.
+    bool hasMipmaps() const { return hasMipmaps_; }
+    // Sampling reads level 0 alone until the chain is generated again: what is drawn into a
+    // render target reaches level 0 only, and its older levels would show the old picture.
+    void dropMipmaps();
+    // The colour of a render target as RGBA bytes, its first row first (the row that pixel
+    // row 0 of the drawing lands on); empty for other images and without a running system.
+    Pixels readPixels();
+    // Replaces this render target's colour with that of another of its size on the GPU;
+    // false when either is no colour target or no system runs.
+    bool copyTargetFrom(Image& source);
     TextureFormat format() const { return format_; }
 
     // The texels of level 0, rows from the top, to read or write; only level 0 exists.
@@ -115,6 +128,7 @@ private:
     graphics4::GpuHandle texture_ = 0;
     bool readable_ = false;
     int32_t mipmapLevels_ = 0;
+    bool hasMipmaps_ = false;
     int32_t layers_ = 0;
     int32_t depth_ = 0;
     bool renderTarget_ = false;

@@ -168,8 +168,11 @@ public:
     // "screenCrop" of a rectangle of pixels on an output of width x height.
     static void screenCrop(const rt::Dynamic& rect, double width, double height, float out[4]);
 
+    // ---- specular packing (AreaRendererSpecular.cpp) ----
     // Packs the specular image's luminance times scale into the normal map's fourth channel,
-    // once per normal map and only once both images have loaded.
+    // filtered linearly over the normal map's texels: once per normal map, and recorded only
+    // once it is packed (both images loaded, the normal map with a fourth channel, a GPU
+    // for a render target).
     static void packSpecular(const rt::Ref<platform::Image>& normal, const rt::Ref<platform::Image>& specular,
                              double scale);
     static rt::Dynamic setPremultiply(const rt::Dynamic& image);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/Xml.h"
+#include "platform/graphics4/Device.h"
 #include "quonda/adv/AdvApp.h"
 #include "quonda/adv/EReg.h"
 #include "quonda/adv/NumberReader.h"
@@ -230,9 +231,15 @@ std::vector<GlobalEntry> makeGlobalTable() {
                            },
                            0));
     add("shaderCount", fn([](rt::Args) { return rt::Dynamic(renderer::shader::Shader::count); }, 0));
-    // The platform layer does not count textures and their bytes yet.
-    add("textureCount", fn([](rt::Args) { return rt::Dynamic(0); }, 0));
-    add("graphicsBytes", fn([](rt::Args) { return rt::Dynamic(0); }, 0));
+    add("textureCount", fn([](rt::Args) { return rt::Dynamic(platform::graphics4::Device::textureCount()); }, 0));
+    add("graphicsBytes", fn(
+                             [](rt::Args) {
+                                 const int64_t bytes = platform::graphics4::Device::graphicsBytes();
+                                 // Past what an Int holds the count goes on as a Float.
+                                 if (bytes > std::numeric_limits<int32_t>::max()) return rt::Dynamic(double(bytes));
+                                 return rt::Dynamic(int32_t(bytes));
+                             },
+                             0));
     add("DATA_INT", rt::Dynamic(1));
     add("DATA_FLOAT", rt::Dynamic(2));
     add("DATA_STRING", rt::Dynamic(3));

@@ -308,7 +308,9 @@ TEST_F(EndToEndTest, SavingFromThePauseMenuShowsANotice) {
     EXPECT_EQ(lines(r.out, "saved slot1 ").size(), 1u) << r.out;
     const platform::Pixels saved = testsupport::readPng((base / "saved.png").string());
     const platform::Pixels gone = testsupport::readPng((base / "notice-gone.png").string());
-    const auto white = [](int r, int g, int b) { return r > 200 && g > 200 && b > 200; };
+    // Most of the notice's white: at 640x360 its letters are read from the smaller levels of
+    // their font page, and few pixels keep the full colour.
+    const auto white = [](int r, int g, int b) { return r > 180 && g > 180 && b > 180; };
     EXPECT_GT(pixelsWhere(saved, 0.76, 0.88, white), pixelsWhere(gone, 0.76, 0.88, white) + 40);
     // The save list's row of the new save runs the story's preview: the progress and the
     // date come from the save's head and its slot without a fault.

@@ -4,6 +4,7 @@
 #include <ctime>
 
 #include "AdvFixture.h"
+#include "platform/Image.h"
 #include "quonda/adv/EReg.h"
 #include "quonda/common/mutable/Mutable.h"
 #include "quonda/common/mutable/Static.h"
@@ -133,6 +134,21 @@ TEST_F(GlobalsTest, ListenerCountsSumTheTypesAndIgnoreValuesThatAreNoDispatchers
     app->addFrameListener(logger("f"));
     AdvApp::invokeLater(logger("g"), 3);
     EXPECT_EQ(rt::toNumber(eval("getFrameListeners()")), 2);
+}
+
+// The figures are the platform's: a texture made shows in both, and goes when released.
+TEST_F(GlobalsTest, TextureCountAndGraphicsBytesFollowTheLiveTextures) {
+    makeApp();
+    vars = quonda::EventHandler::createVariables();
+    const double textures = rt::toNumber(eval("textureCount()"));
+    const double bytes = rt::toNumber(eval("graphicsBytes()"));
+    auto image = platform::Image::create(4, 2);
+    image->texture();
+    EXPECT_EQ(rt::toNumber(eval("textureCount()")), textures + 1);
+    EXPECT_EQ(rt::toNumber(eval("graphicsBytes()")), bytes + 4 * 2 * 4);
+    image->unload();
+    EXPECT_EQ(rt::toNumber(eval("textureCount()")), textures);
+    EXPECT_EQ(rt::toNumber(eval("graphicsBytes()")), bytes);
 }
 
 TEST_F(GlobalsTest, TextsOfNumbersAndSorting) {
