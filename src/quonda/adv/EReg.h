@@ -51,6 +51,8 @@ private:
     bool exec(size_t offset, size_t end);
     // PCRE2's answer for the first match from offset, within the budget of the run.
     int search(size_t offset, size_t end);
+    // The first place at or after from, before end, that begins a UTF-8 character of subject_.
+    size_t nextCharacter(size_t from, size_t end) const;
     std::string expand(const std::string& by) const;
 
     std::unique_ptr<Compiled> re_;
