@@ -134,13 +134,18 @@ size_t EReg::nextCharacter(size_t from, size_t end) const {
     return from;
 }
 
+void EReg::setSubject(std::string_view s) {
+    subject_ = s;
+    ++subjectSets_;
+}
+
 bool EReg::match(const rt::String& s) {
-    subject_ = s.str();
+    setSubject(s.view());
     return exec(0, subject_.size());
 }
 
 bool EReg::matchSub(const rt::String& s, int32_t pos, int32_t len) {
-    subject_ = s.str();
+    setSubject(s.view());
     if (pos < 0 || static_cast<size_t>(pos) > subject_.size()) rt::throwError("Invalid EReg position");
     size_t end = subject_.size();
     if (len >= 0) end = std::min(end, static_cast<size_t>(pos) + static_cast<size_t>(len));
@@ -173,7 +178,7 @@ rt::Dynamic EReg::matchedPos() {
 }
 
 rt::Ref<rt::ArrayObj> EReg::split(const rt::String& s) {
-    subject_ = s.str();
+    setSubject(s.view());
     auto parts = rt::makeArray();
     size_t from = 0, offset = 0;
     while (offset <= subject_.size() && exec(offset, subject_.size())) {
@@ -221,7 +226,8 @@ rt::String EReg::replace(const rt::String& s, const rt::String& by) {
 
 rt::String EReg::map(const rt::String& s, const rt::Dynamic& f) {
     const std::string text = s.str();
-    subject_ = text;
+    setSubject(text);
+    uint64_t ours = subjectSets_;
     std::string out;
     size_t from = 0, offset = 0;
     while (offset <= text.size() && exec(offset, text.size())) {
@@ -230,8 +236,13 @@ rt::String EReg::map(const rt::String& s, const rt::Dynamic& f) {
         // text: it is held to the run's memory as it grows.
         rt::ScriptMemory::append(out, std::string_view(text).substr(from, start - from));
         rt::ScriptMemory::append(out, rt::toText(rt::call(f, {rt::Dynamic(this)})).view());
-        // The function may have run this pattern on another text: look at ours again.
-        subject_ = text;
+        // The function may have run this pattern on another text: look at ours again. Only
+        // then, as a copy at every match would take time of the text's length times the
+        // matches'.
+        if (subjectSets_ != ours) {
+            setSubject(text);
+            ours = subjectSets_;
+        }
         from = end;
         if (end == start) {
             if (end < text.size()) out += text[end];

@@ -280,6 +280,28 @@ TEST_F(GlobalsTest, ARegularExpressionSearchEndsWithinTheRunsBudget) {
               "2");
 }
 
+// A global replace or map over a long text with a match at every byte ends long before the
+// run's budget: the work of each match does not grow with the text.
+TEST_F(GlobalsTest, AGlobalReplaceTakesTimeLinearInItsText) {
+    makeApp();
+    vars = quonda::EventHandler::createVariables();
+    vars->set("long", rt::Dynamic(std::string(size_t{1} << 18, 'a')));
+    script::ScriptBudget::setLimits(4, script::ScriptBudget::kSlicedSeconds);
+    std::string result;
+    try {
+        result = rt::toText(eval("new EReg('a', 'g').replace(long, '-').length + ' ' + "
+                                 "new EReg('', 'g').map(long, function(r) return '').length"))
+                     .str();
+    } catch (const rt::ScriptException& e) {
+        result = rt::toText(e.value()).str();
+    }
+    script::ScriptBudget::setLimits(script::ScriptBudget::kSynchronousSeconds, script::ScriptBudget::kSlicedSeconds);
+    EXPECT_EQ(result, "262144 262144");
+    // A function that searches another text with the same pattern leaves the map on its own.
+    EXPECT_EQ(rt::toText(eval("var r = new EReg('a', 'g'); r.map('aXa', function(x) return r.replace('za', 'b'))")).str(),
+              "zbXzb");
+}
+
 // An empty match moves the next search on by one byte, which in UTF-8 mode may fall inside
 // a character; the search then starts at the next character rather than failing.
 TEST_F(GlobalsTest, EmptyMatchesStepOverWholeCharacters) {
