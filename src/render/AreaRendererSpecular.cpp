@@ -135,8 +135,11 @@ bool packOnGpu(Image& normal, Image& specular, double scale) {
 void AreaRenderer::packSpecular(const rt::Ref<platform::Image>& normal, const rt::Ref<platform::Image>& specular,
                                 double scale) {
     rt::checkNotNull(normal.get());
-    // Both images must have loaded: a map recorded before that would never be packed.
-    if (!specular || specular->get_realWidth() == 0 || normal->get_realWidth() == 0) return;
+    // Both images must have loaded: a map recorded before that would never be packed. One
+    // made by a script may be empty in one direction alone (5 x 0), with no texel to read.
+    if (!specular || specular->get_realWidth() == 0 || specular->get_realHeight() == 0 ||
+        normal->get_realWidth() == 0 || normal->get_realHeight() == 0)
+        return;
     // The record list says what was packed (the game's reload starts it over); the map
     // mirrors it for scripts.
     if (!packed) packed = rt::make<rt::ArrayObj>();

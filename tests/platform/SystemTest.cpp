@@ -7,6 +7,7 @@
 #include "platform/FakeBackend.h"
 #include "platform/Framebuffer.h"
 #include "platform/MainThread.h"
+#include "platform/Scheduler.h"
 #include "platform/System.h"
 #include "platform/Window.h"
 #include "runtime/ScriptException.h"
@@ -193,6 +194,21 @@ TEST_F(SystemTest, AScriptErrorGoesToItsHandlerAndTheFramesGoOn) {
     start();
     System::notifyOnFrames([](std::span<Framebuffer* const>) { rt::throwError("no handler"); });
     EXPECT_THROW(System::run(3), rt::ScriptException);
+}
+
+// Tasks due in the same frame run in turn; one whose script fails leaves the later ones to
+// run in the next frame, in their order.
+TEST_F(SystemTest, ADueTaskThatFailsLeavesTheLaterOnesDue) {
+    start();
+    std::vector<std::string> log;
+    System::onScriptError([&log] { log.push_back("reported"); });
+    platform::Scheduler::addTimeTask([&log] { log.push_back("first"); }, 0);
+    platform::Scheduler::addTimeTask([] { rt::throwError("task fault"); }, 0);
+    platform::Scheduler::addTimeTask([&log] { log.push_back("third"); }, 0);
+    platform::Scheduler::addTimeTask([&log] { log.push_back("fourth"); }, 0);
+    EXPECT_EQ(System::run(2), 2);
+    EXPECT_EQ(log, (std::vector<std::string>{"first", "reported", "third", "fourth"}));
+    EXPECT_EQ(platform::Scheduler::pendingCount(), 0);
 }
 
 TEST_F(SystemTest, ShutdownNotifiesOnceAndReleasesTheWindowEvenWhenAListenerFails) {

@@ -355,5 +355,20 @@ TEST_F(SpecularPackingTest, AMapNotLoadedYetIsNeitherPackedNorRecorded) {
     EXPECT_EQ(normal->lock()[3], 255);
 }
 
+// An image a script made may be empty in one direction only: it has no texel to read, and
+// the map is left as it was, not recorded.
+TEST_F(SpecularPackingTest, AMapEmptyInOneDirectionIsNeitherPackedNorRecorded) {
+    const struct {
+        int32_t normalWidth, normalHeight, specularWidth, specularHeight;
+    } cases[] = {{2, 2, 3, 0}, {2, 2, 0, 3}, {3, 0, 2, 2}, {0, 3, 2, 2}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.specularWidth) + " x " + std::to_string(c.specularHeight));
+        auto normal = filled(c.normalWidth, c.normalHeight, {128, 128, 255, 7});
+        AreaRenderer::packSpecular(normal, filled(c.specularWidth, c.specularHeight, {255, 255, 255, 255}), 1);
+        EXPECT_EQ(AreaRenderer::packed->length(), 0);
+        if (!normal->lock().empty()) EXPECT_EQ(normal->lock()[3], 7);
+    }
+}
+
 }  // namespace
 }  // namespace render::testing

@@ -11,6 +11,7 @@
 #include "runtime/ClassBuilder.h"
 #include "runtime/Function.h"
 #include "runtime/ScriptException.h"
+#include "runtime/ScriptMemory.h"
 #include "runtime/Values.h"
 #include "script/ScriptBudget.h"
 
@@ -110,6 +111,9 @@ int EReg::search(size_t offset, size_t end) {
     const auto subject = reinterpret_cast<PCRE2_SPTR>(subject_.data());
     size_t from = offset;
     size_t slice = 1;
+    // An empty match moves the next search on by one byte, which in UTF-8 mode may fall
+    // inside a character: PCRE2 refuses such a start, so the search begins at the next one.
+    if (re_->utf) from = nextCharacter(from, end);
     for (;;) {
         const size_t last = re_->anchored ? end : std::min(end, from + slice - 1);
         pcre2_set_offset_limit(re_->context, last >= end ? PCRE2_UNSET : last);
@@ -121,18 +125,27 @@ int EReg::search(size_t offset, size_t end) {
         slice = took < kQuickSlice ? std::min(slice * 2, kMostStarts) : 1;
         from = last + 1;
         // A start inside a character is refused in UTF-8 mode: begin at the next one.
-        if (re_->utf)
-            while (from < end && (static_cast<unsigned char>(subject_[from]) & 0xC0) == 0x80) ++from;
+        if (re_->utf) from = nextCharacter(from, end);
     }
 }
 
+size_t EReg::nextCharacter(size_t from, size_t end) const {
+    while (from < end && (static_cast<unsigned char>(subject_[from]) & 0xC0) == 0x80) ++from;
+    return from;
+}
+
+void EReg::setSubject(std::string_view s) {
+    subject_ = s;
+    ++subjectSets_;
+}
+
 bool EReg::match(const rt::String& s) {
-    subject_ = s.str();
+    setSubject(s.view());
     return exec(0, subject_.size());
 }
 
 bool EReg::matchSub(const rt::String& s, int32_t pos, int32_t len) {
-    subject_ = s.str();
+    setSubject(s.view());
     if (pos < 0 || static_cast<size_t>(pos) > subject_.size()) rt::throwError("Invalid EReg position");
     size_t end = subject_.size();
     if (len >= 0) end = std::min(end, static_cast<size_t>(pos) + static_cast<size_t>(len));
@@ -165,7 +178,7 @@ rt::Dynamic EReg::matchedPos() {
 }
 
 rt::Ref<rt::ArrayObj> EReg::split(const rt::String& s) {
-    subject_ = s.str();
+    setSubject(s.view());
     auto parts = rt::makeArray();
     size_t from = 0, offset = 0;
     while (offset <= subject_.size() && exec(offset, subject_.size())) {
@@ -192,8 +205,11 @@ std::string EReg::expand(const std::string& by) const {
             }
             if (next >= '0' && next <= '9') {
                 const size_t g = static_cast<size_t>(next - '0');
+                // "$0$0..." repeats the match once per two bytes of the replacement: the
+                // text is held to the run's memory as it grows, not after.
                 if (2 * g + 1 < groups_.size() && groups_[2 * g] != kUnset)
-                    out += subject_.substr(groups_[2 * g], groups_[2 * g + 1] - groups_[2 * g]);
+                    rt::ScriptMemory::append(
+                        out, std::string_view(subject_).substr(groups_[2 * g], groups_[2 * g + 1] - groups_[2 * g]));
                 ++i;
                 continue;
             }
@@ -210,15 +226,23 @@ rt::String EReg::replace(const rt::String& s, const rt::String& by) {
 
 rt::String EReg::map(const rt::String& s, const rt::Dynamic& f) {
     const std::string text = s.str();
-    subject_ = text;
+    setSubject(text);
+    uint64_t ours = subjectSets_;
     std::string out;
     size_t from = 0, offset = 0;
     while (offset <= text.size() && exec(offset, text.size())) {
         const size_t start = groups_[0], end = groups_[1];
-        out += text.substr(from, start - from);
-        out += rt::toText(rt::call(f, {rt::Dynamic(this)})).str();
-        // The function may have run this pattern on another text: look at ours again.
-        subject_ = text;
+        // Each match adds what the function returns, so the result may grow far past the
+        // text: it is held to the run's memory as it grows.
+        rt::ScriptMemory::append(out, std::string_view(text).substr(from, start - from));
+        rt::ScriptMemory::append(out, rt::toText(rt::call(f, {rt::Dynamic(this)})).view());
+        // The function may have run this pattern on another text: look at ours again. Only
+        // then, as a copy at every match would take time of the text's length times the
+        // matches'.
+        if (subjectSets_ != ours) {
+            setSubject(text);
+            ours = subjectSets_;
+        }
         from = end;
         if (end == start) {
             if (end < text.size()) out += text[end];
@@ -227,7 +251,7 @@ rt::String EReg::map(const rt::String& s, const rt::Dynamic& f) {
         offset = from;
         if (!global_) break;
     }
-    if (from < text.size()) out += text.substr(from);
+    if (from < text.size()) rt::ScriptMemory::append(out, std::string_view(text).substr(from));
     return rt::String(out);
 }
 

@@ -51,11 +51,18 @@ private:
     bool exec(size_t offset, size_t end);
     // PCRE2's answer for the first match from offset, within the budget of the run.
     int search(size_t offset, size_t end);
+    // The first place at or after from, before end, that begins a UTF-8 character of subject_.
+    size_t nextCharacter(size_t from, size_t end) const;
     std::string expand(const std::string& by) const;
+    // Every search of a new text goes through here, so that map can tell whether its
+    // function searched another one.
+    void setSubject(std::string_view s);
 
     std::unique_ptr<Compiled> re_;
     bool global_ = false;
     std::string subject_;
+    // How many times subject_ was set.
+    uint64_t subjectSets_ = 0;
     // Byte ranges of the groups of the last match; npos where a group took no part.
     std::vector<size_t> groups_;
     bool matched_ = false;

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <cmath>
 #include <ctime>
@@ -13,6 +14,7 @@
 #include "runtime/ClassRegistry.h"
 #include "runtime/Reflect.h"
 #include "runtime/ScriptException.h"
+#include "runtime/ScriptMemory.h"
 #include "script/ScriptBudget.h"
 
 namespace advtest {
@@ -276,6 +278,78 @@ TEST_F(GlobalsTest, ARegularExpressionSearchEndsWithinTheRunsBudget) {
     EXPECT_EQ(rt::toText(eval("var r = new EReg('\\\\x{e9}', 'u'); r.match('aa\xC3\xA9') ? r.matchedPos().pos : -1"))
                   .str(),
               "2");
+}
+
+// A global replace or map over a long text with a match at every byte ends long before the
+// run's budget: the work of each match does not grow with the text.
+TEST_F(GlobalsTest, AGlobalReplaceTakesTimeLinearInItsText) {
+    makeApp();
+    vars = quonda::EventHandler::createVariables();
+    vars->set("long", rt::Dynamic(std::string(size_t{1} << 18, 'a')));
+    script::ScriptBudget::setLimits(4, script::ScriptBudget::kSlicedSeconds);
+    std::string result;
+    try {
+        result = rt::toText(eval("new EReg('a', 'g').replace(long, '-').length + ' ' + "
+                                 "new EReg('', 'g').map(long, function(r) return '').length"))
+                     .str();
+    } catch (const rt::ScriptException& e) {
+        result = rt::toText(e.value()).str();
+    }
+    script::ScriptBudget::setLimits(script::ScriptBudget::kSynchronousSeconds, script::ScriptBudget::kSlicedSeconds);
+    EXPECT_EQ(result, "262144 262144");
+    // A function that searches another text with the same pattern leaves the map on its own.
+    EXPECT_EQ(rt::toText(eval("var r = new EReg('a', 'g'); r.map('aXa', function(x) return r.replace('za', 'b'))")).str(),
+              "zbXzb");
+}
+
+// An empty match moves the next search on by one byte, which in UTF-8 mode may fall inside
+// a character; the search then starts at the next character rather than failing.
+TEST_F(GlobalsTest, EmptyMatchesStepOverWholeCharacters) {
+    makeApp();
+    vars = quonda::EventHandler::createVariables();
+    const struct {
+        const char* script;
+        const char* expected;
+    } cases[] = {
+        {"new EReg('', 'gu').replace('a\xC3\xA9', '-')", "-a-\xC3\xA9-"},
+        {"new EReg('', 'gu').split('a\xC3\xA9').join('|')", "|a|\xC3\xA9|"},
+        {"var r = new EReg('', 'u'); r.matchSub('\xC3\xA9', 1) ? r.matchedPos().pos : -1", "2"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.script);
+        EXPECT_EQ(rt::toText(eval(c.script)).str(), c.expected);
+    }
+}
+
+// A replacement that names the match again and again ("$0$0..."), or one added at each of
+// many matches, makes a text far longer than the one searched: it is refused when it
+// passes the run's memory, not after it was made whole.
+TEST_F(GlobalsTest, AReplacementIsHeldToTheRunsMemoryAsItGrows) {
+    makeApp();
+    vars = quonda::EventHandler::createVariables();
+    std::string names;
+    for (int i = 0; i < 1024; ++i) names += "$0";
+    vars->set("long", rt::Dynamic(std::string(size_t{1} << 19, 'a')));
+    vars->set("names", rt::Dynamic(names));
+    vars->set("short", rt::Dynamic(std::string(size_t{1} << 13, 'a')));
+    vars->set("piece", rt::Dynamic(std::string(size_t{1} << 16, 'b')));
+    rt::ScriptMemory::setLimit(16 * rt::ScriptMemory::kMegabyte);
+    for (const char* script : {"new EReg('a+', '').replace(long, names)", "new EReg('a', 'g').replace(short, piece)"}) {
+        SCOPED_TRACE(script);
+        rusage before{}, after{};
+        getrusage(RUSAGE_SELF, &before);
+        std::string error;
+        try {
+            eval(script);
+        } catch (const rt::ScriptException& e) {
+            error = rt::toText(e.value()).str();
+        }
+        getrusage(RUSAGE_SELF, &after);
+        EXPECT_NE(error.find("memory budget"), std::string::npos) << error;
+        // Half a gigabyte when made whole; the peak in kilobytes.
+        EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 128 * 1024);
+    }
+    rt::ScriptMemory::setLimit(rt::ScriptMemory::kDefaultBytes);
 }
 
 }  // namespace
