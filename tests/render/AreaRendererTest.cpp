@@ -366,7 +366,9 @@ TEST_F(SpecularPackingTest, AMapEmptyInOneDirectionIsNeitherPackedNorRecorded) {
         auto normal = filled(c.normalWidth, c.normalHeight, {128, 128, 255, 7});
         AreaRenderer::packSpecular(normal, filled(c.specularWidth, c.specularHeight, {255, 255, 255, 255}), 1);
         EXPECT_EQ(AreaRenderer::packed->length(), 0);
-        if (!normal->lock().empty()) EXPECT_EQ(normal->lock()[3], 7);
+        if (!normal->lock().empty()) {
+            EXPECT_EQ(normal->lock()[3], 7);
+        }
     }
 }
 
