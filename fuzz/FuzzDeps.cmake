@@ -4,6 +4,7 @@
 find_package(ZLIB REQUIRED)
 file(GLOB QUONDA_FUZZ_TARGET_SOURCES CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/fuzz/*Fuzz.cpp")
 set(QUONDA_FUZZ_SUPPORT_SOURCES "${CMAKE_SOURCE_DIR}/fuzz/FuzzSupport.cpp" "${CMAKE_SOURCE_DIR}/fuzz/FuzzWorld.cpp" "${CMAKE_SOURCE_DIR}/tests/script/TreeDump.cpp"
+                                "${CMAKE_SOURCE_DIR}/tests/script/TreeMap.cpp"
                                 "${CMAKE_SOURCE_DIR}/tests/support/HostileSweep.cpp")
 set(QUONDA_FUZZ_DEPS lib_quonda lib_quonda_common lib_quonda_common_mutable lib_quonda_event lib_quonda_renderer
                      lib_quonda_display lib_quonda_text lib_quonda_ui lib_quonda_voxels_world lib_quonda_voxels_renderer

@@ -17,8 +17,8 @@
 #include "script/Error.h"
 #include "script/Parser.h"
 #include "script/Printer.h"
-#include "script/Tools.h"
 #include "script/TreeDump.h"
+#include "script/TreeMap.h"
 
 namespace {
 
@@ -114,7 +114,7 @@ script::ExprPtr normalizeScriptTree(const script::ExprPtr& e) {
     if (!e) return e;
     if (const auto* b = e->tryAs<script::EBlock>(); b && b->exprs.empty()) return std::make_shared<script::EObject>();
     if (const auto* c = e->tryAs<script::EConst>()) return normalizeNumber(e, c->c);
-    script::ExprPtr m = script::Tools::map(*e, normalizeScriptTree);
+    script::ExprPtr m = script::test::mapChildren(*e, normalizeScriptTree);
     // A negative zero (a long fraction's digits can wrap to one) prints as "-0", which reads
     // back as the lone number 0 or as a minus over 0: both are the zero that was printed.
     if (const auto* u = m->tryAs<script::EUnop>(); u && u->prefix && u->op == "-" && isIntZero(u->e)) return u->e;
@@ -301,7 +301,7 @@ bool printsUnreadably(const script::ExprPtr& e) {
         }
         const bool blockElement = x->kind == script::ExprKind::EBlock;
         const script::Expr* last = terminated ? printedLast(*x) : nullptr;
-        script::Tools::map(*x, [&](const script::ExprPtr& child) {
+        script::test::mapChildren(*x, [&](const script::ExprPtr& child) {
             visit(child, blockElement || (last && child.get() == last));
             return child;
         });
@@ -320,7 +320,7 @@ size_t treeDepth(const script::ExprPtr& root) {
         todo.pop_back();
         if (!e) continue;
         deepest = std::max(deepest, depth);
-        script::Tools::map(*e, [&todo, d = depth](const script::ExprPtr& child) {
+        script::test::mapChildren(*e, [&todo, d = depth](const script::ExprPtr& child) {
             todo.emplace_back(child.get(), d + 1);
             return child;
         });

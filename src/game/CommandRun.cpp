@@ -72,7 +72,7 @@ void CommandRun::fail(const std::string& why) {
     enter(Step::Done);
 }
 
-bool CommandRun::frame() {
+bool CommandRun::frame(bool scriptPlays) {
     if (step_ == Step::Done) return false;
     if (step_ == Step::Playing || !loadingFiles()) ++framesInStep_;
     try {
@@ -86,7 +86,8 @@ bool CommandRun::frame() {
         case Step::Starting:
             // A failure cancels the load as well: its notice says why, as the player reads it.
             if (Main::noticeCount != noticesAtStart_ && isFailureNotice(Main::lastNotice)) {
-                fail("the game could not start: " + Main::lastNoticeText);
+                fail("the game could not start: " + Main::lastNoticeText +
+                     (Main::lastNoticeReason.empty() ? "" : " " + Main::lastNoticeReason));
             } else if (*cancelled_) {
                 fail("the game was cancelled");
             } else if (modArchive() && modImported()) {
@@ -108,7 +109,7 @@ bool CommandRun::frame() {
                 break;
             else if (Main::state.isNull())
                 fail("the game ended while it was played");
-            else if (framesInStep_ >= options_.frames)
+            else if (framesInStep_ >= options_.frames && !scriptPlays)
                 finish();
             break;
         case Step::Done: break;

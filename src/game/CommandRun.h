@@ -28,8 +28,10 @@ public:
     // since without a window they can be far shorter than a file read.
     static bool loadingFiles();
 
-    // One frame of the run; false once it is over (done or failed).
-    bool frame();
+    // One frame of the run; false once it is over (done or failed). While an input script
+    // still plays, the played frames do not end the game: on a loaded machine the world may
+    // take most of them to load, and the script's own waits bound the run instead.
+    bool frame(bool scriptPlays = false);
     bool finished() const { return step_ == Step::Done; }
     // Whether the run still waits for its game: the data loads, the title shows or the game
     // is being started (its area generated), and no game frame has come yet.

@@ -22,12 +22,15 @@
 #include "quonda/app/Application.h"
 #include "quonda/common/RunSeed.h"
 #include "quonda/common/TraceOutput.h"
+#include "quonda/common/Utils.h"
 #include "quonda/controls/ControlsHandler.h"
 #include "quonda/adv/ModList.h"
 #include "quonda/data/ModHandler.h"
 #include "quonda/text/TextFormat.h"
 #include "runtime/Builtin.h"
 #include "runtime/Function.h"
+#include "runtime/ScriptException.h"
+#include "runtime/Values.h"
 #include "script/ScriptBudget.h"
 
 #ifndef QUONDA_SOURCE_DIR
@@ -100,6 +103,15 @@ void watchOutput(bool verbose) {
             return rt::Dynamic();
         },
         2));
+}
+
+// A script's function that fails when the engine calls it between frames (a sound's start,
+// a load's completion) has no script around it to report the error: it is reported as a
+// failing frame listener's is, with its stack, and the game goes on. Called inside the
+// catch block.
+void reportLateScriptError() {
+    const std::string text = rt::toText(rt::currentErrorValue()).str();
+    quonda::common::Utils::printExceptionTrace(rt::Dynamic(rt::String("Script Error: " + text)));
 }
 
 // --seed: every random source of the run starts from it, so a scripted run repeats.
@@ -237,6 +249,7 @@ int Launcher::run(const CommandLine& options, platform::BackendKind backend) {
         quonda::data::ModHandler::folderBase = fs::path(work);
         quonda::adv::ModList::MODS_FOLDER = rt::String(modsFolder(root, work));
         watchOutput(options.verbose);
+        platform::System::onScriptError(&reportLateScriptError);
         platform::Audio1::showDriverMessages(options.verbose);
         seedRandomSources(options);
         setScriptBudget(options);

@@ -138,6 +138,7 @@ void Main::installScreenHost() {
     hooks.removeIcon = &removeIcon;
     hooks.logo = &logo;
     hooks.loadState = &loadState;
+    hooks.readHead = &readHead;
     hooks.loadSlot = [](const rt::Dynamic& container, const rt::String& slot, const rt::Dynamic& onComplete,
                         const rt::Dynamic& onCancel, const rt::Ref<rt::ArrayObj>& containers,
                         const rt::Dynamic& onGenerate) {

@@ -108,6 +108,10 @@ public:
     // data has none), and how many were shown in the run.
     static std::string& lastNotice;
     static std::string& lastNoticeText;
+    // Why the step behind the last notice failed, in the player's words, where its text
+    // says no more than that it did ("That is not a mod."): a full disk, an archive with
+    // too many files. Empty when there is nothing to add.
+    static std::string& lastNoticeReason;
     // A shown text (an observable one, or a plain value) as the player reads it now.
     static std::string wordsOf(const rt::Dynamic& text);
     static int32_t noticeCount;
@@ -230,6 +234,8 @@ public:
     // The game of a save record, not started; null when bytes is null or the record cannot
     // be read (logged). With full false only the record's head is read (a slot summary).
     static rt::Ref<world::GameState> loadState(const rt::Ref<quonda::common::Bytes>& bytes, bool full);
+    // The head only, failing with the error's text in failure instead of a line.
+    static rt::Ref<world::GameState> readHead(const rt::Ref<quonda::common::Bytes>& bytes, std::string& failure);
     static bool canLoad(int32_t version);
     // Loads the slot's game, or starts a new game when the slot is empty; the outcome
     // reaches the handler.
@@ -301,6 +307,9 @@ private:
     // The item and material tags of formatted text, entered into its tag table at start-up
     // and after each reset of the data (MainStart.cpp).
     static void installTextMappings();
+    // A save record's game; a failure is put in failure when given, else printed.
+    static rt::Ref<world::GameState> readState(const rt::Ref<quonda::common::Bytes>& bytes, bool full,
+                                               std::string* failure);
     // The steps of the menu screens and of the game start (MainGame.cpp).
     void makeRenderers();
     void menuScreen(const rt::String& entryId, bool isTitle);

@@ -158,6 +158,10 @@ void reportModFailure() {
     const rt::Dynamic value = rt::currentErrorValue();
     Main::traceLine("Import Mod Fail: " + rt::toText(value).str(), "importZip", __LINE__);
     showNotice("mods", "bad_mod");
+    // The failure's own text ends the notice's line on the terminal, as a sentence.
+    std::string reason = rt::toText(value).str();
+    if (!reason.empty() && reason.back() != '.') reason += '.';
+    Main::lastNoticeReason = reason;
     quonda::common::Utils::printExceptionTrace(value);
 }
 
@@ -259,6 +263,7 @@ void showModNotice(const rt::String& folder) {
     if (!mod) {
         removeRefusedImport(folder);
         showNotice("mods", "bad_mod");
+        Main::lastNoticeReason = "The data loader did not take its mod.xml as a mod.";
         return;
     }
     const rt::Dynamic text = importNoticeText(mod->name);
@@ -483,6 +488,7 @@ void Main::importZip(const rt::String& path) {
         rt::Ref<ZipEntry> modFile = getModFile(archive);
         if (!modFile || !modFile->hasData()) {
             showNotice("mods", "bad_mod");
+            Main::lastNoticeReason = modFile ? "Its mod.xml is empty." : "The archive holds no mod.xml at its top.";
             return;
         }
         const rt::String name = modName(archive->read(*modFile));

@@ -318,10 +318,12 @@ std::string Main::wordsOf(const rt::Dynamic& text) {
 
 std::string& Main::lastNotice = *new std::string();
 std::string& Main::lastNoticeText = *new std::string();
+std::string& Main::lastNoticeReason = *new std::string();
 int32_t Main::noticeCount = 0;
 
 void Main::notice(const rt::Dynamic& container, const rt::String& section, const rt::String& id, int32_t holdFrames) {
     lastNotice = id.str();
+    lastNoticeReason.clear();
     ++noticeCount;
     const rt::Dynamic text = quonda::common::Lang::lang ? quonda::common::Lang::getText(section, id) : rt::Dynamic();
     lastNoticeText = quonda::common::Lang::hasText(section, id) ? wordsOf(text) : id.str();

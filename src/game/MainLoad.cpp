@@ -109,7 +109,15 @@ rt::Ref<Bytes> Main::makeSave(const rt::Ref<world::GameState>& state) {
     return rt::make<Bytes>(out->getBytes());
 }
 
+rt::Ref<world::GameState> Main::readHead(const rt::Ref<Bytes>& bytes, std::string& failure) {
+    return readState(bytes, false, &failure);
+}
+
 rt::Ref<world::GameState> Main::loadState(const rt::Ref<Bytes>& bytes, bool full) {
+    return readState(bytes, full, nullptr);
+}
+
+rt::Ref<world::GameState> Main::readState(const rt::Ref<Bytes>& bytes, bool full, std::string* failure) {
     if (!bytes) return nullptr;
     try {
         error = false;
@@ -125,7 +133,10 @@ rt::Ref<world::GameState> Main::loadState(const rt::Ref<Bytes>& bytes, bool full
         if (full) checkPlayerAreas(*state);
         return state;
     } catch (...) {
-        quonda::common::Utils::printExceptionTrace(rt::currentErrorValue());
+        if (failure)
+            *failure = rt::toText(rt::currentErrorValue()).str();
+        else
+            quonda::common::Utils::printExceptionTrace(rt::currentErrorValue());
         return nullptr;
     }
 }

@@ -90,12 +90,13 @@ bool RunFrames::handedToPlayer() const {
 }
 
 bool RunFrames::runEnds() {
+    const bool scriptPlays = player_ && !player_->finished();
     if (steps_) {
-        if (steps_->frame()) return false;
+        if (steps_->frame(scriptPlays)) return false;
         if (steps_->failed()) fail(steps_->reason());
         return true;
     }
-    if (options_.frames > 0) return framesPlayed();
+    if (options_.frames > 0) return framesPlayed() && !scriptPlays;
     return player_ && player_->finished();
 }
 

@@ -23,7 +23,8 @@ class InputRecorder;
 // command line's game steps, the input script played and the one recorded, when the run
 // ends, which frames are drawn (--draw-every, shots) and which picture is kept for
 // --screenshot. Without a game step, --frames counts from the first frame the title shows,
-// so a short run does not end while the data still loads.
+// so a short run does not end while the data still loads. An input script is played to its
+// end: the frames asked for are the least a run plays, never a cut through the script.
 class RunFrames {
 public:
     // Script shots and recordings are named from the folder the command was given in.

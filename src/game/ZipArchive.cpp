@@ -22,9 +22,23 @@ zip_t* handleOf(void* p) {
     return static_cast<zip_t*>(p);
 }
 
+// What a failed open or read of the library means for the player.
+std::string archiveTrouble(int code, const std::string& fallback) {
+    switch (code) {
+    case ZIP_ER_NOZIP: return "it is no ZIP archive";
+    case ZIP_ER_INCONS:
+    case ZIP_ER_CRC:
+    case ZIP_ER_EOF:
+    case ZIP_ER_ZLIB: return "it is damaged (what it holds does not agree with its own directory)";
+    case ZIP_ER_COMPNOTSUPP:
+    case ZIP_ER_ENCRNOTSUPP: return "it is packed in a way the game cannot unpack";
+    default: return fallback;
+    }
+}
+
 [[noreturn]] void zipFailed(const std::string& what, zip_t* zip) {
     std::string text = what;
-    if (zip) text += ": " + std::string(zip_strerror(zip));
+    if (zip) text += ": " + archiveTrouble(zip_error_code_zip(zip_get_error(zip)), zip_strerror(zip));
     rt::throwError(text);
 }
 
@@ -46,7 +60,11 @@ struct ZipFd {
     }
 };
 
+// A write that failed, said as the player would put it: a full disk is the import's most
+// likely end, and the system's own text ("No space left on device") reads as a fault.
 [[noreturn]] void fileFailed(const std::string& what, const std::string& path) {
+    if (errno == ENOSPC || errno == EDQUOT || errno == EFBIG)
+        rt::throwError("There is no room left on the disk for the mod: " + path + " could not be written");
     rt::throwError(what + " " + path + ": " + std::strerror(errno));
 }
 
@@ -88,7 +106,7 @@ rt::Ref<ZipArchive> ZipArchive::open(const std::string& path, Limits limits) {
     if (!zip) {
         zip_error_t e;
         zip_error_init_with_code(&e, error);
-        std::string text = "Cannot read archive " + path + ": " + zip_error_strerror(&e);
+        std::string text = "Cannot read archive " + path + ": " + archiveTrouble(error, zip_error_strerror(&e));
         zip_error_fini(&e);
         rt::throwError(text);
     }
@@ -97,12 +115,14 @@ rt::Ref<ZipArchive> ZipArchive::open(const std::string& path, Limits limits) {
     archive->limits_ = limits;
     const zip_int64_t count = zip_get_num_entries(zip, 0);
     if (count < 0) zipFailed("Cannot list archive", zip);
-    if (count > limits.entries) rt::throwError("Archive has too many entries: " + std::to_string(count));
+    if (count > limits.entries)
+        rt::throwError("The archive holds too many files for a mod: " + std::to_string(count) + ", more than the " +
+                       std::to_string(limits.entries) + " a mod may hold");
     archive->entries = rt::make<rt::ArrayObj>();
     for (zip_int64_t i = 0; i < count; ++i) {
         const auto index = static_cast<zip_uint64_t>(i);
         // A link would let a later entry write wherever it points.
-        if (isLinkEntry(zip, index)) rt::throwError("Archive holds a link entry");
+        if (isLinkEntry(zip, index)) rt::throwError("The archive holds a link, which a mod may not hold");
         zip_stat_t st;
         zip_stat_init(&st);
         if (zip_stat_index(zip, index, 0, &st) != 0) zipFailed("Cannot read archive entry", zip);
@@ -127,13 +147,19 @@ void ZipArchive::readInto(const ZipEntry& entry, const std::function<void(std::s
     try {
         for (;;) {
             const zip_int64_t n = zip_fread(file, buffer.data(), buffer.size());
-            if (n < 0) rt::throwError("Cannot inflate " + entry.fileName.str() + ": " + zip_file_strerror(file));
+            if (n < 0)
+                rt::throwError("Cannot unpack " + entry.fileName.str() + " of the archive: " +
+                               archiveTrouble(zip_error_code_zip(zip_file_get_error(file)), zip_file_strerror(file)));
             if (n == 0) break;
             const auto got = static_cast<uint64_t>(n);
             own += got;
             inflated_ += got;
-            if (own > limits_.entryBytes) rt::throwError("Archive entry too large: " + entry.fileName.str());
-            if (inflated_ > limits_.totalBytes) rt::throwError("Archive too large when inflated");
+            if (own > limits_.entryBytes)
+                rt::throwError("A file of the archive is too large for a mod: " + entry.fileName.str() +
+                               " unpacks to more than " + std::to_string(limits_.entryBytes) + " bytes");
+            if (inflated_ > limits_.totalBytes)
+                rt::throwError("The archive is too large for a mod: it unpacks to more than " +
+                               std::to_string(limits_.totalBytes) + " bytes");
             sink(std::string_view(buffer.data(), static_cast<size_t>(got)));
         }
     } catch (...) {

@@ -239,6 +239,9 @@ static_assert(AssetDecoder::kMaxImageSide == STBI_MAX_DIMENSIONS);
 std::string AssetDecoder::imageRefusal(const std::vector<uint8_t>& bytes) {
     if (bytes.empty() || bytes.size() > static_cast<size_t>(INT_MAX)) return {};
     if (std::string claim = pngChunkOverrun(bytes); !claim.empty()) return claim;
+    // Reading the header builds the JPEG tables before the frame's as the decode does: a
+    // forged one is left to the decode, which refuses it unread.
+    if (!plausibleJpegTables(bytes)) return {};
     int w = 0, h = 0, comp = 0;
     if (!stbi_info_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &comp)) return {};
     if (w > kMaxImageSide || h > kMaxImageSide || int64_t{w} * h > kMaxImagePixels)

@@ -1,15 +1,19 @@
 #include "platform/Assets.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <condition_variable>
 #include <cstdio>
 #include <cstring>
 #include <deque>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <span>
 #include <stdexcept>
 #include <system_error>
@@ -134,15 +138,89 @@ void deliverAsset(ContinuationsPtr<T> k, rt::Ref<T> asset) {
     });
 }
 
-std::optional<std::vector<uint8_t>> readWholeFile(const fs::path& file) {
-    std::error_code ec;
-    // Only plain files: a pipe or device would block or never end.
-    if (!fs::is_regular_file(file, ec)) return std::nullopt;
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) return std::nullopt;
+// Closes a descriptor when the read ends, however it ends.
+struct FileCloser {
+    int fd;
+    ~FileCloser() { ::close(fd); }
+};
+
+// What one load read and made: the asset, or the failure's message and, for a file refused
+// for its size or content, the line the player is shown.
+template <class T>
+struct LoadOutcome {
+    rt::Ref<T> asset;
+    std::string message;
+    std::string warning;
+};
+
+std::string refusedForSize(const std::string& path, uintmax_t size) {
+    return path + " is not read: it holds " + std::to_string(size) + " bytes, more than the " +
+           std::to_string(Assets::kMaxFileBytes) + " a loaded file may hold";
+}
+
+// The whole file, or why not. Only a plain file is read: a pipe or a device would block or
+// never end, so the open does not wait for a writer and the kind is checked on what was
+// opened. At most kMaxFileBytes are read, even from a file that grows while it is read.
+template <class T>
+std::optional<std::vector<uint8_t>> readWholeFile(const fs::path& file, const std::string& path,
+                                                  LoadOutcome<T>& outcome) {
+    outcome.message = "File not found: " + path;
+    const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return std::nullopt;
+    const FileCloser closer{fd};
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+    const auto size = static_cast<uintmax_t>(st.st_size);
+    if (size > Assets::kMaxFileBytes) {
+        outcome.message = outcome.warning = refusedForSize(path, size);
+        return std::nullopt;
+    }
+    std::vector<uint8_t> bytes(static_cast<size_t>(size));
+    size_t done = 0;
+    for (;;) {
+        if (done == bytes.size()) {
+            if (bytes.size() > Assets::kMaxFileBytes) {
+                outcome.message = outcome.warning = refusedForSize(path, bytes.size());
+                return std::nullopt;
+            }
+            // Grown since it was looked at: read on, a piece at a time.
+            bytes.resize(std::min<uintmax_t>(bytes.size() + 65536, Assets::kMaxFileBytes + 1));
+        }
+        const ssize_t n = ::read(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            outcome.message = outcome.warning = path + " is not read: " + std::strerror(errno);
+            return std::nullopt;
+        }
+        if (n == 0) break;
+        done += static_cast<size_t>(n);
+    }
+    bytes.resize(done);
     return bytes;
+}
+
+// Reads and decodes one file on a loader thread. Nothing escapes it: whatever fails (the
+// read, memory for the bytes, the decoder) is a failed load with its message, so that the
+// load is always answered and whoever waits for it goes on.
+template <class T>
+LoadOutcome<T> loadFile(const fs::path& file, const std::string& path,
+                        const std::function<rt::Ref<T>(std::vector<uint8_t>&&)>& decode) {
+    LoadOutcome<T> outcome;
+    try {
+        std::optional<std::vector<uint8_t>> bytes = readWholeFile(file, path, outcome);
+        if (!bytes) return outcome;
+        outcome.message = "Could not decode: " + path;
+        outcome.asset = decode(std::move(*bytes));
+    } catch (const AssetRefused& e) {
+        outcome.asset = nullptr;
+        outcome.message = outcome.warning = e.what();
+    } catch (const std::bad_alloc&) {
+        outcome.asset = nullptr;
+        outcome.message = outcome.warning = path + " is not loaded: out of memory";
+    } catch (...) {
+        outcome.asset = nullptr;
+    }
+    return outcome;
 }
 
 // Reads the file on a loader thread, turns its bytes into the asset with decode (which
@@ -163,27 +241,14 @@ void startLoad(const std::string& path, std::function<rt::Ref<T>(std::vector<uin
     LoaderPool::get().submit([path, file = *file, decode = std::move(decode), held]() {
         filesReadCount.fetch_add(1);
         ContinuationsPtr<T> k = std::move(*held);
-        std::optional<std::vector<uint8_t>> bytes = readWholeFile(file);
-        if (!bytes) {
-            deliverFailure(std::move(k), "File not found: " + path);
+        LoadOutcome<T> outcome = loadFile(file, path, decode);
+        if (outcome.asset) {
+            deliverAsset(std::move(k), std::move(outcome.asset));
             return;
         }
-        rt::Ref<T> asset;
-        try {
-            asset = decode(std::move(*bytes));
-        } catch (const AssetRefused& e) {
-            const std::string message = e.what();
-            MainThread::post([message] { std::printf("WARNING: %s\n", message.c_str()); });
-            deliverFailure(std::move(k), message);
-            return;
-        } catch (...) {
-            asset = nullptr;
-        }
-        if (!asset) {
-            deliverFailure(std::move(k), "Could not decode: " + path);
-            return;
-        }
-        deliverAsset(std::move(k), std::move(asset));
+        if (!outcome.warning.empty())
+            MainThread::post([line = outcome.warning] { std::printf("WARNING: %s\n", line.c_str()); });
+        deliverFailure(std::move(k), outcome.message);
     });
 }
 
@@ -207,6 +272,9 @@ void Assets::loadImageFromPath(const std::string& path, bool readable, std::func
             if (!pixels) return nullptr;
             // The texels wait on the CPU; the GPU side uploads them on first use.
             rt::Ref<Image> image = Image::create(pixels->width(), pixels->height());
+            if (!image->holdDecoded())
+                throw AssetRefused("image " + path + " refused: the pictures decoded would hold more than the " +
+                                   std::to_string(Image::kMostDecodedBytes >> 20) + " MB they may hold together");
             std::span<uint8_t> texels = image->lock();
             std::memcpy(texels.data(), pixels->rgba().data(), std::min(texels.size(), pixels->rgba().size()));
             image->setReadable(readable);

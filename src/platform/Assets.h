@@ -28,6 +28,13 @@ namespace platform {
 // links) is outside every root fails like a missing file, without being read.
 class Assets {
 public:
+    // The most a file loaded whole (a model, a picture, a sound) may hold: 256 MB, above
+    // the largest picture the decoder accepts (4096 x 4096, 64 MB as RGBA even stored
+    // uncompressed) and the longest sound (about 190 MB at the highest Vorbis quality).
+    // A larger file, or one that is no plain file, is refused unread; the refusal fails the
+    // load with a line naming the file.
+    static constexpr uintmax_t kMaxFileBytes = uintmax_t(256) << 20;
+
     using Failed = std::function<void(const rt::Dynamic& error)>;
 
     static void loadBlobFromPath(const std::string& path, std::function<void(rt::Ref<internal::BytesBlob>)> done,

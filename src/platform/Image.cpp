@@ -1,11 +1,13 @@
 #include "platform/Image.h"
 
+#include <algorithm>
 #include <atomic>
 #include <string>
 
 #include "runtime/ArrayObj.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/ScriptException.h"
+#include "runtime/ScriptMemory.h"
 
 namespace platform {
 
@@ -27,6 +29,26 @@ namespace {
 uint64_t nextRevision() {
     static std::atomic<uint64_t> last{0};
     return ++last;
+}
+
+std::atomic<int64_t> decodedTotal{0};
+
+// The storage of w x h texels of so many bytes, in so many layers; 0 for sizes that making
+// the image refuses with its own error.
+size_t texelBytes(int64_t width, int64_t height, int64_t bytes, int64_t layers = 1) {
+    if (width <= 0 || height <= 0 || bytes <= 0 || layers <= 0) return 0;
+    if (width > Image::kMaxSize || height > Image::kMaxSize || layers > Image::kMaxSize) return 0;
+    return static_cast<size_t>(width) * static_cast<size_t>(height) * static_cast<size_t>(bytes) *
+           static_cast<size_t>(layers);
+}
+
+// A render target's texel size on the GPU, with its depth and stencil.
+int64_t targetTexelBytes(TextureFormat format, DepthStencilFormat depthStencil) {
+    int64_t bytes = 4;
+    if (format == TextureFormat::RGBA64) bytes = 8;
+    if (format == TextureFormat::RGBA128) bytes = 16;
+    if (format == TextureFormat::R16F || format == TextureFormat::DEPTH16) bytes = 2;
+    return bytes + (depthStencil == DepthStencilFormat::NoDepthAndStencil ? 0 : 4);
 }
 
 }  // namespace
@@ -77,6 +99,25 @@ Image::Image(int32_t width, int32_t height, TextureFormat format, graphics4::Usa
 
 Image::~Image() {
     graphics4::Device::releaseLater(texture_);
+    decodedTotal.fetch_sub(decodedHeld_, std::memory_order_relaxed);
+}
+
+bool Image::holdDecoded() noexcept {
+    if (decodedHeld_ > 0) return true;
+    const auto bytes = static_cast<int64_t>(texels_.size());
+    int64_t held = decodedTotal.load(std::memory_order_relaxed);
+    do {
+        if (held + bytes > kMostDecodedBytes) return false;
+    } while (!decodedTotal.compare_exchange_weak(held, held + bytes, std::memory_order_relaxed));
+    decodedHeld_ = bytes;
+    return true;
+}
+
+rt::Ref<Image> Image::madeByScript(size_t bytes, const std::function<rt::Ref<Image>()>& make) {
+    rt::ScriptMemory::check(bytes);
+    rt::Ref<Image> image = make();
+    image->scriptHeld_.set(bytes);
+    return image;
 }
 
 rt::Ref<Image> Image::createRenderTarget(int32_t width, int32_t height, TextureFormat format,
@@ -143,6 +184,7 @@ graphics4::GpuHandle Image::texture() {
         if (texture_ == 0 || !d->owns(texture_)) {
             texture_ = d->createRenderTarget(width_, height_, format_, depthStencil_);
             sharedDepth_ = 0;
+            hasMipmaps_ = false;  // a new target holds nothing to build a chain from
         }
         // The other target may have been remade since (unloaded, or a new device).
         const graphics4::GpuHandle from = depthFrom_ ? depthFrom_->texture() : 0;
@@ -162,14 +204,44 @@ graphics4::GpuHandle Image::texture() {
         d->uploadTexture(texture_, texels_);
         // A picture drawn smaller than it is (a font page, a tile sheet) samples its smaller
         // levels; level 0 alone drops whole columns of texels, so letters lose strokes.
-        if (mipmapLevels_ > 0 && depth_ == 0 && layers_ == 0) d->generateMipmaps(texture_, mipmapLevels_);
+        if (hasMipmaps_ && depth_ == 0 && layers_ == 0) d->generateMipmaps(texture_, mipmapLevels_);
         dirty_ = false;
     }
     return texture_;
 }
 
 void Image::generateMipmaps(int32_t levels) {
-    if (levels > mipmapLevels_) mipmapLevels_ = levels;
+    if (levels < 1 || (hasMipmaps_ && levels <= mipmapLevels_)) return;
+    mipmapLevels_ = std::max(levels, mipmapLevels_);
+    if (renderTarget_) {
+        const graphics4::GpuHandle t = texture();
+        if (graphics4::Device* d = graphics4::Device::current(); d && t != 0) d->generateMipmaps(t, mipmapLevels_);
+    } else {
+        // A texture made already gets its chain with the next upload.
+        dirty_ = true;
+    }
+    hasMipmaps_ = true;
+}
+
+void Image::dropMipmaps() {
+    hasMipmaps_ = false;
+    if (graphics4::Device* d = graphics4::Device::current(); d && texture_ != 0 && d->owns(texture_))
+        d->generateMipmaps(texture_, 0);
+}
+
+Pixels Image::readPixels() {
+    graphics4::Device* d = graphics4::Device::current();
+    if (!renderTarget_ || format_ == TextureFormat::DEPTH16 || !d) return Pixels();
+    Pixels out(width_, height_);
+    if (!d->readTarget(texture(), out.rgba())) return Pixels();
+    return out;
+}
+
+bool Image::copyTargetFrom(Image& source) {
+    graphics4::Device* d = graphics4::Device::current();
+    if (!d || !renderTarget_ || !source.renderTarget_ || source.width_ != width_ || source.height_ != height_)
+        return false;
+    return d->copyTarget(texture(), source.texture());
 }
 
 void Image::reflect(rt::ClassBuilder<Image>& c) {
@@ -180,6 +252,7 @@ void Image::reflect(rt::ClassBuilder<Image>& c) {
         .property("realWidth", &Image::get_realWidth)
         .property("realHeight", &Image::get_realHeight)
         .method("generateMipmaps", &Image::generateMipmaps)
+        .property("hasMipmaps", &Image::hasMipmaps)
         .method("unload", &Image::unload)
         .staticMethod(
             "createArray",
@@ -189,13 +262,30 @@ void Image::reflect(rt::ClassBuilder<Image>& c) {
                     if (!v.isNull() && !v.as<Image>()) rt::invalidCast();
                     images.emplace_back(v.as<Image>());
                 }
-                return createArray(images);
+                const size_t layer = images.empty() || !images[0] ? 0 : images[0]->texels_.size();
+                return madeByScript(layer * images.size(), [&] { return createArray(images); });
             })
-        .staticMethod("create", &Image::create, {rt::Dynamic::fromInt(0), rt::Dynamic::fromInt(0)})
+        .staticMethod(
+            "create",
+            +[](int32_t width, int32_t height, TextureFormat format, graphics4::Usage usage) {
+                return madeByScript(texelBytes(width, height, bytesPerTexel(format)),
+                                    [&] { return create(width, height, format, usage); });
+            },
+            {rt::Dynamic::fromInt(0), rt::Dynamic::fromInt(0)})
         .property("depth", &Image::get_depth)
-        .staticMethod("create3D", &Image::create3D)
-        .staticMethod("createRenderTarget", &Image::createRenderTarget,
-                      {rt::Dynamic::fromInt(0), rt::Dynamic::fromInt(0)})
+        .staticMethod("create3D",
+                      +[](int32_t width, int32_t height, int32_t depth) {
+                          const bool valid = int64_t(width) * height * depth <= kMaxTexels3D;
+                          return madeByScript(valid ? texelBytes(width, height, 1, depth) : 0,
+                                              [&] { return create3D(width, height, depth); });
+                      })
+        .staticMethod(
+            "createRenderTarget",
+            +[](int32_t width, int32_t height, TextureFormat format, DepthStencilFormat depthStencil) {
+                return madeByScript(texelBytes(width, height, targetTexelBytes(format, depthStencil)),
+                                    [&] { return createRenderTarget(width, height, format, depthStencil); });
+            },
+            {rt::Dynamic::fromInt(0), rt::Dynamic::fromInt(0)})
         .method("setDepthStencilFrom", &Image::setDepthStencilFrom)
         .staticMethod("renderTargetsInvertedY", &Image::renderTargetsInvertedY)
         .property("g4", &Image::get_g4);

@@ -1,13 +1,16 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <vector>
 
+#include "platform/Pixels.h"
 #include "platform/graphics4/Device.h"
 #include "platform/graphics4/Graphics.h"
 #include "platform/graphics4/Usage.h"
 #include "runtime/Class.h"
+#include "runtime/Footprint.h"
 
 namespace platform {
 
@@ -83,9 +86,21 @@ public:
     bool isReadable() const { return readable_; }
     void setReadable(bool readable) { readable_ = readable; }
     // Asks for a mipmap chain of this many levels below the base, built on the GPU when
-    // the texture is made; a smaller count than asked before changes nothing.
+    // the texture is made (a render target's at once, from what was drawn into it); a
+    // smaller count than asked before changes nothing while the chain is there.
     void generateMipmaps(int32_t levels);
     int32_t mipmapLevels() const { return mipmapLevels_; }
+    // Whether sampling reads a mipmap chain made from what the image holds now.
+    bool hasMipmaps() const { return hasMipmaps_; }
+    // Sampling reads level 0 alone until the chain is generated again: what is drawn into a
+    // render target reaches level 0 only, and its older levels would show the old picture.
+    void dropMipmaps();
+    // The colour of a render target as RGBA bytes, its first row first (the row that pixel
+    // row 0 of the drawing lands on); empty for other images and without a running system.
+    Pixels readPixels();
+    // Replaces this render target's colour with that of another of its size on the GPU;
+    // false when either is no colour target or no system runs.
+    bool copyTargetFrom(Image& source);
     TextureFormat format() const { return format_; }
 
     // The texels of level 0, rows from the top, to read or write; only level 0 exists.
@@ -104,7 +119,19 @@ public:
     // Use create, which checks the size.
     Image(int32_t width, int32_t height, TextureFormat format, graphics4::Usage usage);
 
+    // The texels of the pictures the engine decoded (a mod's images and textures), held
+    // together: each picture has its own cap, and forty of them at that cap held 2.8 GB.
+    static constexpr int64_t kMostDecodedBytes = int64_t(1) << 30;
+    // Counts this image's texels among the decoded pictures while it lives; false, counting
+    // nothing, when they would take the decoded pictures past kMostDecodedBytes.
+    bool holdDecoded() noexcept;
+
 private:
+    // An image a script makes holds its bytes (texels, or a render target's storage) in the
+    // script's memory, checked before they are made.
+    static rt::Ref<Image> madeByScript(size_t bytes, const std::function<rt::Ref<Image>()>& make);
+    rt::Footprint scriptHeld_;
+    int64_t decodedHeld_ = 0;
     int32_t width_;
     int32_t height_;
     TextureFormat format_;
@@ -115,6 +142,7 @@ private:
     graphics4::GpuHandle texture_ = 0;
     bool readable_ = false;
     int32_t mipmapLevels_ = 0;
+    bool hasMipmaps_ = false;
     int32_t layers_ = 0;
     int32_t depth_ = 0;
     bool renderTarget_ = false;

@@ -43,7 +43,16 @@ void Scheduler::executeDueTasks() {
     due.assign(std::make_move_iterator(notDue), std::make_move_iterator(s.tasks.end()));
     s.tasks.erase(notDue, s.tasks.end());
     std::stable_sort(due.begin(), due.end(), [](const TimeTask& a, const TimeTask& b) { return a.at < b.at; });
-    for (TimeTask& t : due) t.task();
+    for (auto t = due.begin(); t != due.end(); ++t) {
+        try {
+            t->task();
+        } catch (...) {
+            // A task that fails (a script's, whose error the frame loop reports) leaves the
+            // later ones due for the next frame, not dropped with this list.
+            s.tasks.insert(s.tasks.end(), std::make_move_iterator(t + 1), std::make_move_iterator(due.end()));
+            throw;
+        }
+    }
 }
 
 void Scheduler::clear() {

@@ -33,10 +33,38 @@ bool writeWholeBuffer(int fd, const std::vector<uint8_t>& bytes) {
     return true;
 }
 
-// The whole file, or nothing with errno set.
-std::optional<std::vector<uint8_t>> readWholeFile(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return std::nullopt;
+// Closes a descriptor when the read ends, however it ends.
+struct FileCloser {
+    int fd;
+    ~FileCloser() { ::close(fd); }
+};
+
+// The whole file, or nothing with why in refused. Only a plain file of at most
+// kMaxFileBytes is read: the open does not wait for a pipe's writer, and the kind and size
+// are those of what was opened (through a link, the file it leads to), so a device that
+// never ends is never read.
+std::optional<std::vector<uint8_t>> readWholeFile(const std::string& path, std::string& refused) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        refused = std::strerror(errno);
+        return std::nullopt;
+    }
+    const FileCloser closer{fd};
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) {
+        refused = std::strerror(errno);
+        return std::nullopt;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        refused = "it is not a plain file";
+        return std::nullopt;
+    }
+    const auto tooLarge = [&refused](uintmax_t size) {
+        refused = "it holds " + std::to_string(size) + " bytes, more than the " +
+                  std::to_string(StorageFile::kMaxFileBytes) + " a storage file may hold";
+        return std::nullopt;
+    };
+    if (static_cast<uintmax_t>(st.st_size) > StorageFile::kMaxFileBytes) return tooLarge(uintmax_t(st.st_size));
     std::vector<uint8_t> bytes;
     uint8_t chunk[65536];
     for (;;) {
@@ -44,14 +72,14 @@ std::optional<std::vector<uint8_t>> readWholeFile(const std::string& path) {
         if (n == 0) break;
         if (n < 0) {
             if (errno == EINTR) continue;
-            const int error = errno;
-            ::close(fd);
-            errno = error;
+            refused = std::strerror(errno);
             return std::nullopt;
         }
+        // A file that grows while it is read stops at the bound all the same.
+        if (bytes.size() + static_cast<size_t>(n) > StorageFile::kMaxFileBytes)
+            return tooLarge(bytes.size() + static_cast<size_t>(n));
         bytes.insert(bytes.end(), chunk, chunk + n);
     }
-    ::close(fd);
     return bytes;
 }
 
@@ -68,9 +96,11 @@ std::optional<std::vector<uint8_t>> StorageFile::read() {
     const std::string p = path();
     struct stat st;
     if (::stat(p.c_str(), &st) != 0) return std::nullopt;  // no file yet: nothing to keep
-    auto bytes = readWholeFile(p);
+    std::string refused;
+    auto bytes = readWholeFile(p, refused);
     if (!bytes) {
-        warnStorageFile("cannot read storage file", p, errno);
+        std::printf("WARNING: storage file %s is not read: %s\n", p.c_str(), refused.c_str());
+        std::fflush(stdout);
         keepAside();
     }
     return bytes;
@@ -85,8 +115,18 @@ bool StorageFile::write(const std::vector<uint8_t>& bytes) {
         warnStorageFile("cannot write storage file", p, ec.value());
         return false;
     }
+    if (bytes.size() > kMaxFileBytes) {
+        std::printf("WARNING: cannot write storage file %s: %zu bytes, more than the %ju a storage file may hold\n",
+                    p.c_str(), bytes.size(), kMaxFileBytes);
+        std::fflush(stdout);
+        return false;
+    }
+    // The temporary file is made afresh: whatever is in its place (what a crashed write
+    // left, or a link or a second name of another file put there) is removed, never written
+    // through, and the rename below then puts a plain file of ours in place of the old one.
     const std::string temp = p + ".tmp";
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    ::unlink(temp.c_str());
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (fd < 0) {
         warnStorageFile("cannot write storage file", p, errno);
         return false;

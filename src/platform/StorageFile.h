@@ -13,13 +13,20 @@ namespace platform {
 // reported with a "WARNING: " line. Main thread only.
 class StorageFile {
 public:
+    // The most a storage file may hold, read or written: 256 MB, sixteen save records of
+    // the largest size a record may have. A file is read whole and kept in memory while the
+    // game runs; a larger one, or one that is no plain file (a pipe, a device), is kept
+    // aside unread with a line, and a larger content is not written.
+    static constexpr uintmax_t kMaxFileBytes = uintmax_t(256) << 20;
+
     StorageFile(std::string folder, std::string name);
 
     const std::string& name() const { return name_; }
     std::string path() const;
 
     // The whole content, or nothing when there is no such file. A file that is there but
-    // cannot be read is kept aside first (see keepAside), so no later write destroys it.
+    // cannot be read, is too large or is no plain file is kept aside first (see keepAside),
+    // with a line, so no later write destroys it.
     std::optional<std::vector<uint8_t>> read();
     // Replaces the content; false (after the warning) when that failed, the old content
     // then being untouched.

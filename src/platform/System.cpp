@@ -17,6 +17,7 @@
 #include "platform/Scheduler.h"
 #include "platform/Shaders.h"
 #include "platform/Window.h"
+#include "runtime/ScriptException.h"
 
 namespace platform {
 
@@ -38,6 +39,7 @@ struct State {
     System::ClipboardIn paste;
     System::DropFilesListener dropFiles;
     std::function<void()> foreground, background;
+    std::function<void()> scriptError;
     bool stopRequested = false;
     bool inRun = false;
     double fixedFrameSeconds = 0;
@@ -199,6 +201,27 @@ struct RunGuard {
 
 }  // namespace
 
+void System::onScriptError(std::function<void()> handler) {
+    state().scriptError = std::move(handler);
+}
+
+namespace {
+
+// One step of a frame; a script error it raises goes to the handler, or on out of run.
+template <class Step>
+void guarded(const State& s, Step&& step) {
+    try {
+        step();
+    } catch (const rt::ScriptException&) {
+        if (!s.scriptError) throw;
+        // A copy: the handler may replace itself.
+        const std::function<void()> report = s.scriptError;
+        report();
+    }
+}
+
+}  // namespace
+
 int System::run(int maxFrames) {
     State& s = state();
     if (!s.backend) throw std::logic_error("the platform system is not running");
@@ -210,13 +233,14 @@ int System::run(int maxFrames) {
         if (!s.backend->pollEvents()) break;
         // What worker threads finished since the last frame (loads, their errors) is
         // delivered here, once per frame, before the frame's own listeners run.
-        MainThread::pump();
-        Scheduler::executeDueTasks();
+        // A task that fails leaves the later ones for the next frame.
+        guarded(s, [] { MainThread::pump(); });
+        guarded(s, [] { Scheduler::executeDueTasks(); });
         // By index: a listener may add listeners, which run from the next frame on.
         size_t count = s.frameListeners.size();
         for (size_t i = 0; i < count; ++i) {
             FramesListener listener = s.frameListeners[i];
-            listener(std::span<Framebuffer* const>(framebuffers));
+            guarded(s, [&] { listener(std::span<Framebuffer* const>(framebuffers)); });
         }
         s.backend->present();
         // Moved out first: a listener may ask to hear of the next frame.
@@ -246,6 +270,7 @@ void System::shutdown() {
     s.dropFiles = nullptr;
     s.foreground = nullptr;
     s.background = nullptr;
+    s.scriptError = nullptr;
     SystemObjects::keyboard().clearListeners();
     SystemObjects::mouse().clearListeners();
     Gamepad::clearAll();

@@ -59,8 +59,14 @@ public:
 
     // Runs frames until the user quits, stop is called, or maxFrames frames have run
     // (0: no limit). Returns the number of frames run. An exception thrown by a frame
-    // listener leaves run and reaches the caller, which still calls shutdown.
+    // listener leaves run and reaches the caller, which still calls shutdown; a script
+    // error goes to the script-error handler when one is set, and the frames go on.
     static int run(int maxFrames = 0);
+    // Called inside the catch block of a script error (rt::ScriptException) that reached
+    // the frame loop from a worker's completion, a due task or a frame listener: a script's
+    // callback the engine called when no script was running. It reports the error; the
+    // frame loop goes on with the rest of that frame. Without one, the error leaves run.
+    static void onScriptError(std::function<void()> handler);
     // Ends run after the current frame.
     static void stop();
     // Notifies the shutdown listeners, then closes the window and releases the GPU

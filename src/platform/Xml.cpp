@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdlib>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -11,6 +12,7 @@
 
 #include "runtime/ArrayObj.h"
 #include "runtime/ClassBuilder.h"
+#include "runtime/Footprint.h"
 #include "runtime/ScriptException.h"
 
 namespace platform {
@@ -19,11 +21,53 @@ struct Xml::Doc {
     pugi::xml_document tree;
     // Byte offset of the start of each line of the parsed text, for line numbers.
     std::vector<size_t> lineStarts;
+    rt::Footprint lineFootprint;
     // User data by node; the wrappers come and go, the nodes stay.
     std::unordered_map<void*, rt::Dynamic> userData;
 };
 
 namespace {
+
+// The parser's storage is charged to the script memory of the thread (a document a script
+// keeps is held like its strings). The parser cannot unwind a script error: a refused
+// growth fails its allocation, the parser lets go of what it made, and the error is raised
+// after. Each block leads with its size, which the parser's release does not give.
+constexpr size_t kBlockHeader = alignof(std::max_align_t);
+
+void* chargedAllocate(size_t size) {
+    const size_t whole = size + kBlockHeader;
+    if (whole < size || !rt::ScriptMemory::tryCharge(whole)) return nullptr;
+    void* block = std::malloc(whole);
+    if (!block) {
+        rt::ScriptMemory::credit(whole);
+        return nullptr;
+    }
+    *static_cast<size_t*>(block) = whole;
+    return static_cast<std::byte*>(block) + kBlockHeader;
+}
+
+void chargedRelease(void* p) {
+    if (!p) return;
+    void* block = static_cast<std::byte*>(p) - kBlockHeader;
+    rt::ScriptMemory::credit(*static_cast<size_t*>(block));
+    std::free(block);
+}
+
+// Set before the first document is made: a block must be released by the heap it came from.
+void useChargedHeap() {
+    static const bool set = [] {
+        pugi::set_memory_management_functions(&chargedAllocate, &chargedRelease);
+        return true;
+    }();
+    (void)set;
+}
+
+// A growth of a document that failed: the refused charge's script error, or a plain one
+// when the heap itself was out of room.
+[[noreturn]] void failGrowth(const char* what) {
+    rt::ScriptMemory::raiseRefused();
+    rt::throwError(std::string("Xml: could not allocate memory for ") + what);
+}
 
 pugi::xml_node nodeOf(void* p) {
     return pugi::xml_node(static_cast<pugi::xml_node_struct*>(p));
@@ -59,6 +103,7 @@ rt::Ref<Xml> Xml::wrap(const std::shared_ptr<Doc>& doc, void* node) {
 }
 
 rt::Ref<Xml> Xml::parse(const rt::String& text) {
+    useChargedHeap();
     auto doc = std::make_shared<Doc>();
     const std::string_view src = text.view();
     constexpr unsigned kFlags = pugi::parse_default | pugi::parse_doctype | pugi::parse_comments | pugi::parse_pi |
@@ -67,6 +112,10 @@ rt::Ref<Xml> Xml::parse(const rt::String& text) {
     // A text without any element is an empty document, not an error.
     // The error names the line and column where the reader stopped, as a modder's editor
     // counts them (from 1), so that the file can be mended without counting bytes.
+    if (r.status == pugi::status_out_of_memory) {
+        doc.reset();
+        failGrowth("the document");
+    }
     if (!r && r.status != pugi::status_no_document_element) {
         const size_t at = std::min(static_cast<size_t>(std::max<ptrdiff_t>(r.offset, 0)), src.size());
         const std::string_view before = src.substr(0, at);
@@ -76,6 +125,10 @@ rt::Ref<Xml> Xml::parse(const rt::String& text) {
         rt::throwError(std::string("Xml parse error: ") + r.description() + " at line " + std::to_string(line) +
                        ", column " + std::to_string(column));
     }
+    // A text of newlines would keep a word per byte.
+    const size_t lines = 1 + static_cast<size_t>(std::count(src.begin(), src.end(), '\n'));
+    doc->lineFootprint.set(lines * sizeof(size_t));
+    doc->lineStarts.reserve(lines);
     doc->lineStarts.push_back(0);
     for (size_t i = 0; i < src.size(); ++i)
         if (src[i] == '\n') doc->lineStarts.push_back(i + 1);
@@ -83,9 +136,11 @@ rt::Ref<Xml> Xml::parse(const rt::String& text) {
 }
 
 rt::Ref<Xml> Xml::createElement(const rt::String& name) {
+    useChargedHeap();
     auto doc = std::make_shared<Doc>();
     const std::string n(name.view());
     pugi::xml_node e = doc->tree.append_child(n.c_str());
+    if (!e) failGrowth("an element");
     return wrap(doc, e.internal_object());
 }
 
@@ -136,7 +191,7 @@ void Xml::set(const rt::String& name, const rt::String& value) {
     pugi::xml_node n = nodeOf(node_);
     pugi::xml_attribute a = n.attribute(key.c_str());
     if (!a) a = n.append_attribute(key.c_str());
-    a.set_value(v.c_str());
+    if (!a || !a.set_value(v.c_str())) failGrowth("an attribute");
 }
 
 rt::Dynamic Xml::attributeNames() const {
@@ -196,7 +251,9 @@ rt::Ref<Xml> Xml::addChild(const Xml* child) {
     const pugi::xml_node proto = nodeOf(child->node_);
     for (pugi::xml_node n = nodeOf(node_); n; n = n.parent())
         if (n == proto) rt::throwError("Xml: an element cannot hold a copy of itself");
-    return wrap(doc_, nodeOf(node_).append_copy(proto).internal_object());
+    const pugi::xml_node copy = nodeOf(node_).append_copy(proto);
+    if (!copy) failGrowth("a copy");
+    return wrap(doc_, copy.internal_object());
 }
 
 rt::Ref<Xml> Xml::document() const {

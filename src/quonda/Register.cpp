@@ -22,6 +22,9 @@
 #include "quonda/eventscript/Math.h"
 #include "quonda/eventscript/StackItem.h"
 #include "quonda/eventscript/Std.h"
+#include "quonda/eventscript/StringBuf.h"
+#include "quonda/eventscript/StringTools.h"
+#include "quonda/eventscript/ValueType.h"
 #include "quonda/eventscript/XmlDual.h"
 #include "quonda/eventscript/XmlDualReverse.h"
 #include "quonda/eventscript/XmlPath.h"
@@ -50,9 +53,12 @@ using eventscript::MapEventHandler;
 using eventscript::Math;
 using eventscript::StackItem;
 using eventscript::Std;
+using eventscript::StringBuf;
+using eventscript::StringTools;
 using eventscript::XmlDual;
 using eventscript::XmlDualReverse;
 using eventscript::XmlPath;
+using eventscript::registerValueTypes;
 
 void registerClasses() {
     rt::registerClass<Application>();
@@ -76,6 +82,9 @@ void registerClasses() {
     rt::registerClass<MapEventHandler>();
     rt::registerClass<Math>();
     rt::registerClass<Std>();
+    registerValueTypes();
+    rt::registerClass<StringBuf>();
+    rt::registerClass<StringTools>();
     rt::registerClass<ModInfo>();
     rt::registerClass<ModHandler>();
     rt::registerClass<DataKind>();

@@ -55,6 +55,7 @@ AreaRenderer::ShaderRef AreaRenderer::ambientSunSplit[AreaRenderer::kSunSplits];
 AreaRenderer::ShaderRef AreaRenderer::ambientMarks[4];
 AreaRenderer::ShaderRef AreaRenderer::linesOverGeometry[2];
 AreaRenderer::ShaderRef AreaRenderer::ambientSunWater;
+AreaRenderer::ShaderRef AreaRenderer::ambientOpenSunAir, AreaRenderer::ambientOpenSunWater;
 AreaRenderer::ShaderRef AreaRenderer::waterMark;
 AreaRenderer::ShaderRef AreaRenderer::ambient, AreaRenderer::overlay, AreaRenderer::select, AreaRenderer::fxaa1,
     AreaRenderer::fxaa2, AreaRenderer::copy, AreaRenderer::selectStencil, AreaRenderer::ambientAir,
@@ -344,49 +345,6 @@ Mat4* AreaRenderer::getScreenToWorld(Camera* camera) {
     quonda::renderer::Mat4base::setMatrix(out.matrix, inverse->matrix);
     for (int i = 4; i < 8; ++i) out._set(i, -out._get(i));
     return &out;
-}
-
-// ---- specular packing ----
-
-namespace {
-
-// Writes the weighted luminance of the specular map, times scale, into the normal map's
-// fourth channel on the CPU copies; the specular map is sampled at the nearest texel.
-void packIntoAlpha(platform::Image& normal, platform::Image& specular, double scale) {
-    if (normal.format() != platform::TextureFormat::RGBA32 || specular.format() != platform::TextureFormat::RGBA32)
-        return;
-    const std::span<uint8_t> n = normal.lock();
-    const std::span<uint8_t> sp = specular.lock();
-    const int64_t nw = normal.get_width(), nh = normal.get_height();
-    const int64_t sw = specular.get_width(), sh = specular.get_height();
-    if (n.size() < size_t(nw * nh * 4) || sp.size() < size_t(sw * sh * 4) || sw <= 0 || sh <= 0) return;
-    for (int64_t y = 0; y < nh; ++y)
-        for (int64_t x = 0; x < nw; ++x) {
-            const size_t s4 = size_t(((y * sh / nh) * sw + x * sw / nw) * 4);
-            const double lum = (0.299 * sp[s4] + 0.587 * sp[s4 + 1] + 0.114 * sp[s4 + 2]) * scale;
-            n[size_t((y * nw + x) * 4 + 3)] = uint8_t(std::clamp(std::lround(lum), 0L, 255L));
-        }
-    normal.unlock();
-}
-
-}  // namespace
-
-void AreaRenderer::packSpecular(const rt::Ref<platform::Image>& normal, const rt::Ref<platform::Image>& specular,
-                                double scale) {
-    rt::checkNotNull(normal.get());
-    // Both images must have loaded: a map recorded before that would never be packed.
-    if (!specular || specular->get_realWidth() == 0 || normal->get_realWidth() == 0) return;
-    // The record list says what was packed (the game's reload starts it over); the map
-    // mirrors it for scripts.
-    if (!packed) packed = rt::make<rt::ArrayObj>();
-    for (const rt::Dynamic& p : packed->items)
-        if (auto* r = p.as<rt::AnonObj>(); r && r->get("normal").as<platform::Image>() == normal.get()) return;
-    if (!packed_specular.as<rt::MapObj>()) packed_specular = rt::Dynamic(rt::make<rt::ObjectMap>());
-    packed_specular.as<rt::MapObj>()->mapSet(rt::Dynamic(normal), rt::Dynamic(true));
-    packed->items.push_back(
-        rt::Dynamic(rt::make<rt::AnonObj>(std::initializer_list<std::pair<std::string_view, rt::Dynamic>>{
-            {"normal", rt::Dynamic(normal)}, {"specular", rt::Dynamic(specular)}, {"scale", rt::Dynamic(scale)}})));
-    packIntoAlpha(*normal, *specular, scale);
 }
 
 // Images stay as they are: the loader already gives the engine's alpha form.

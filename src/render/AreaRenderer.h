@@ -100,6 +100,9 @@ public:
     static ShaderRef ambientMarks[4];
     // The composition's pass of the pixels seen through water with the shadowed sun added.
     static ShaderRef ambientSunWater;
+    // The composition's passes of the pixels seen through air and through water with the
+    // sun added that frames without shadow maps test against the height map.
+    static ShaderRef ambientOpenSunAir, ambientOpenSunWater;
     // The water surfaces marking the pixels they reach for the water's colour pass.
     static ShaderRef waterMark;
     static rt::Dynamic shadow_map;
@@ -168,8 +171,11 @@ public:
     // "screenCrop" of a rectangle of pixels on an output of width x height.
     static void screenCrop(const rt::Dynamic& rect, double width, double height, float out[4]);
 
+    // ---- specular packing (AreaRendererSpecular.cpp) ----
     // Packs the specular image's luminance times scale into the normal map's fourth channel,
-    // once per normal map and only once both images have loaded.
+    // filtered linearly over the normal map's texels: once per normal map, and recorded only
+    // once it is packed (both images loaded, the normal map with a fourth channel, a GPU
+    // for a render target).
     static void packSpecular(const rt::Ref<platform::Image>& normal, const rt::Ref<platform::Image>& specular,
                              double scale);
     static rt::Dynamic setPremultiply(const rt::Dynamic& image);
@@ -230,10 +236,12 @@ public:
     // the composition and of the sun (which then lights with SunPixels::MarkedDry).
     // sunShadows: a shadow map with which the marked pass of the pixels seen through air
     // adds the shadowed sun too, and so does the pass of those seen through water, when the
-    // area's atmosphere is its own; returns whether they did (the sun is then lit).
+    // area's atmosphere is its own; openSun: without a shadow map, those passes add the sun
+    // tested against the height map (the sun is up); returns whether they added the sun
+    // (it is then lit).
     bool composeLight(platform::graphics4::Graphics* g, quonda::renderer::Camera* camera, const rt::Dynamic& atmosphere,
                       quonda::renderer::Mat4* screenToWorld, bool waterDrawn, bool marked = false,
-                      const rt::Dynamic& sunShadows = rt::Dynamic());
+                      const rt::Dynamic& sunShadows = rt::Dynamic(), bool openSun = false);
 
 private:
     // The steps of render, in their order (AreaRendererFrame.cpp).

@@ -321,15 +321,16 @@ void AreaRenderer::renderLighting(Frame& f) {
     rt::Ref<Graphics> g = FramePass::switchTo(nullptr, d.texture.get(), nullptr);
     const bool marked = f.waterDrawn || mergePasses;
     const rt::Dynamic sunShadows = f.useShadows ? shadow_map : rt::Dynamic();
-    // The shadowed sun reads the composition's inputs over the same pixels: the same passes.
+    // The sun, shadowed or not, reads the composition's inputs over the same pixels: the
+    // same passes.
     const bool sunLit = composeLight(g.get(), f.camera, f.atmosphere, f.screenToWorld.get(), f.waterDrawn, marked,
-                                     mergePasses ? sunShadows : rt::Dynamic());
+                                     mergePasses ? sunShadows : rt::Dynamic(), mergePasses && f.sunUp);
     const rt::Ref<Image> mask = RenderedArea::of(area).renderedMap(RenderedArea::Maps::Mask);
     using SunPixels = LightManager::SunPixels;
     const SunPixels pixels = f.waterDrawn ? SunPixels::Marked : (marked ? SunPixels::MarkedDry : SunPixels::Dry);
     const bool sunLeft = f.sunUp && !sunLit;
     LightManager::renderDirectLighting(g.get(), f.camera, area, &d, mask.get(), sunLeft, sunShadows,
-                                       f.screenToWorld.get(), pixels, sunLit);
+                                       f.screenToWorld.get(), pixels, sunLit && f.useShadows);
     Shader::end(g.get());
     if (passDone) passDone("direct lights");
 }
@@ -592,6 +593,19 @@ Shader* sunSplitPass(int k) {
     return slot.get();
 }
 
+// The composition and the sun tested against the height map as one program, over the pixels
+// seen through air (behind the equal test on their mark) or through water (the greater one).
+Shader* openSunPass(bool throughWater) {
+    AreaRenderer::ShaderRef& slot = throughWater ? AreaRenderer::ambientOpenSunWater : AreaRenderer::ambientOpenSunAir;
+    if (!slot) {
+        const std::string defines = std::string("#define PATH ") + (throughWater ? "2" : "1") + "\n";
+        FramePass::variantShader(slot, "ambient.frag", defines + "#define SUN\n#define AMBIENT\n",
+                                 "directional_light_noshadow.frag");
+        slot->depthMode = throughWater ? codes::GREATER : codes::EQUAL;
+    }
+    return slot.get();
+}
+
 // The composition of the pixels seen through water and the shadowed sun's as one program,
 // behind the greater test on the marks.
 Shader* sunWaterPass() {
@@ -608,7 +622,7 @@ Shader* sunWaterPass() {
 
 bool AreaRenderer::composeLight(Graphics* g, Camera* camera, const rt::Dynamic& atmosphere,
                                 quonda::renderer::Mat4* screenToWorld, bool waterDrawn, bool marked,
-                                const rt::Dynamic& sunShadows) {
+                                const rt::Dynamic& sunShadows, bool openSun) {
     const rt::Ref<DeferredRenderer> deferredHeld = deferred;
     DeferredRenderer& d = *rt::checkNotNull(deferredHeld.get());
     const double fog = RenderedArea::of(area).renderedFog();
@@ -617,11 +631,12 @@ bool AreaRenderer::composeLight(Graphics* g, Camera* camera, const rt::Dynamic& 
                     ? nullptr
                     : rt::readMember(atmosphere, "skyColor", false).as<quonda::voxels::renderer::Vec3>();
     IndirectRenderer& ind = *indirect;
-    // Binds s with what it reads; quadDepth: where the programs with the sun, drawn per
-    // split, put the screen quad.
+    // Binds s with what it reads; quadDepth: where the programs with the shadowed sun, drawn
+    // per split, put the screen quad.
     const auto bindPass = [&](Shader* s, bool withSun, double quadDepth) {
         s->bind(g, BlendMode::ADD().get());
-        if (withSun) s->uniform1f(g, rt::String("quadDepth"), quadDepth);
+        if (withSun && sunShadows.as<quonda::voxels::renderer::PSSMShadowMap>())
+            s->uniform1f(g, rt::String("quadDepth"), quadDepth);
         // First: the composition's own values of the names both read (its camera carries
         // the fog) are set after.
         if (withSun) LightManager::setSunUniforms(g, s, camera, area, &d, screenToWorld, sunShadows);
@@ -663,7 +678,10 @@ bool AreaRenderer::composeLight(Graphics* g, Camera* camera, const rt::Dynamic& 
     // water and the marks read no flag; the marks in its depth are read by nothing before
     // the next frame's marks.
     auto* shadows = sunShadows.as<quonda::voxels::renderer::PSSMShadowMap>();
-    const bool withSun = shadows && RenderedArea::of(area).renderedAtmosphere().as<Atmosphere>();
+    const bool ownSky = RenderedArea::of(area).renderedAtmosphere().as<Atmosphere>();
+    const bool withSun = shadows && ownSky;
+    // Without shadow maps the sun reads one height map wherever it is: no marks by split.
+    const bool withOpenSun = !shadows && openSun && ownSky;
     Shader* mark = marks(withSun, !waterDrawn);
     mark->bind(g, BlendMode::NONE().get());
     if (withSun) shadows->bindSplitDepths(g);
@@ -675,17 +693,22 @@ bool AreaRenderer::composeLight(Graphics* g, Camera* camera, const rt::Dynamic& 
     if (withSun) {
         // Each pixel seen through air is drawn by the one pass of its split's mark.
         for (int k = 0; k < kSunSplits; ++k) draw(sunSplitPass(k), true, splitQuadDepth(k));
+    } else if (withOpenSun) {
+        draw(openSunPass(false), true, 0);
     } else {
         draw(ambientPath(ambientAir, 1, codes::EQUAL).get(), false, 0);
     }
     if (passDone) passDone("composition");
     if (waterDrawn) {
         // Only flagged pixels are seen through water: drawn where the water could flag them.
-        bindPass(withSun ? sunWaterPass() : ambientPath(ambientWater, 2, codes::GREATER).get(), withSun, 0);
+        Shader* s = withSun       ? sunWaterPass()
+                    : withOpenSun ? openSunPass(true)
+                                  : ambientPath(ambientWater, 2, codes::GREATER).get();
+        bindPass(s, withSun || withOpenSun, 0);
         waterCover.drawOver(g, [&] { FramePass::drawScreenQuad(g); });
         if (passDone) passDone("composition through water");
     }
-    return withSun;
+    return withSun || withOpenSun;
 }
 
 }  // namespace render

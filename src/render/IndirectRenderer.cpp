@@ -132,11 +132,10 @@ void IndirectRenderer::place(const rt::Dynamic& area, const rt::Dynamic& cameraV
 
 void IndirectRenderer::makeTargets() {
     // New targets come with new splat and propagation programs; the old ones are let go.
-    for (Shader* old : {light.get(), blur.get(), weightsShader.get(), stepShader.get(), partsShader.get()})
+    for (Shader* old : {light.get(), weightsShader.get(), stepShader.get(), partsShader.get()})
         if (old) old->dispose();
     partsShader = nullptr;
     light = lightSplatShader();
-    blur = gridQuadShader("blur.frag");
     weightsShader = gridQuadShader("blur_weights.frag");
     stepShader = gridQuadShader("blur_step.frag");
     weights = Image::createRenderTarget(SIZE * DEPTH, SIZE, platform::TextureFormat::RGBA128);
@@ -449,7 +448,15 @@ void IndirectRenderer::reflect(rt::ClassBuilder<IndirectRenderer>& c) {
         .constant("ITER", rt::Dynamic(ITER))
         .constant("SKY", rt::Dynamic(SKY))
         .staticField("light", &I::light)
-        .staticField("blur", &I::blur)
+        // The one-step program, for a script that runs iterate itself: the frame's own
+        // propagation works the mask out once for all its steps, so it is made only when read.
+        .staticProperty(
+            "blur",
+            +[]() {
+                if (!blur) blur = gridQuadShader("blur.frag");
+                return rt::Dynamic(blur);
+            },
+            +[](const rt::Dynamic& v) { blur = v.asRef<Shader>(); })
         .staticField("skylight", &I::skylight)
         .staticField("finish_light", &I::finish_light)
         .staticField("_structure", &I::_structure)

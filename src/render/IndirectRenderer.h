@@ -49,6 +49,7 @@ public:
     // The grid scale is held to this range: a larger one passes the texture size limit.
     static constexpr int32_t MAX_SCALE = 8;
     static rt::Ref<quonda::renderer::shader::Shader> light;
+    // Made on its first read by name (iterate's one-step program); the frame never uses it.
     static rt::Ref<quonda::renderer::shader::Shader> blur;
     static rt::Ref<quonda::renderer::shader::Shader> skylight;
     static rt::Ref<quonda::renderer::shader::Shader> finish_light;

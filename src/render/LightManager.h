@@ -122,9 +122,9 @@ public:
                                      const rt::Dynamic& area, DeferredRenderer* deferred, platform::Image* mask,
                                      bool lightUp, const rt::Dynamic& shadowMap, quonda::renderer::Mat4* screenToWorld,
                                      SunPixels sunPixels, bool marksBySplit = false);
-    // Sets what the sun's shadowed program reads on s, bound on g, for a program that lights
-    // the sun with another pass's; false, and nothing set, without the area's own
-    // atmosphere or a shadow map.
+    // Sets what the sun's program reads on s, bound on g, for a program that lights the sun
+    // with another pass's: the shadowed one's with a shadow map, else the one's that tests
+    // the height map; false, and nothing set, without the area's own atmosphere.
     static bool setSunUniforms(platform::graphics4::Graphics* g, quonda::renderer::shader::Shader* s,
                                quonda::renderer::Camera* camera, const rt::Dynamic& area, DeferredRenderer* deferred,
                                quonda::renderer::Mat4* screenToWorld, const rt::Dynamic& shadowMap);

@@ -454,7 +454,7 @@ bool LightManager::setSunUniforms(Graphics* g, Shader* s, Camera* camera, const 
                                   DeferredRenderer* deferred, Mat4* screenToWorld, const rt::Dynamic& shadowMap) {
     auto* a = RenderedArea::of(area).renderedAtmosphere().as<Atmosphere>();
     auto* shadows = shadowMap.as<quonda::voxels::renderer::PSSMShadowMap>();
-    if (!a || !shadows) return false;
+    if (!a) return false;
     setSunInputs(directFrame(g, camera, area, deferred, nullptr, screenToWorld), area, *a, shadows,
                  rt::checkNotNull(s));
     return true;

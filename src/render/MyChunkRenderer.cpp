@@ -261,7 +261,7 @@ void MyChunkRenderer::renderGround(platform::graphics4::Graphics* g) {
 }
 
 rt::Ref<platform::Image> MyChunkRenderer::setupTex(const rt::Ref<platform::Image>& tex) {
-    if (tex && RenderedArea::of(area).renderedGroundMipmaps() && tex->get_width() > 1 && tex->mipmapLevels() == 0) {
+    if (tex && RenderedArea::of(area).renderedGroundMipmaps() && tex->get_width() > 1 && !tex->hasMipmaps()) {
         const int32_t side = std::max(tex->get_width(), tex->get_height());
         tex->generateMipmaps(static_cast<int32_t>(std::floor(std::log2(double(side)))));
     }

@@ -111,6 +111,18 @@ public:
     RT_BUILDER_CALL ClassBuilder& ctorDefaults(Defaults defaults) {
         return ctor<A...>(std::move(defaults));
     }
+    // Instances made by f from the raw argument list, with arity for the call rules: for a
+    // class whose instances are built-in values (a map class makes maps).
+    RT_BUILDER_CALL ClassBuilder& factory(Dynamic (*f)(Args), int arity) {
+        if (!declaring_) info_.setConstructor(f, arity);
+        ctorDeclared_ = true;
+        return *this;
+    }
+    // The class stands for a kind of built-in value, which test tells (ClassInfo::holds).
+    RT_BUILDER_CALL ClassBuilder& valueTest(ClassInfo::ValueTest test) {
+        if (declaring_) info_.setValueTest(test);
+        return *this;
+    }
     // Scripts cannot create instances of this class by name.
     RT_BUILDER_CALL ClassBuilder& noCtor() {
         ctorDeclared_ = true;

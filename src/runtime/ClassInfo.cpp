@@ -25,6 +25,12 @@ bool ClassInfo::isSubclassOf(const ClassInfo* other) const noexcept {
     return false;
 }
 
+bool ClassInfo::holds(const Dynamic& v) const {
+    if (valueTest_) return valueTest_(v);
+    const RefObj* o = v.asObject();
+    return o && o->classInfo() && o->classInfo()->isSubclassOf(this);
+}
+
 void detail::nullRefused(const MemberInfo& field) {
     const std::string owner = field.owner ? field.owner->shortName() : std::string();
     throwError(owner + "." + field.name + " cannot be null");

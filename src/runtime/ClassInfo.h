@@ -38,6 +38,12 @@ public:
     // True for this class and its subclasses, and for an interface that it or one of its
     // bases implements.
     bool isSubclassOf(const ClassInfo* other) const noexcept;
+    // Whether v is a value of this class. A class that stands for a kind of built-in value
+    // (a number type, the string-keyed maps) answers by the value's kind, since such values
+    // carry no class record; every other class, by the object's class record.
+    using ValueTest = bool (*)(const Dynamic& v);
+    bool holds(const Dynamic& v) const;
+    void setValueTest(ValueTest test) noexcept { valueTest_ = test; }
 
     // Instance member by name, inherited ones included.
     const MemberInfo* findMember(std::string_view name) const;
@@ -113,6 +119,7 @@ private:
     std::string shortName_;
     const ClassInfo* parent_ = nullptr;
     std::vector<const ClassInfo*> interfaces_;
+    ValueTest valueTest_ = nullptr;
     std::vector<std::unique_ptr<MemberInfo>> own_;
     std::atomic<bool> finished_{false};
     Definer definer_ = nullptr;

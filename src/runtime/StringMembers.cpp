@@ -6,6 +6,7 @@
 #include "runtime/ArrayObj.h"
 #include "runtime/Builtin.h"
 #include "runtime/ScriptMemory.h"
+#include "runtime/TextSearch.h"
 #include "runtime/Values.h"
 
 namespace rt {
@@ -46,7 +47,7 @@ Dynamic indexOf(const Dynamic& self, Args a) {
     String needle = textArg(a, 0);
     int32_t start = argOr(a, 1).isNull() ? 0 : std::max(0, toInt(argOr(a, 1)));
     if (start > len(s)) return Dynamic(-1);
-    Size at = s.find(needle.view(), static_cast<Size>(start));
+    Size at = TextSearch(needle.view()).first(s, static_cast<Size>(start));
     return Dynamic(at == std::string_view::npos ? -1 : static_cast<int32_t>(at));
 }
 
@@ -55,7 +56,7 @@ Dynamic lastIndexOf(const Dynamic& self, Args a) {
     String needle = textArg(a, 0);
     int32_t start = argOr(a, 1).isNull() ? len(s) : toInt(argOr(a, 1));
     if (start < 0) return Dynamic(-1);
-    Size at = s.rfind(needle.view(), static_cast<Size>(start));
+    Size at = TextSearch(needle.view()).last(s, static_cast<Size>(start));
     return Dynamic(at == std::string_view::npos ? -1 : static_cast<int32_t>(at));
 }
 
@@ -68,9 +69,10 @@ Dynamic split(const Dynamic& self, Args a) {
         for (char c : s) out->items.emplace_back(std::string_view(&c, 1));
         return Dynamic(out);
     }
+    const TextSearch search(d);
     Size pos = 0;
     for (;;) {
-        Size at = s.find(d, pos);
+        Size at = search.first(s, pos);
         if (at == std::string_view::npos) break;
         out->items.emplace_back(s.substr(pos, at - pos));
         pos = at + d.size();

@@ -15,7 +15,8 @@
 //
 // Nodes are typed C++ structs (one per kind, all deriving from Expr) so that the interpreter
 // can dispatch on `kind` and read its children without any lookup. Sub-trees may be shared
-// between trees (Tools::map shares everything it does not rebuild), hence shared ownership.
+// between trees (a copy made with cloneNode shares every child it does not replace), hence
+// shared ownership.
 // A node is not changed once the parser has handed it out.
 namespace script {
 
@@ -282,7 +283,7 @@ struct EContinue final : Expr {
 struct EFunction final : Expr {
     SCRIPT_EXPR_KIND(EFunction);
     ~EFunction() { releaseChild(body); }
-    std::shared_ptr<FunctionArgs> args;  // never null; shared by Tools::map
+    std::shared_ptr<FunctionArgs> args;  // never null; shared by copies of the node
     ExprPtr body;
     std::optional<ExprText> name;  // absent for an anonymous function
     CTypePtr ret;

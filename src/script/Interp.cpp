@@ -7,6 +7,7 @@
 #include "runtime/ArrayObj.h"
 #include "runtime/ClassInfo.h"
 #include "runtime/Function.h"
+#include "runtime/HandledStack.h"
 #include "runtime/Reflect.h"
 #include "runtime/ScriptException.h"
 #include "runtime/StringMap.h"
@@ -535,8 +536,8 @@ rt::Dynamic Interp::callWithList(const Node* n) {
     return callWithArgs(n, args.args());
 }
 
-const rt::Dynamic* Interp::findNamed(const Node* n) {
-    if (Locals::Entry* e = locals->find(n->name, n->localSlot)) {
+const rt::Dynamic* Interp::lookUpNamed(const Node* n) {
+    if (Locals::Entry* e = locals->findElsewhere(n->name, n->localSlot)) {
         if (e->cell) return &e->cell->r;
         if (!e->value.isNull()) return nullptr;  // a record a script put there: read by name
     }
@@ -580,12 +581,14 @@ rt::Dynamic Interp::evalTry(const Node* n) {
     const bool oldTry = inTry;
     inTry = true;
     rt::Dynamic caught;
+    std::vector<std::string> thrownAt;
     bool failed = false;
     rt::Dynamic v;
     try {
         v = expr(n->a);
     } catch (const rt::ScriptException& e) {
         caught = e.value();
+        thrownAt = e.stack();
         failed = true;
     } catch (const Error& e) {
         caught = rt::Dynamic(ErrorObj::of(e));
@@ -599,7 +602,9 @@ rt::Dynamic Interp::evalTry(const Node* n) {
     if (!failed) return v;
     // The run is over once its time is: the error is not the script's to catch.
     if (ScriptBudget::spent()) throw rt::ScriptException(std::move(caught), callStack());
-    // The handler runs outside the C++ handler, so that its own errors unwind normally.
+    // The handler runs outside the C++ handler, so that its own errors unwind normally; the
+    // stack recorded at the throw stays readable while it runs.
+    const rt::HandledStack handling(std::move(thrownAt));
     logDeclaration(n->name);
     locals->declare(n->name, std::move(caught));
     v = expr(n->b);

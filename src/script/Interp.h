@@ -650,7 +650,15 @@ private:
     [[gnu::noinline]] rt::Dynamic evalReturn(const Node* n);
     // The value an identifier names, in place (its cell's or variables' own), or null when
     // only resolve can tell. Valid until the next change of locals or variables.
-    const rt::Dynamic* findNamed(const Node* n);
+    // A loop meets the same name at the same node pass after pass: the local's cell at the
+    // position the node remembers is taken inline, without a call.
+    [[gnu::always_inline]] const rt::Dynamic* findNamed(const Node* n) {
+        if (Locals::Entry* e = locals->findAt(n->name, n->localSlot); e && e->cell) return &e->cell->r;
+        return lookUpNamed(n);
+    }
+    // findNamed past the remembered position, for callers that have tried it: the locals
+    // searched, then variables.
+    [[gnu::noinline]] const rt::Dynamic* lookUpNamed(const Node* n);
     // `name.field op= amount` on a number in a field of an anonymous object, the amount a
     // number that peek reads, or on a number in a plain native field by a constant, done in
     // place: true with the new value in out, false (nothing done) for anything else.

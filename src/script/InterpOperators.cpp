@@ -249,7 +249,7 @@ bool Interp::runSteps(const NodeExtra& x, BinopId top, rt::Dynamic& out) {
         if (Locals::Entry* e = map.find(leaf->name, leaf->localSlot); e && e->cell)
             v = &e->cell->r;
         else
-            v = findNamed(leaf);
+            v = lookUpNamed(leaf);
         if (!v || !v->isNumber()) return false;
         to = v->asNumber();
         return true;

@@ -55,6 +55,21 @@ public:
         if (e) hint = static_cast<uint32_t>(e - entries_.data());
         return e;
     }
+    // find(n, hint) past its first test (findAt), for a caller that has made it: the entry
+    // wherever it sits, its position remembered in hint.
+    [[gnu::always_inline]] Entry* findElsewhere(Name n, uint32_t& hint) {
+        if (shared_) [[unlikely]]
+            return findShared(n, hint);
+        if (!mayHold(n)) return nullptr;
+        Entry* e = scan(n);
+        if (e) hint = static_cast<uint32_t>(e - entries_.data());
+        return e;
+    }
+    // The first test of find(n, hint) alone: the entry at hint when it is of the name (one
+    // of this map's own, as a map that shares another's has none), else null.
+    [[gnu::always_inline]] Entry* findAt(Name n, uint32_t hint) noexcept {
+        return hint < entries_.size() && entries_[hint].name == n ? &entries_[hint] : nullptr;
+    }
     // Makes this empty map a copy of other (cells shared) that reads other's entries until
     // its first change: a call that declares nothing never copies the map it starts from.
     // other must not change while shared.

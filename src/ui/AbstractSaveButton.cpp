@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <utility>
 
 #include "platform/Xml.h"
 #include "quonda/adv/AdvApp.h"
@@ -31,10 +32,22 @@ namespace ui {
 
 namespace {
 
-// The head of the slot's save, read by the game root; null for an empty or unreadable slot.
+AbstractSaveButton::Unread& unread() {
+    static AbstractSaveButton::Unread& tally = *new AbstractSaveButton::Unread();
+    return tally;
+}
+
+// The head of the slot's save, read by the game root; null for an empty or unreadable slot,
+// which is counted in the tally.
 rt::Ref<world::GameState> readSaveHead(const rt::Ref<quonda::common::Bytes>& bytes) {
     if (!bytes) return nullptr;
-    return ScreenHost::loadState(bytes, false);
+    std::string failure;
+    rt::Ref<world::GameState> state = ScreenHost::readHead(bytes, failure);
+    if (!state) {
+        AbstractSaveButton::Unread& tally = unread();
+        if (tally.rows++ == 0) tally.first = failure;
+    }
+    return state;
 }
 
 rt::Ref<quonda::eventscript::IXml> firstSavePreview(const rt::Ref<world::GameState>& state) {
@@ -62,6 +75,10 @@ std::string timeDigits(int32_t v) {
 }
 
 }  // namespace
+
+AbstractSaveButton::Unread AbstractSaveButton::takeUnread() {
+    return std::exchange(unread(), Unread{});
+}
 
 AbstractSaveButton::Head AbstractSaveButton::readSlot(int32_t slot) {
     const rt::Ref<quonda::common::Bytes> bytes =

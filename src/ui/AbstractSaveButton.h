@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "quonda/ui/Button.h"
 #include "world/state/GameState.h"
@@ -28,12 +29,21 @@ public:
     // Played time as [<days>d ]hh:mm:ss.
     static rt::String makeTime(int32_t seconds);
 
+    // The rows whose save could not be read since the tally was last taken, and why the
+    // first of them failed: a list says so in one line rather than one a row.
+    struct Unread {
+        int32_t rows = 0;
+        std::string first;
+    };
+    static Unread takeUnread();
+
 private:
     struct Head {
         rt::Ref<world::GameState> state;
         bool empty = true;
     };
     static Head readSlot(int32_t slot);
+
     AbstractSaveButton(double x, double y, int32_t slot, const Head& head);
 };
 

@@ -123,6 +123,9 @@ void GUI::smoothLook() {
         // The eye's own event would stop the tilt after one step while the pan still moves.
         const bool notify = !(eye == object && pan != target_pan);
         eye->setEyeRotation(tilt, 0, 0, false, notify);
+        // The tilt skips the eye's whole view update, but the held tool hangs from the
+        // eye: left where it was, it rose or sank in the view until the body next moved.
+        eye->updateViewTransform();
     }
     if (pan != target_pan && object && object->body) {
         if (rotatePower > 0) {

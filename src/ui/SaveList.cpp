@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
+#include <utility>
 
 #include "quonda/adv/AdvApp.h"
 #include "quonda/common/Bounds2D.h"
 #include "quonda/common/Lang.h"
+#include "quonda/common/TraceOutput.h"
 #include "quonda/common/mutable/Mutable.h"
 #include "quonda/console/DeveloperConsole.h"
 #include "quonda/data/ModHandler.h"
@@ -25,6 +28,7 @@
 #include "runtime/Function.h"
 #include "runtime/ScriptException.h"
 #include "runtime/Values.h"
+#include "ui/AbstractSaveButton.h"
 #include "ui/DeleteRenderer.h"
 #include "ui/ExportRenderer.h"
 #include "ui/MyStaticPlayAnimation.h"
@@ -115,7 +119,8 @@ int32_t SaveList::sortSaves(int32_t a, int32_t b) {
 }
 
 std::vector<int32_t> SaveList::rowSlots() {
-    std::vector<int32_t> slots;
+    // Each slot with its time, read once: the sort would read them at each comparison.
+    std::vector<std::pair<double, int32_t>> timed;
     const bool loadMode = static_cast<bool>(exportRenderer);
     const rt::Dynamic keys = quonda::adv::AdvApp::getSaveSlots();
     for (const rt::Dynamic& key : world::XmlRead::drain(keys)) {
@@ -126,9 +131,22 @@ std::vector<int32_t> SaveList::rowSlots() {
         // Only a slot's own id is a row: "slot-1" or "slot007" (an imported index may hold
         // any key) would be offered, then loaded under a name the game never gives.
         if (n < 0 || listSlotId(n) != id) continue;
-        if (loadMode || n > 0) slots.push_back(n);
+        if (loadMode || n > 0) timed.emplace_back(quonda::adv::AdvApp::getSaveTime(id), n);
     }
-    std::stable_sort(slots.begin(), slots.end(), [](int32_t a, int32_t b) { return sortSaves(a, b) < 0; });
+    // As sortSaves orders them: newer first, equal times by the lower slot.
+    const auto newer = [](const std::pair<double, int32_t>& a, const std::pair<double, int32_t>& b) {
+        return a.first != b.first ? a.first > b.first : a.second < b.second;
+    };
+    const size_t shown = std::min(timed.size(), MOST_ROWS);
+    std::partial_sort(timed.begin(), timed.begin() + static_cast<std::ptrdiff_t>(shown), timed.end(), newer);
+    if (timed.size() > shown)
+        quonda::common::TraceOutput::trace(
+            rt::Dynamic("WARNING: saves: the list shows the " + std::to_string(shown) + " newest of " +
+                        std::to_string(timed.size()) + " saves"),
+            rt::Dynamic());
+    std::vector<int32_t> slots;
+    slots.reserve(shown + 1);
+    for (size_t i = 0; i < shown; ++i) slots.push_back(timed[i].second);
     const int32_t e = getFirstEmpty();
     if (e >= 0) {
         if (slots.size() < static_cast<size_t>(FREE_ROW_AFTER))
@@ -141,7 +159,9 @@ std::vector<int32_t> SaveList::rowSlots() {
 
 void SaveList::addAll() {
     quonda::ui::scroll::ScrollList* l = rt::checkNotNull(list.get());
-    for (int32_t slot : rowSlots()) {
+    AbstractSaveButton::takeUnread();
+    const std::vector<int32_t> slots = rowSlots();
+    for (int32_t slot : slots) {
         addItem(rt::Dynamic(slot));
         if (exportRenderer) {
             l->addMixedItem(rt::Dynamic(slot),
@@ -150,6 +170,12 @@ void SaveList::addAll() {
                             quonda::display::InterfaceRef<quonda::ui::ListItemRenderer>(deleteRenderer));
         }
     }
+    // The rows whose save could not be read, in one line for the store.
+    if (const AbstractSaveButton::Unread unread = AbstractSaveButton::takeUnread(); unread.rows > 0)
+        quonda::common::TraceOutput::trace(
+            rt::Dynamic("WARNING: saves: " + std::to_string(unread.rows) + " of the " + std::to_string(slots.size()) +
+                        " saves listed could not be read (" + unread.first + ")"),
+            rt::Dynamic());
 }
 
 void SaveList::update() {

@@ -34,6 +34,9 @@ public:
     // The slots offered as free rows: the first unused of 1 to LAST_FREE, else the first
     // unused after them when loading.
     static constexpr int32_t LAST_FREE = 7;
+    // The saves the list shows, newest first: each row is a button with its preview, and a
+    // store of a million slots once built a million rows (3.2 GB).
+    static constexpr size_t MOST_ROWS = 1000;
 
     static rt::Ref<quonda::common::mutable_::Mutable>& EMPTY_SLOT;
 

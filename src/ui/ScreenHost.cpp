@@ -24,6 +24,10 @@ rt::Ref<world::GameState> ScreenHost::loadState(const rt::Ref<quonda::common::By
     return hooks().loadState ? hooks().loadState(bytes, full) : nullptr;
 }
 
+rt::Ref<world::GameState> ScreenHost::readHead(const rt::Ref<quonda::common::Bytes>& bytes, std::string& failure) {
+    return hooks().readHead ? hooks().readHead(bytes, failure) : nullptr;
+}
+
 bool ScreenHost::loadSlot(const rt::Dynamic& container, const rt::String& slot, const rt::Dynamic& onComplete,
                           const rt::Dynamic& onCancel, const rt::Ref<rt::ArrayObj>& containers,
                           const rt::Dynamic& onGenerate) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "platform/Image.h"
 #include "runtime/ArrayObj.h"
@@ -33,6 +34,8 @@ public:
         // The root's logo field, read through on every call (null until the image loaded).
         rt::Ref<platform::Image>* logo = nullptr;
         rt::Ref<world::GameState> (*loadState)(const rt::Ref<quonda::common::Bytes>& bytes, bool full) = nullptr;
+        rt::Ref<world::GameState> (*readHead)(const rt::Ref<quonda::common::Bytes>& bytes, std::string& failure) =
+            nullptr;
         void (*loadSlot)(const rt::Dynamic& container, const rt::String& slot, const rt::Dynamic& onComplete,
                          const rt::Dynamic& onCancel, const rt::Ref<rt::ArrayObj>& containers,
                          const rt::Dynamic& onGenerate) = nullptr;
@@ -55,6 +58,9 @@ public:
     static rt::Ref<platform::Image> logo();
     // The game of a save record (only its head unless full), or null.
     static rt::Ref<world::GameState> loadState(const rt::Ref<quonda::common::Bytes>& bytes, bool full);
+    // The head of a save record, or null with why in failure: a list of saves says it once
+    // for all its rows rather than once a row.
+    static rt::Ref<world::GameState> readHead(const rt::Ref<quonda::common::Bytes>& bytes, std::string& failure);
     // Loads the slot's game, or starts a new one on an empty slot, through the default load
     // handler made of the callbacks: onComplete(state, controls), onCancel(), onGenerate(state).
     // Without a root nothing is loaded and false comes back.

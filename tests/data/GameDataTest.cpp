@@ -493,8 +493,9 @@ TEST_F(GameDataTest, TheKeysTheHelpAndJoinTextsDrawAreBound) {
     EXPECT_GT(elements, 30);
 }
 
-// Pushed by a structure's edge, the hero's body turns only about the vertical: a tipped body
-// would tilt the view for good, and the save would keep the tilt.
+// Pushed by a structure's edge, the hero's body does not tip: a tipped body would tilt the
+// view for good, and the save would keep the tilt. Nor does a contact turn it about the
+// vertical: the heading is the look's alone (a wall met at an angle twisted it square).
 TEST_F(GameDataTest, TheHeroStaysUpright) {
     load();
     rt::Ref<world::ObjectInfo> hero =
@@ -503,7 +504,7 @@ TEST_F(GameDataTest, TheHeroStaysUpright) {
     ASSERT_TRUE(hero->rotationFactor);
     EXPECT_EQ(hero->rotationFactor->x, 0);
     EXPECT_EQ(hero->rotationFactor->y, 0);
-    EXPECT_EQ(hero->rotationFactor->z, 1);
+    EXPECT_EQ(hero->rotationFactor->z, 0);
 }
 
 // The models the hero, its tools and the structures show are declared, and the committed

@@ -2,6 +2,8 @@
 
 #include "GameRootFixture.h"
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <thread>
 
 #include "game/CommandRun.h"
@@ -9,6 +11,7 @@
 #include "game/RunOutput.h"
 #include "quonda/common/Data.h"
 #include "script/AsyncInterp.h"
+#include "support/TempPath.h"
 
 namespace gameroottest {
 namespace {
@@ -149,6 +152,32 @@ TEST_F(GameRootTest, ACommandLineStartThatKeepsTheTitleDrawsItAfterAWhile) {
     frames.frame({});
     ASSERT_TRUE(game::CommandRun::titleShows());
     EXPECT_TRUE(root->drawsFrames);
+}
+
+// A scripted game runs until its script has ended, however few frames it was given: on a
+// loaded machine the new game's loading took the frames the script needed, and the run
+// ended with the script's last lines unplayed and nothing said.
+TEST_F(GameRootTest, AScriptedGameRunsUntilItsScriptEnds) {
+    const std::filesystem::path folder = testsupport::tempPath("scripted-game");
+    std::filesystem::create_directories(folder);
+    {
+        std::ofstream script(folder / "wait.txt");
+        script << "1500\n";
+    }
+    game::CommandLine options = newGame(3);
+    options.playInput = "wait.txt";
+    game::RunFrames frames(options, folder.string(), true);
+    ASSERT_EQ(frames.prepare(), "");
+    int ran = 0;
+    for (; ran < game::CommandRun::MAX_WAIT_FRAMES && !frames.finished(); ++ran) {
+        frames.frame({});
+        platform::System::run(1);
+    }
+    std::filesystem::remove_all(folder);
+    EXPECT_FALSE(frames.failed()) << frames.reason();
+    EXPECT_TRUE(frames.finished());
+    EXPECT_GE(ran, 1500);
+    EXPECT_FALSE(game::Main::state.isNull());
 }
 
 }  // namespace

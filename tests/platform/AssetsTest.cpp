@@ -271,8 +271,14 @@ TEST(AssetDecoderTest, AJpegTableOfMoreThan256SymbolsIsRefused) {
         soi + segment(table(2) + "ab" + table(257)),            // the second table of one segment
         std::string("\xFF\xD8\xFF\xC4\xFA\x72\x00\x00\x60\x6D\x20\x00\x00\x90\x74", 15),  // found by fuzzing
     };
-    for (const std::string& bytes : forged)
-        EXPECT_FALSE(AssetDecoder::decodeImage(std::vector<uint8_t>(bytes.begin(), bytes.end())).has_value());
+    // The loader asks for the refusal's reason first, from the same header.
+    std::vector<std::string> files(std::begin(forged), std::end(forged));
+    files.push_back(std::string(18, '\xFF') + "\xD8" + segment(table(300)));  // fill bytes first, found by fuzzing
+    for (const std::string& bytes : files) {
+        const std::vector<uint8_t> file(bytes.begin(), bytes.end());
+        EXPECT_EQ(AssetDecoder::imageRefusal(file), "");
+        EXPECT_FALSE(AssetDecoder::decodeImage(file).has_value());
+    }
     const std::string photo = jpegBytes(8, 4);
     const auto decoded = AssetDecoder::decodeImage(std::vector<uint8_t>(photo.begin(), photo.end()));
     ASSERT_TRUE(decoded.has_value());
@@ -339,6 +345,42 @@ TEST(AssetLoaderTest, ASoundThatIsNoVorbisStreamFails) {
     EXPECT_EQ(sound.calls, 1);
     EXPECT_TRUE(sound.asset.isNull());
     EXPECT_FALSE(sound.error.isNull());
+}
+
+// A file larger than a loaded file may hold (sparse: nothing is written) is refused unread,
+// with a line naming it, whichever kind of asset it was to be; one at the bound is read.
+// Before the bound, a 3 GB model was read whole until memory ran out.
+TEST(AssetLoaderTest, AFileLargerThanALoadedFileMayHoldIsRefusedUnreadNamingIt) {
+    AssetFolder folder("huge");
+    for (const char* name : {"data/huge.model", "data/huge.png", "data/huge.ogg", "data/edge.bin"}) {
+        folder.write(name, "");
+        std::filesystem::resize_file(folder.base() / name,
+                                     Assets::kMaxFileBytes + (std::string(name) == "data/edge.bin" ? 0 : 1));
+    }
+    Outcome blob, image, sound, edge;
+    testing::internal::CaptureStdout();
+    const int64_t readBefore = Assets::filesRead();
+    Assets::loadBlobFromPath("data/huge.model", doneInto<internal::BytesBlob>(blob), failedInto(blob));
+    Assets::loadImageFromPath("data/huge.png", false, doneInto<Image>(image), failedInto(image));
+    Assets::loadSoundFromPath("data/huge.ogg", doneInto<Sound>(sound), failedInto(sound));
+    Assets::loadBlobFromPath("data/edge.bin", doneInto<internal::BytesBlob>(edge), failedInto(edge));
+    ASSERT_TRUE(pumpLoads());
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(Assets::filesRead() - readBefore, 4);
+    for (const char* name : {"data/huge.model", "data/huge.png", "data/huge.ogg"})
+        EXPECT_NE(out.find(std::string("WARNING: ") + name + " is not read: it holds 268435457 bytes, more than the "
+                                                               "268435456 a loaded file may hold\n"),
+                  std::string::npos)
+            << out;
+    for (const Outcome* o : {&blob, &image, &sound}) {
+        EXPECT_EQ(o->calls, 1);
+        EXPECT_TRUE(o->asset.isNull());
+        EXPECT_NE(rt::toText(o->error).str().find("is not read"), std::string::npos);
+    }
+    EXPECT_EQ(edge.calls, 1);
+    auto* b = edge.asset.as<internal::BytesBlob>();
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(b->bytes().size(), Assets::kMaxFileBytes);
 }
 
 }  // namespace

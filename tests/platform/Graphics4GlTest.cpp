@@ -176,6 +176,28 @@ TEST_F(Graphics4GlTest, ADepthSharedForAWhileIsDroppedAgain) {
     EXPECT_EQ(attached, (std::vector<GLint>{GL_NONE, GL_TEXTURE, GL_NONE}));
 }
 
+// The device counts what lives on the GPU: each texture and target once, with its mipmap
+// levels and a target's own depth in its bytes, until it is released.
+TEST_F(Graphics4GlTest, LiveTexturesAndTheirBytesAreCounted) {
+    const int32_t textures = Device::textureCount();
+    const int64_t bytes = Device::graphicsBytes();
+    auto plain = Image::create(4, 4);
+    plain->generateMipmaps(2);
+    plain->texture();  // 4x4, 2x2 and 1x1 texels of 4 bytes
+    auto target = Image::createRenderTarget(8, 8, TextureFormat::RGBA64, platform::DepthStencilFormat::Depth24);
+    target->texture();  // 8 bytes a texel, and 4 of depth
+    EXPECT_EQ(Device::textureCount(), textures + 2);
+    EXPECT_EQ(Device::graphicsBytes(), bytes + (16 + 4 + 1) * 4 + 64 * (8 + 4));
+    auto buffer = rt::make<VertexBuffer>(10, testsupport::colorStructure());
+    buffer->unlock();  // 10 vertices of 6 floats
+    EXPECT_EQ(Device::graphicsBytes(), bytes + (16 + 4 + 1) * 4 + 64 * (8 + 4) + 10 * 6 * 4);
+    buffer->delete_();
+    plain->unload();
+    target->unload();
+    EXPECT_EQ(Device::textureCount(), textures);
+    EXPECT_EQ(Device::graphicsBytes(), bytes);
+}
+
 TEST_F(Graphics4GlTest, ProgramErrorsAreScriptErrorsWithTheDriverMessage) {
     auto layout = rt::make<VertexStructure>();
     layout->add(rt::String("pos"), VertexData::Float32_2X);

@@ -7,9 +7,16 @@
 #include <string>
 #include <vector>
 
+#include <cstdlib>
+#include <random>
+
+#include "platform/Image.h"
 #include "platform/Shaders.h"
+#include "platform/graphics4/ConstantLocation.h"
 #include "platform/graphics4/PipelineState.h"
+#include "platform/graphics4/TextureUnit.h"
 #include "platform/graphics4/VertexStructure.h"
+#include "platform/math/FastMatrix4.h"
 #include "support/OffscreenGpu.h"
 
 namespace platform {
@@ -178,6 +185,57 @@ TEST_F(ShadersGlTest, EveryPairLinksAndDeclaresItsNames) {
         for (const std::string& entry : entries) EXPECT_TRUE(found.count(file + " " + entry)) << file << " " << entry;
     // Every program of the registry is in a pair (none is left unchecked).
     for (const auto& program : Shaders::programs()) EXPECT_TRUE(declaredNames().count(program.file)) << program.file;
+}
+
+}  // namespace
+}  // namespace platform
+
+namespace platform {
+namespace {
+
+// Texture coordinates three and four texture sizes across the 64 x 48 window: a texture
+// shown smaller than itself, read from its smaller levels.
+constexpr const char* kMinifiedVertex = R"(#version 330
+in vec2 pos;
+out vec2 v0;
+void main() { v0 = (pos * 0.5 + 0.5) * 3.0; gl_Position = vec4(pos, 0.0, 1.0); })";
+
+// The text program reads its font page as the other textured programs read theirs: the same
+// levels of a mipmapped texture drawn smaller than itself, pixel for pixel.
+TEST_F(ShadersGlTest, TextReadsTexturesAtTheLevelTheOtherTexturedProgramsRead) {
+    drawFrame([](graphics4::Graphics&) { Shaders::init(); });
+    auto noise = Image::create(64, 64);
+    std::mt19937 random(7);
+    std::span<uint8_t> texels = noise->lock();
+    for (size_t i = 0; i < texels.size(); ++i) texels[i] = i % 4 == 3 ? 255 : uint8_t(random() & 255);
+    noise->unlock();
+    noise->generateMipmaps(6);
+    auto layout = rt::make<graphics4::VertexStructure>();
+    layout->add(rt::String("pos"), graphics4::VertexData::Float32_2X);
+    auto identity = rt::make<math::FastMatrix4>();
+    identity->_00 = identity->_11 = identity->_22 = identity->_33 = 1;
+    const auto drawn = [&](const char* fragment) {
+        auto p = rt::make<graphics4::PipelineState>();
+        p->inputLayout = layout;
+        p->vertexShader = rt::make<graphics4::VertexShader>(rt::String(kMinifiedVertex));
+        p->fragmentShader = Shaders::fragment(fragment);
+        p->compile();
+        return drawFrame([&](graphics4::Graphics& g) {
+            g.setPipeline(p.get());
+            g.setMatrix(p->getConstantLocation(rt::String("colorTransform")).get(), identity.get());
+            g.setFloat4(p->getConstantLocation(rt::String("color")).get(), 1, 1, 1, 1);
+            auto unit = p->getTextureUnit(rt::String("colorTexture"));
+            g.setTextureAt(unit.get(), noise.get());
+            g.setTextureParameters(unit.get(), 0, 0, 1, 1, 2);
+            testsupport::drawQuadList(g, layout, {-1, -1, 1, -1, -1, 1, 1, 1});
+        });
+    };
+    const Pixels text = drawn("colortex2d.frag");
+    const Pixels picture = drawn("tex2d.frag");
+    ASSERT_EQ(text.rgba().size(), picture.rgba().size());
+    int differing = 0;
+    for (size_t i = 0; i < text.rgba().size(); ++i) differing += std::abs(text.rgba()[i] - picture.rgba()[i]) > 2;
+    EXPECT_EQ(differing, 0);
 }
 
 }  // namespace

@@ -6,8 +6,12 @@
 
 #include "platform/FakeBackend.h"
 #include "platform/Framebuffer.h"
+#include "platform/MainThread.h"
+#include "platform/Scheduler.h"
 #include "platform/System.h"
 #include "platform/Window.h"
+#include "runtime/ScriptException.h"
+#include "runtime/Values.h"
 
 using platform::FakeBackend;
 using platform::Framebuffer;
@@ -159,6 +163,52 @@ TEST_F(SystemTest, FrameErrorLeavesRunAndTheSystemCanStillShutDown) {
     EXPECT_THROW(System::run(5), std::runtime_error);
     System::shutdown();
     EXPECT_FALSE(System::isRunning());
+}
+
+// A script error that reaches the loop (a callback the engine called between frames) is
+// reported by the handler and the frames go on: the failing task's later ones run in the
+// next frame, the failing listener's frame is still presented. Without a handler it
+// leaves run, as any error does, and shutdown forgets the handler.
+TEST_F(SystemTest, AScriptErrorGoesToItsHandlerAndTheFramesGoOn) {
+    FakeBackend& fake = start();
+    std::vector<std::string> log;
+    System::onScriptError([&log] {
+        try {
+            throw;
+        } catch (const rt::ScriptException& e) {
+            log.push_back("reported " + rt::toText(e.value()).str());
+        }
+    });
+    platform::MainThread::post([] { rt::throwError("late fault"); });
+    platform::MainThread::post([&log] { log.push_back("next task"); });
+    int frame = 0;
+    System::notifyOnFrames([&frame](std::span<Framebuffer* const>) {
+        if (++frame == 2) rt::throwError("frame fault");
+    });
+    System::notifyOnFrames([&log](std::span<Framebuffer* const>) { log.push_back("frame"); });
+    EXPECT_EQ(System::run(3), 3);
+    EXPECT_EQ(fake.frames, 3);
+    EXPECT_EQ(log, (std::vector<std::string>{"reported late fault", "frame", "next task", "reported frame fault",
+                                             "frame", "frame"}));
+    System::shutdown();
+    start();
+    System::notifyOnFrames([](std::span<Framebuffer* const>) { rt::throwError("no handler"); });
+    EXPECT_THROW(System::run(3), rt::ScriptException);
+}
+
+// Tasks due in the same frame run in turn; one whose script fails leaves the later ones to
+// run in the next frame, in their order.
+TEST_F(SystemTest, ADueTaskThatFailsLeavesTheLaterOnesDue) {
+    start();
+    std::vector<std::string> log;
+    System::onScriptError([&log] { log.push_back("reported"); });
+    platform::Scheduler::addTimeTask([&log] { log.push_back("first"); }, 0);
+    platform::Scheduler::addTimeTask([] { rt::throwError("task fault"); }, 0);
+    platform::Scheduler::addTimeTask([&log] { log.push_back("third"); }, 0);
+    platform::Scheduler::addTimeTask([&log] { log.push_back("fourth"); }, 0);
+    EXPECT_EQ(System::run(2), 2);
+    EXPECT_EQ(log, (std::vector<std::string>{"first", "reported", "third", "fourth"}));
+    EXPECT_EQ(platform::Scheduler::pendingCount(), 0);
 }
 
 TEST_F(SystemTest, ShutdownNotifiesOnceAndReleasesTheWindowEvenWhenAListenerFails) {

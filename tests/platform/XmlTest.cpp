@@ -7,6 +7,7 @@
 
 #include "runtime/ArrayObj.h"
 #include "runtime/ScriptException.h"
+#include "runtime/ScriptMemory.h"
 #include "runtime/Values.h"
 
 namespace platform {
@@ -119,6 +120,50 @@ TEST(XmlTest, ElementsMadeInCodeAndAttributeNames) {
     ASSERT_EQ(names.size(), 2u);
     EXPECT_EQ(names[0].stringView(), "b");
     EXPECT_EQ(names[1].stringView(), "a");
+}
+
+// A document is held like a script's strings: what it keeps is charged while it lives,
+// and parsing, copying or growing past a run's memory budget fails with its error, the
+// document given back.
+TEST(XmlTest, DocumentsAreChargedToTheScriptMemory) {
+    std::string text = "<a>";
+    for (int i = 0; i < 20000; ++i) text += "<b c='d'/>";
+    text += "</a>";
+    const rt::String big(text);
+    const int64_t before = rt::ScriptMemory::held();
+    {
+        rt::Ref<Xml> doc = Xml::parse(big);
+        // Its nodes, beside the copy of its text.
+        EXPECT_GT(rt::ScriptMemory::held() - before, int64_t(2 * text.size()));
+    }
+    EXPECT_EQ(rt::ScriptMemory::held(), before);
+
+    constexpr size_t kMB = rt::ScriptMemory::kMegabyte;
+    rt::ScriptMemory::setLimit(4 * kMB);
+    const auto raise = [](const std::string& m) { rt::throwError(m); };
+    // Each far past 4 MB.
+    const std::function<void()> growths[] = {
+        [&] {
+            std::vector<rt::Ref<Xml>> kept;
+            for (int i = 0; i < 16; ++i) kept.push_back(Xml::parse(big));
+        },
+        [&] {
+            rt::Ref<Xml> root = Xml::parse(big)->firstElement(), copies = Xml::createElement("copies");
+            for (int i = 0; i < 16; ++i) copies->addChild(root.get());
+        },
+        [&] {
+            rt::Ref<Xml> e = Xml::createElement("e");
+            for (int i = 0; i < 32; ++i) e->set(rt::String("a" + std::to_string(i)), big);
+        },
+    };
+    for (const auto& grow : growths) {
+        {
+            const rt::ScriptMemory::Bound bound(+raise);
+            EXPECT_EQ(errorOf(grow), "The script ran past its memory budget (4 MB)");
+        }
+        EXPECT_EQ(rt::ScriptMemory::held(), before);
+    }
+    rt::ScriptMemory::setLimit(rt::ScriptMemory::kDefaultBytes);
 }
 
 }  // namespace

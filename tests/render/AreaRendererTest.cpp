@@ -20,9 +20,11 @@
 #include "render/TSelect.h"
 #include "render/TestArea.h"
 #include "runtime/AnonObj.h"
+#include "runtime/MapObj.h"
 #include "runtime/ObjectMap.h"
 
 #include <array>
+#include <cstring>
 
 namespace render::testing {
 namespace {
@@ -285,6 +287,64 @@ TEST_F(SpecularPackingTest, LuminanceTimesScaleLandsInTheFourthChannelOnce) {
     EXPECT_EQ(AreaRenderer::packed->length(), 4);
 }
 
+// The specular map is filtered linearly at each texel of the normal map, clamped at its
+// edges: a 2 x 2 map of a black and a white column under a 4 x 4 normal map.
+TEST_F(SpecularPackingTest, TheSpecularMapIsFilteredLinearly) {
+    auto normal = filled(4, 4, {128, 128, 255, 7});
+    auto specular = filled(2, 2, {0, 0, 0, 255});
+    for (size_t row = 0; row < 2; ++row)
+        for (size_t c = 0; c < 3; ++c) specular->lock()[row * 8 + 4 + c] = 255;
+    specular->unlock();
+    AreaRenderer::packSpecular(normal, specular, 1);
+    const auto t = normal->lock();
+    for (size_t row = 0; row < 4; ++row)
+        EXPECT_EQ((std::array<uint8_t, 4>{t[row * 16 + 3], t[row * 16 + 7], t[row * 16 + 11], t[row * 16 + 15]}),
+                  (std::array<uint8_t, 4>{0, 64, 191, 255}))
+            << "row " << row;
+}
+
+// Every format a plain image comes in is packed: a grey specular map is its own luminance,
+// a float one is weighted as bytes are, and a float normal map takes the packed byte as a
+// fraction. A normal map without a fourth channel is left alone and not recorded.
+TEST_F(SpecularPackingTest, EveryFormatWithAFourthChannelIsPackedAndOnlyThoseRecorded) {
+    auto grey = platform::Image::create(1, 1, platform::TextureFormat::L8);
+    grey->lock()[0] = 51;
+    grey->unlock();
+    auto floats = platform::Image::create(1, 1, platform::TextureFormat::RGBA128);
+    const float rgba[4] = {1.0f, 0.0f, 0.0f, 1.0f};  // luminance 0.299
+    std::memcpy(floats->lock().data(), rgba, sizeof rgba);
+    floats->unlock();
+    auto normal = filled(1, 1, {128, 128, 255, 7});
+    AreaRenderer::packSpecular(normal, grey, 1);
+    EXPECT_EQ(normal->lock()[3], 51);
+    auto second = filled(1, 1, {128, 128, 255, 7});
+    AreaRenderer::packSpecular(second, floats, 1);
+    EXPECT_EQ(second->lock()[3], 76);  // 0.299 * 255 = 76.2
+    auto floatNormal = platform::Image::create(1, 1, platform::TextureFormat::RGBA128);
+    AreaRenderer::packSpecular(floatNormal, grey, 1);
+    float packed[4];
+    std::memcpy(packed, floatNormal->lock().data(), sizeof packed);
+    EXPECT_FLOAT_EQ(packed[3], 51 / 255.0f);
+    EXPECT_EQ(AreaRenderer::packed->length(), 3);
+
+    auto luminance = platform::Image::create(1, 1, platform::TextureFormat::L8);
+    luminance->lock()[0] = 9;
+    AreaRenderer::packSpecular(luminance, grey, 1);
+    EXPECT_EQ(luminance->lock()[0], 9);
+    EXPECT_EQ(AreaRenderer::packed->length(), 3);
+    EXPECT_FALSE(AreaRenderer::packed_specular.as<rt::MapObj>()->mapExists(rt::Dynamic(luminance)));
+}
+
+// A render target keeps no texels: on a device that cannot read the packing back or copy
+// it (the recording fake) nothing is packed, and nothing recorded, so a later call can.
+TEST_F(SpecularPackingTest, ARenderTargetIsRecordedOnlyWhenTheGpuPackedIt) {
+    auto normal = filled(2, 2, {128, 128, 255, 7});
+    AreaRenderer::packSpecular(normal, platform::Image::createRenderTarget(2, 2), 1);
+    AreaRenderer::packSpecular(platform::Image::createRenderTarget(2, 2), filled(2, 2, {255, 255, 255, 255}), 1);
+    EXPECT_EQ(AreaRenderer::packed->length(), 0);
+    EXPECT_EQ(normal->lock()[3], 7);
+}
+
 TEST_F(SpecularPackingTest, AMapNotLoadedYetIsNeitherPackedNorRecorded) {
     auto normal = filled(2, 2, {128, 128, 255, 7});
     AreaRenderer::packSpecular(normal, platform::Image::create(0, 0), 1);
@@ -293,6 +353,23 @@ TEST_F(SpecularPackingTest, AMapNotLoadedYetIsNeitherPackedNorRecorded) {
     EXPECT_EQ(normal->lock()[3], 7);
     AreaRenderer::packSpecular(normal, filled(2, 2, {255, 255, 255, 255}), 1);
     EXPECT_EQ(normal->lock()[3], 255);
+}
+
+// An image a script made may be empty in one direction only: it has no texel to read, and
+// the map is left as it was, not recorded.
+TEST_F(SpecularPackingTest, AMapEmptyInOneDirectionIsNeitherPackedNorRecorded) {
+    const struct {
+        int32_t normalWidth, normalHeight, specularWidth, specularHeight;
+    } cases[] = {{2, 2, 3, 0}, {2, 2, 0, 3}, {3, 0, 2, 2}, {0, 3, 2, 2}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.specularWidth) + " x " + std::to_string(c.specularHeight));
+        auto normal = filled(c.normalWidth, c.normalHeight, {128, 128, 255, 7});
+        AreaRenderer::packSpecular(normal, filled(c.specularWidth, c.specularHeight, {255, 255, 255, 255}), 1);
+        EXPECT_EQ(AreaRenderer::packed->length(), 0);
+        if (!normal->lock().empty()) {
+            EXPECT_EQ(normal->lock()[3], 7);
+        }
+    }
 }
 
 }  // namespace

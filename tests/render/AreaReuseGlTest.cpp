@@ -576,6 +576,61 @@ struct AlbedoAfterSky {
     }
 };
 
+// The lit image of a view as the composition's passes left it and as the direct lights left
+// it; the composition's are read while the target they draw into is still begun.
+struct LitAfterComposition {
+    static inline std::vector<uint8_t> composed, lit;
+    static inline const DeferredRenderer* of = nullptr;
+    static void readLit(std::vector<uint8_t>& out) {
+        const int32_t w = of->texture->get_width(), h = of->texture->get_height();
+        out.assign(size_t(w * h * 4), 0);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, out.data());
+    }
+    static void keep(const char* pass) {
+        const std::string_view name(pass);
+        if (!of) return;
+        if (name.substr(0, 11) == "composition") readLit(composed);
+        // Called once the direct lights' target is ended.
+        if (name == "direct lights") readBack(*of->texture, GL_RGBA, GL_UNSIGNED_BYTE, 4, lit);
+    }
+};
+
+// With no light but the sun, the composition's passes already add it, with the shadows on
+// and off and with water in view or not: the direct lights then leave the lit image as it
+// was, and the frame is the one the plain passes draw. At noon and at dusk.
+TEST_F(AreaReuseGlTest, TheCompositionAddsTheSunWithTheShadowsOnAndOff) {
+    torch->removedFromArea(rt::Dynamic(area));
+    lamp->removedFromArea(rt::Dynamic(area));
+    const When times[] = {kNoon, kDusk};
+    for (const bool pond : {false, true}) {
+        const auto mesh = pond ? addPond() : nullptr;
+        for (const bool shadows : {true, false})
+            for (const When& w : times) {
+                const std::string what = std::string(w.name) + (shadows ? "" : ", no shadows") + (pond ? ", pond" : "");
+                quonda::adv::AdvApp::settings->get(rt::String("shadows"))->setBool(rt::Dynamic(shadows));
+                setTime(timeWhere(w.sun));
+                for (int i = 0; i < 2; ++i) draw(kept.get(), true);  // the ground's meshes made
+                LitAfterComposition::of = view->deferred.get();
+                AreaRenderer::passDone = LitAfterComposition::keep;
+                LitAfterComposition::composed.clear();
+                LitAfterComposition::lit.clear();
+                const Frame marked = draw(kept.get(), true, true);
+                AreaRenderer::passDone = nullptr;
+                ASSERT_FALSE(LitAfterComposition::lit.empty() || LitAfterComposition::composed.empty()) << what;
+                EXPECT_TRUE(LitAfterComposition::composed == LitAfterComposition::lit)
+                    << what << ": the direct lights added the sun";
+                const Frame plain = draw(kept.get(), true, false);
+                int largest = 0;
+                EXPECT_EQ(marked.differsFrom(plain, &largest), 0) << what << ": largest step " << largest;
+            }
+        if (pond) {
+            area->chunks[3]->renderable = rt::Dynamic();
+            mesh->dispose();
+        }
+    }
+}
+
 // The edge lines left out of the pixels with nothing drawn, under the frame's own sky,
 // leave the colour target byte for byte as the lines over every pixel do, with the usual
 // exponent (taken as a product) and another, at noon and at night, from the view whose top

@@ -25,7 +25,8 @@ inline void forgetFrameStatics() {
     for (auto* s :
          {&AreaRenderer::ambient, &AreaRenderer::ambientAir, &AreaRenderer::ambientWater, &AreaRenderer::copy,
           &AreaRenderer::fxaa1, &AreaRenderer::fxaaBloom, &AreaRenderer::copyBloom, &AreaRenderer::fxaa2,
-          &AreaRenderer::ambientSunWater, &AreaRenderer::waterMark, &AreaRenderer::select, &AreaRenderer::selectStencil, &AreaRenderer::overlay})
+          &AreaRenderer::ambientSunWater, &AreaRenderer::ambientOpenSunAir, &AreaRenderer::ambientOpenSunWater,
+          &AreaRenderer::waterMark, &AreaRenderer::select, &AreaRenderer::selectStencil, &AreaRenderer::overlay})
         *s = nullptr;
     for (auto& s : AreaRenderer::ambientSunSplit) s = nullptr;
     for (auto& s : AreaRenderer::ambientMarks) s = nullptr;

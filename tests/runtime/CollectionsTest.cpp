@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <limits>
 #include <memory>
+#include <random>
 #include <stdexcept>
 #include <string>
 
@@ -95,6 +97,58 @@ TEST(StringMembersTest, Table) {
     auto* pieces = result.as<ArrayObj>();
     ASSERT_NE(pieces, nullptr);
     EXPECT_EQ(pieces->items.size(), 1u);
+}
+
+// A long needle that almost matches at every place of a long text costs the standard search
+// the product of their lengths: minutes for these, in one native call. The searches run in
+// a child held to a few seconds, so that a quadratic search fails rather than hangs.
+TEST(StringMembersTest, SearchesTakeTimeLinearInTextAndNeedle) {
+    const std::string hay(size_t{1} << 21, 'a');
+    const std::string needle = std::string(size_t{1} << 20, 'a') + "b";
+    const std::string found = hay + "b";
+    auto searches = [&] {
+        alarm(20);
+        const bool ok = callBy(Dynamic(hay), "indexOf", {Dynamic(needle)}).asInt() == -1 &&
+                        callBy(Dynamic(found), "indexOf", {Dynamic(needle)}).asInt() == (1 << 21) - (1 << 20) &&
+                        callBy(Dynamic(hay), "lastIndexOf", {Dynamic(needle)}).asInt() == -1 &&
+                        callBy(Dynamic(found), "lastIndexOf", {Dynamic(needle)}).asInt() ==
+                            (1 << 21) - (1 << 20) &&
+                        text(callBy(Dynamic(found), "split", {Dynamic(needle)})).size() == (size_t{1} << 20) + 3;
+        std::_Exit(ok ? 0 : 1);
+    };
+    EXPECT_EXIT(searches(), testing::ExitedWithCode(0), "");
+
+    // Long needles over texts made of their own pieces, where borders matter, find what the
+    // standard search finds from every start, both ways.
+    std::mt19937 random(7);
+    for (int round = 0; round < 200; ++round) {
+        std::string period;
+        for (size_t i = 1 + random() % 4; i > 0; --i) period += "ab"[random() % 2];
+        std::string n;
+        while (n.size() < 65 + random() % 30) n += period;
+        for (size_t i = random() % 3; i > 0; --i) n += "ab"[random() % 2];
+        std::string t;
+        while (t.size() < 600) t += random() % 3 == 0 ? n : random() % 2 ? period : std::string(1, "ab"[random() % 2]);
+        for (int from = -1; from <= static_cast<int>(t.size()) + 1; ++from) {
+            const auto at = [](size_t p) { return p == std::string::npos ? -1 : static_cast<int>(p); };
+            const size_t start = static_cast<size_t>(std::max(0, from));
+            ASSERT_EQ(callBy(Dynamic(t), "indexOf", {Dynamic(n), Dynamic(from)}).asInt(),
+                      start > t.size() ? -1 : at(t.find(n, start)))
+                << t << " / " << n << " from " << from;
+            ASSERT_EQ(callBy(Dynamic(t), "lastIndexOf", {Dynamic(n), Dynamic(from)}).asInt(),
+                      from < 0 ? -1 : at(t.rfind(n, start)))
+                << t << " / " << n << " from " << from;
+        }
+        std::string pieces = "[";
+        for (size_t pos = 0;;) {
+            const size_t next = t.find(n, pos);
+            pieces += t.substr(pos, next == std::string::npos ? std::string::npos : next - pos);
+            if (next == std::string::npos) break;
+            pieces += ",";
+            pos = next + n.size();
+        }
+        EXPECT_EQ(text(callBy(Dynamic(t), "split", {Dynamic(n)})), pieces + "]");
+    }
 }
 
 TEST(StringMembersTest, BoundMembersCompareByStringAndMember) {

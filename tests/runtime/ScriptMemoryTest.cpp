@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "runtime/AnonObj.h"
@@ -149,6 +150,23 @@ TEST_F(ScriptMemoryTest, APassedBoundGivesRoomForItsErrorOnce) {
     EXPECT_NE(failureOf([] { String(std::string(5 * kMB, 'x')); }), "(no error)");
     const String report(std::string(4 * kMB, 'r'));  // within the bound and its slack
     EXPECT_NE(failureOf([] { String(std::string(ScriptMemory::kSlackBytes, 'x')); }), "(no error)");
+}
+
+// Each run's room starts from what is held, so what runs keep is bounded as a whole: a
+// hook that keeps 3 MB more at each run fails at the heap's limit (twice a run's), and
+// what another thread ends makes room again.
+TEST_F(ScriptMemoryTest, WhatRunsKeepIsBoundedAsAWhole) {
+    std::vector<String> kept;
+    std::string failure = "(no error)";
+    for (int run = 0; run < 10 && failure == "(no error)"; ++run) {
+        const ScriptMemory::Bound bound(&raise);
+        failure = failureOf([&] { kept.push_back(String(std::string(3 * kMB, 'k'))); });
+    }
+    EXPECT_EQ(failure, "The scripts hold more than their memory budget (8 MB)");
+    EXPECT_EQ(kept.size(), 2u);
+    std::thread([moved = std::move(kept)]() mutable { moved.clear(); }).join();
+    const ScriptMemory::Bound bound(&raise);
+    EXPECT_EQ(failureOf([&] { kept.push_back(String(std::string(3 * kMB, 'k'))); }), "(no error)");
 }
 
 }  // namespace

@@ -7,7 +7,7 @@
 #include "TreeDump.h"
 #include "script/Parser.h"
 #include "script/Printer.h"
-#include "script/Tools.h"
+#include "TreeMap.h"
 
 namespace script {
 namespace {
@@ -28,7 +28,7 @@ void unwrap(ExprPtr& e) {
 // EParent nodes there. Compare with those parentheses taken out.
 ExprPtr normalize(const ExprPtr& e) {
     if (!e) return e;
-    ExprPtr m = Tools::map(*e, normalize);
+    ExprPtr m = test::mapChildren(*e, normalize);
     switch (m->kind) {
     case ExprKind::ECall: unwrap(m->as<ECall>().e); break;
     case ExprKind::EWhile: unwrap(m->as<EWhile>().cond); break;

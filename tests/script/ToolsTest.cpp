@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "TreeDump.h"
+#include "TreeMap.h"
 #include "runtime/AnonObj.h"
 #include "runtime/ArrayObj.h"
 #include "runtime/ClassInfo.h"
@@ -71,18 +72,8 @@ const ChildCase kChildCases[] = {
     {"(x : Int)", "x"},
 };
 
-// The direct children of the parsed text's node, in visiting order.
-std::string children(const std::string& src) {
-    std::string out;
-    Tools::iter(*parse(src), [&out](const ExprPtr& c) { out += (out.empty() ? "" : " ") + test::dump(c); });
-    return out;
-}
-
-TEST(Tools, IterVisitsDirectChildrenInOrder) {
-    for (const auto& c : kChildCases) EXPECT_EQ(children(c.src), c.children) << c.src;
-}
-
-TEST(Tools, MapRebuildsChildrenAndSharesTheRest) {
+// The tests' own map over the parsed tree, which the script form is checked against below.
+TEST(Tools, TreeMapRebuildsChildrenAndSharesTheRest) {
     // Renaming every identifier one level down.
     auto rename = [](const ExprPtr& c) -> ExprPtr {
         if (c->kind != ExprKind::EIdent) return c;
@@ -106,7 +97,7 @@ TEST(Tools, MapRebuildsChildrenAndSharesTheRest) {
     };
     for (const auto& c : cases) {
         ExprPtr e = parse(c.src);
-        ExprPtr m = Tools::map(*e, rename);
+        ExprPtr m = test::mapChildren(*e, rename);
         EXPECT_EQ(test::dump(m), c.mapped) << c.src;
         EXPECT_EQ(m->pmin, e->pmin);
         EXPECT_EQ(m->pmax, e->pmax);
@@ -116,43 +107,13 @@ TEST(Tools, MapRebuildsChildrenAndSharesTheRest) {
     }
 
     ExprPtr f = parse("function f(a, ?b) return a");
-    ExprPtr mf = Tools::map(*f, [](const ExprPtr& c) { return c; });
+    ExprPtr mf = test::mapChildren(*f, [](const ExprPtr& c) { return c; });
     EXPECT_EQ(mf->as<EFunction>().args.get(), f->as<EFunction>().args.get());
     EXPECT_EQ(mf->as<EFunction>().body.get(), f->as<EFunction>().body.get());
 
     // The callback's result is stored as it is, null included.
-    ExprPtr nulled = Tools::map(*parse("a + b"), [](const ExprPtr&) { return ExprPtr(); });
+    ExprPtr nulled = test::mapChildren(*parse("a + b"), [](const ExprPtr&) { return ExprPtr(); });
     EXPECT_EQ(test::dump(nulled), "(+ null null)");
-}
-
-TEST(Tools, MapAndIterSkipAbsentParts) {
-    int calls = 0;
-    auto count = [&calls](const ExprPtr& c) {
-        ++calls;
-        return c;
-    };
-    for (const char* src : {"if (c) a", "return;", "var a", "switch s { case 1: a; }", "@m x", "break"}) {
-        ExprPtr e = parse(src);
-        calls = 0;
-        Tools::iter(*e, [&count](const ExprPtr& c) { count(c); });
-        int visited = calls;
-        calls = 0;
-        ExprPtr m = Tools::map(*e, count);
-        EXPECT_EQ(calls, visited) << src;
-        EXPECT_EQ(test::dump(m), test::dump(e)) << src;
-    }
-}
-
-TEST(Tools, MkTakesThePositionOnly) {
-    ExprPtr kind = parse("a + b");
-    ExprPtr pos = parse("\n\n   foo");
-    ExprPtr made = Tools::mk(*kind, *pos);
-    EXPECT_EQ(test::dump(made), "(+ a b)");
-    EXPECT_EQ(made->pmin, 5);
-    EXPECT_EQ(made->pmax, 7);
-    EXPECT_EQ(made->line, pos->line);
-    EXPECT_EQ(Tools::expr(*made), ExprKind::EBinop);
-    EXPECT_EQ(made->as<EBinop>().e1.get(), kind->as<EBinop>().e1.get());
 }
 
 // ---- script.Tools: the same operations reached by name on the tree as scripts hold it ----
@@ -196,7 +157,7 @@ TEST(Tools, ScriptFormIterVisitsTheSameChildren) {
     }
 }
 
-// map by name rebuilds what Tools::map rebuilds: mapping a renaming function over the script
+// map by name rebuilds what the tree's map rebuilds: mapping a renaming function over the script
 // form gives the script form of the C++ result, for every kind.
 TEST(Tools, ScriptFormMapAgreesWithTheTree) {
     auto renameNode = [](const ExprPtr& c) -> ExprPtr {
@@ -214,7 +175,7 @@ TEST(Tools, ScriptFormMapAgreesWithTheTree) {
     });
     for (const auto& c : kChildCases) {
         ExprPtr e = parse(c.src);
-        std::string expected = rt::toText(TreeValues::expr(Tools::map(*e, renameNode).get())).str();
+        std::string expected = rt::toText(TreeValues::expr(test::mapChildren(*e, renameNode).get())).str();
         Dynamic input = TreeValues::expr(e.get());
         Dynamic mapped = callTools("map", {input, renameValue});
         EXPECT_EQ(rt::toText(mapped).str(), expected) << c.src;

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "quonda/adv/AdvApp.h"
 #include "quonda/adv/FullContainer.h"
 #include "quonda/common/Bounds2D.h"
@@ -172,6 +174,33 @@ TEST_F(SaveListTest, EmptyAndUnreadableSlotsShowOneCentredLine) {
         ASSERT_TRUE(line);
         EXPECT_EQ(line->getText().get(), empty ? ui::SaveList::EMPTY_SLOT.get() : corruptText.as<rt::RefObj>());
     }
+}
+
+// A store of many unreadable slots: the list shows the newest rows it may, says so once,
+// and says once how many of them could not be read instead of a line a row. (A million
+// slots once built a million rows and printed 100,000 lines.)
+TEST_F(SaveListTest, ManySlotsShowTheNewestRowsWithOneLineForTheUnreadable) {
+    store(1, 100);
+    const size_t many = ui::SaveList::MOST_ROWS + 500;
+    for (size_t i = 2; i <= many; ++i)
+        AdvApp::saves->set(AdvApp::slotToId(rt::Dynamic(int32_t(i))),
+                           rt::Dynamic(rt::make<quonda::common::Bytes>(std::vector<uint8_t>{1, 2, 3})));
+    lines.clear();
+    auto list = makeList(true);
+    const auto count = [&](const std::string& part) {
+        return std::count_if(lines.begin(), lines.end(),
+                             [&](const std::string& l) { return l.find(part) != std::string::npos; });
+    };
+    EXPECT_EQ(count("WARNING: saves: the list shows the 1000 newest of " + std::to_string(many) + " saves"), 1);
+    EXPECT_EQ(count("WARNING: saves: 1000 of the 1001 saves listed could not be read ("), 1);
+    // The rows' own error, in that line only.
+    EXPECT_EQ(count("Bad save version."), 1) << testing::PrintToString(lines);
+    const std::vector<int32_t> rows = list->rowSlots();
+    ASSERT_EQ(rows.size(), ui::SaveList::MOST_ROWS + 1);
+    // The one with a time first, then the lowest slots, the free row second.
+    EXPECT_EQ(rows[0], 1);
+    EXPECT_EQ(rows[1], int32_t(many) + 1);
+    EXPECT_EQ(rows[2], 2);
 }
 
 TEST_F(SaveListTest, ASavedGameTakesTheFirstPreviewHeight) {

@@ -116,6 +116,7 @@ QUONDA_FORWARD_ONE_VALUE(curl_easy_setopt, CURLoption)
 QUONDA_FORWARD_ONE_VALUE(curl_easy_getinfo, CURLINFO)
 
 QUONDA_FORWARD(libzip, void, zip_discard, (zip_t * archive), (archive))
+QUONDA_FORWARD(libzip, int, zip_error_code_zip, (const zip_error_t* error), (error))
 QUONDA_FORWARD(libzip, void, zip_error_fini, (zip_error_t * error), (error))
 QUONDA_FORWARD(libzip, void, zip_error_init_with_code, (zip_error_t * error, int code), (error, code))
 QUONDA_FORWARD(libzip, const char*, zip_error_strerror, (zip_error_t * error), (error))
@@ -123,11 +124,13 @@ QUONDA_FORWARD(libzip, int, zip_fclose, (zip_file_t * file), (file))
 QUONDA_FORWARD(libzip, int, zip_file_get_external_attributes,
                (zip_t * archive, zip_uint64_t index, zip_flags_t flags, zip_uint8_t* system, zip_uint32_t* attributes),
                (archive, index, flags, system, attributes))
+QUONDA_FORWARD(libzip, zip_error_t*, zip_file_get_error, (zip_file_t * file), (file))
 QUONDA_FORWARD(libzip, const char*, zip_file_strerror, (zip_file_t * file), (file))
 QUONDA_FORWARD(libzip, zip_file_t*, zip_fopen_index, (zip_t * archive, zip_uint64_t index, zip_flags_t flags),
                (archive, index, flags))
 QUONDA_FORWARD(libzip, zip_int64_t, zip_fread, (zip_file_t * file, void* buffer, zip_uint64_t size),
                (file, buffer, size))
+QUONDA_FORWARD(libzip, zip_error_t*, zip_get_error, (zip_t * archive), (archive))
 QUONDA_FORWARD(libzip, zip_int64_t, zip_get_num_entries, (zip_t * archive, zip_flags_t flags), (archive, flags))
 QUONDA_FORWARD(libzip, zip_t*, zip_open, (const char* path, int flags, int* error), (path, flags, error))
 QUONDA_FORWARD(libzip, int, zip_stat_index, (zip_t * archive, zip_uint64_t index, zip_flags_t flags, zip_stat_t* stat),
@@ -176,6 +179,7 @@ QUONDA_FORWARD_GL(glBindTexture)
 QUONDA_FORWARD_GL(glBindVertexArray)
 QUONDA_FORWARD_GL(glBlendEquationSeparate)
 QUONDA_FORWARD_GL(glBlendFuncSeparate)
+QUONDA_FORWARD_GL(glBlitFramebuffer)
 QUONDA_FORWARD_GL(glBufferData)
 QUONDA_FORWARD_GL(glBufferSubData)
 QUONDA_FORWARD_GL(glCheckFramebufferStatus)

@@ -70,13 +70,20 @@ public:
     // The whole of level 0, rows from the top.
     virtual void uploadTexture(GpuHandle texture, std::span<const uint8_t> bytes) = 0;
     // Levels 1 .. levels of a 2D texture made from its level 0, which then samples them
-    // when drawn smaller; a device without mipmaps keeps level 0 alone.
+    // when drawn smaller; a device without mipmaps keeps level 0 alone. Levels 0 takes the
+    // chain out of use: the texture samples level 0 alone again.
     virtual void generateMipmaps(GpuHandle, int32_t) {}
     // A texture drawn into: RGBA32 as 8-bit, RGBA64 as 16-bit and RGBA128 as 32-bit floats,
     // R16F as one 16-bit float, each with the depth and stencil texture asked for; DEPTH16
     // a depth texture that draws no colour.
     virtual GpuHandle createRenderTarget(int32_t width, int32_t height, TextureFormat format,
                                          DepthStencilFormat depthStencil) = 0;
+    // The colour of a colour render target as RGBA bytes, its first row first, into out
+    // (4 bytes a texel of the whole target); false, out untouched, when there is none.
+    virtual bool readTarget(GpuHandle /*target*/, std::span<uint8_t> /*out*/) { return false; }
+    // Copies the whole colour of one render target into another of its size, converting
+    // between their formats; false when either is not such a target.
+    virtual bool copyTarget(GpuHandle /*to*/, GpuHandle /*from*/) { return false; }
     // The colour target draws with the depth (and stencil) of source from now on; 0 takes
     // it away. The target's own depth, if any, is left alone.
     virtual void shareDepth(GpuHandle target, GpuHandle source) = 0;
@@ -125,6 +132,12 @@ public:
     // in rows from the top (it waits for the draws before); false from a device without one.
     virtual bool readDepth(int32_t /*width*/, int32_t /*height*/, std::span<uint16_t> /*out*/) { return false; }
 
+    // What the devices hold now: live textures (render targets among them), and the bytes
+    // of the live textures and buffers, mipmap chains and the depth of render targets
+    // included. Kept apart from the devices, so that reading them needs no running system.
+    static int32_t textureCount();
+    static int64_t graphicsBytes();
+
     // The device of the running system, or null (no system: resources keep their CPU side
     // only).
     static Device* current();
@@ -141,6 +154,12 @@ public:
 
 protected:
     static GpuHandle newHandle();
+    // A device made (positive) or released (negative) textures and bytes of GPU memory.
+    static void countLive(int32_t textures, int64_t bytes);
+    // What a texture takes on the GPU: levels 0 to mipLevels of every layer (or slice), and
+    // for a colour render target its own depth and stencil, 4 bytes a texel.
+    static int64_t textureBytes(int32_t width, int32_t height, int32_t layers, TextureFormat format,
+                                int32_t mipLevels = 0, bool ownDepth = false);
 };
 
 }  // namespace platform::graphics4

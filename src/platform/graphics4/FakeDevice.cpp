@@ -43,6 +43,7 @@ GpuHandle FakeDevice::createVertexBuffer(const VertexStructure& structure, int32
     b.usage = usage;
     b.vertices.assign(static_cast<size_t>(vertexCount) * static_cast<size_t>(structure.byteSize() / 4), 0.0f);
     record("createVertexBuffer", h);
+    live(h, +1);
     return h;
 }
 
@@ -64,6 +65,7 @@ GpuHandle FakeDevice::createIndexBuffer(int32_t indexCount, Usage usage) {
     b.usage = usage;
     b.indexData.assign(static_cast<size_t>(indexCount), 0u);
     record("createIndexBuffer", h);
+    live(h, +1);
     return h;
 }
 
@@ -84,6 +86,7 @@ GpuHandle FakeDevice::createTexture(int32_t width, int32_t height, TextureFormat
     t.format = static_cast<int32_t>(format);
     record("createTexture", h,
            std::to_string(width) + "x" + std::to_string(height) + " " + std::to_string(static_cast<int32_t>(format)));
+    live(h, +1);
     return h;
 }
 
@@ -97,6 +100,7 @@ GpuHandle FakeDevice::createTextureArray(int32_t width, int32_t height, int32_t 
     record("createTextureArray", h,
            std::to_string(width) + "x" + std::to_string(height) + "x" + std::to_string(layers) + " " +
                std::to_string(static_cast<int32_t>(format)));
+    live(h, +1);
     return h;
 }
 
@@ -110,6 +114,7 @@ GpuHandle FakeDevice::createTexture3D(int32_t width, int32_t height, int32_t dep
     record("createTexture3D", h,
            std::to_string(width) + "x" + std::to_string(height) + "x" + std::to_string(depth) + " " +
                std::to_string(static_cast<int32_t>(format)));
+    live(h, +1);
     return h;
 }
 
@@ -132,6 +137,7 @@ GpuHandle FakeDevice::createRenderTarget(int32_t width, int32_t height, TextureF
     record("createRenderTarget", h,
            std::to_string(width) + "x" + std::to_string(height) + " " + std::to_string(t.format) + " " +
                std::to_string(t.depthStencil));
+    live(h, +1);
     return h;
 }
 
@@ -180,10 +186,26 @@ GpuHandle FakeDevice::compilePipeline(const PipelineState& pipeline) {
 
 void FakeDevice::release(GpuHandle handle) {
     if (!owns(handle)) return;
+    live(handle, -1);
     buffers.erase(handle);
     textures.erase(handle);
     pipelines.erase(handle);
     record("release", handle);
+}
+
+void FakeDevice::live(GpuHandle h, int32_t sign) {
+    if (auto b = buffers.find(h); b != buffers.end())
+        countLive(0, sign * int64_t(b->second.vertices.size() + b->second.indexData.size()) * 4);
+    if (auto t = textures.find(h); t != textures.end()) {
+        const Texture& x = t->second;
+        countLive(sign, sign * textureBytes(x.width, x.height, std::max(x.layers, x.depth),
+                                            static_cast<TextureFormat>(x.format), 0, x.depthStencil != 0));
+    }
+}
+
+FakeDevice::~FakeDevice() {
+    for (const auto& [h, b] : buffers) live(h, -1);
+    for (const auto& [h, t] : textures) live(h, -1);
 }
 
 bool FakeDevice::owns(GpuHandle handle) const {

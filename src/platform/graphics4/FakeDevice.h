@@ -95,8 +95,11 @@ public:
     void setScissor(int32_t x, int32_t y, int32_t width, int32_t height) override;
     void beginSampleCount() override;
     int64_t endSampleCount() override;
+    ~FakeDevice() override;
 
 private:
+    // Counts a buffer or texture it holds as live (sign 1) or no longer (sign -1).
+    void live(GpuHandle h, int32_t sign);
     void record(const std::string& what, GpuHandle handle, const std::string& detail = "");
 
     std::map<GpuHandle, std::map<std::string, int32_t>> units_;

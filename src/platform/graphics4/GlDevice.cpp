@@ -117,7 +117,11 @@ const GlDevice::Resource* GlDevice::find(GpuHandle handle, Kind kind) const {
 
 GpuHandle GlDevice::add(const Resource& resource) {
     GpuHandle h = newHandle();
-    resources_[h] = resource;
+    Resource& r = resources_[h] = resource;
+    if (r.kind == Kind::Texture)
+        r.bytes = textureBytes(r.width, r.height, std::max(r.layers, r.depth), static_cast<TextureFormat>(r.format), 0,
+                               r.ownsDepth);
+    if (r.kind != Kind::Program) countLive(r.kind == Kind::Texture ? 1 : 0, r.bytes);
     return h;
 }
 
@@ -228,12 +232,21 @@ GpuHandle GlDevice::createTexture3D(int32_t width, int32_t height, int32_t depth
 }
 
 void GlDevice::generateMipmaps(GpuHandle texture, int32_t levels) {
-    const Resource* r = find(texture, Kind::Texture);
-    if (!r || levels < 1 || r->layers > 0 || r->depth > 0 || r->width == 0 || r->height == 0) return;
-    glBindTexture(GL_TEXTURE_2D, r->name);
+    auto it = resources_.find(texture);
+    if (it == resources_.end() || it->second.kind != Kind::Texture || levels < 0) return;
+    Resource& r = it->second;
+    if (r.layers > 0 || r.depth > 0 || r.depthOnly || r.width == 0 || r.height == 0) return;
+    glBindTexture(GL_TEXTURE_2D, r.name);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, levels);
-    glGenerateMipmap(GL_TEXTURE_2D);
+    if (levels > 0) glGenerateMipmap(GL_TEXTURE_2D);
     glBindTexture(GL_TEXTURE_2D, 0);
+    // The levels stay allocated once made: taking them out of use frees nothing.
+    const int64_t bytes =
+        textureBytes(r.width, r.height, 0, static_cast<TextureFormat>(r.format), levels, r.ownsDepth);
+    if (bytes > r.bytes) {
+        countLive(0, bytes - r.bytes);
+        r.bytes = bytes;
+    }
 }
 
 void GlDevice::uploadTexture(GpuHandle texture, std::span<const uint8_t> bytes) {
@@ -351,6 +364,46 @@ void GlDevice::shareDepth(GpuHandle target, GpuHandle source) {
     glBindFramebuffer(GL_FRAMEBUFFER, r.framebuffer);
     attachDepth(r.depthStencil, r.hasStencil);
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
+}
+
+bool GlDevice::readTarget(GpuHandle target, std::span<uint8_t> out) {
+    const Resource* r = find(target, Kind::Texture);
+    if (!r || r->framebuffer == 0 || r->depthOnly || r->width <= 0 || r->height <= 0 ||
+        out.size() < size_t(r->width) * size_t(r->height) * 4)
+        return false;
+    GLint previous = 0;
+    glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &previous);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, r->framebuffer);
+    glReadBuffer(GL_COLOR_ATTACHMENT0);
+    GLint alignment = 4;
+    glGetIntegerv(GL_PACK_ALIGNMENT, &alignment);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, r->width, r->height, GL_RGBA, GL_UNSIGNED_BYTE, out.data());
+    glPixelStorei(GL_PACK_ALIGNMENT, alignment);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(previous));
+    return true;
+}
+
+bool GlDevice::copyTarget(GpuHandle to, GpuHandle from) {
+    const Resource* d = find(to, Kind::Texture);
+    const Resource* s = find(from, Kind::Texture);
+    if (!d || !s || d == s || d->framebuffer == 0 || s->framebuffer == 0 || d->depthOnly || s->depthOnly ||
+        d->width != s->width || d->height != s->height)
+        return false;
+    GLint read = 0, draw = 0;
+    glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &read);
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &draw);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, s->framebuffer);
+    glReadBuffer(GL_COLOR_ATTACHMENT0);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, d->framebuffer);
+    // Only the first colour target: a pass of several may have left more attached.
+    const GLenum first = GL_COLOR_ATTACHMENT0;
+    glDrawBuffers(1, &first);
+    glDisable(GL_SCISSOR_TEST);
+    glBlitFramebuffer(0, 0, s->width, s->height, 0, 0, d->width, d->height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(read));
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(draw));
+    return true;
 }
 
 void GlDevice::beginTarget(std::span<const GpuHandle> targets) {
@@ -715,6 +768,7 @@ void GlDevice::release(GpuHandle handle) {
     auto it = resources_.find(handle);
     if (it == resources_.end()) return;
     Resource& r = it->second;
+    if (r.kind != Kind::Program) countLive(r.kind == Kind::Texture ? -1 : 0, -r.bytes);
     switch (r.kind) {
     case Kind::VertexBuffer:
     case Kind::IndexBuffer: glDeleteBuffers(1, &r.name); break;

@@ -33,6 +33,8 @@ public:
     GpuHandle createRenderTarget(int32_t width, int32_t height, TextureFormat format,
                                  DepthStencilFormat depthStencil) override;
     void shareDepth(GpuHandle target, GpuHandle source) override;
+    bool readTarget(GpuHandle target, std::span<uint8_t> out) override;
+    bool copyTarget(GpuHandle to, GpuHandle from) override;
     void beginTarget(std::span<const GpuHandle> targets) override;
     void clear(std::optional<uint32_t> argb, std::optional<double> depth, std::optional<int> stencil) override;
     void endTarget() override;
@@ -80,7 +82,7 @@ private:
     struct Resource {
         Kind kind;
         unsigned name = 0;  // the GL object
-        int64_t bytes = 0;  // buffers: their size
+        int64_t bytes = 0;  // buffers: their size; textures: what they take (Device::textureBytes)
         int32_t width = 0;  // textures
         int32_t height = 0;
         int32_t format = 0;

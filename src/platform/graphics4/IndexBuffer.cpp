@@ -8,6 +8,7 @@
 namespace platform::graphics4 {
 
 IndexBuffer::IndexBuffer(int32_t indexCount, Usage usage) : count_(std::max(indexCount, 0)), usage_(usage) {
+    if (rt::ScriptMemory::bounded()) held_.set(size_t(count_) * sizeof(uint32_t));
     if (Device* d = Device::current()) handle_ = d->createIndexBuffer(count_, usage_);
 }
 
@@ -31,6 +32,7 @@ void IndexBuffer::unlock() {
 void IndexBuffer::delete_() {
     Device::releaseNow(handle_);
     locked_ = nullptr;
+    held_.set(0);
 }
 
 void IndexBuffer::releaseLater() {

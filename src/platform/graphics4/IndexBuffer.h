@@ -5,6 +5,7 @@
 #include "platform/graphics4/Device.h"
 #include "platform/graphics4/Usage.h"
 #include "runtime/Class.h"
+#include "runtime/Footprint.h"
 #include "runtime/TypedArray.h"
 
 namespace platform::graphics4 {
@@ -29,6 +30,8 @@ public:
 
 private:
     int32_t count_;
+    // The GPU storage, charged to a script run that makes the buffer.
+    rt::Footprint held_;
     Usage usage_;
     GpuHandle handle_ = 0;
     rt::Ref<rt::Uint32Array> locked_;

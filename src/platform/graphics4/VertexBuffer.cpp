@@ -27,6 +27,7 @@ uint64_t nextRevision() {
 
 VertexBuffer::VertexBuffer(int32_t vertexCount, rt::Ref<VertexStructure> structure, Usage usage)
     : count_(std::max(vertexCount, 0)), structure_(rt::checkNotNull(structure.get())->copy()), usage_(usage) {
+    if (rt::ScriptMemory::bounded()) held_.set(size_t(count_) * size_t(std::max(structure_->byteSize(), 0)));
     if (Device* d = Device::current()) handle_ = d->createVertexBuffer(*structure_, count_, usage_);
 }
 
@@ -52,6 +53,7 @@ void VertexBuffer::unlock() {
 void VertexBuffer::delete_() {
     Device::releaseNow(handle_);
     locked_ = nullptr;
+    held_.set(0);
     revision_ = nextRevision();
 }
 

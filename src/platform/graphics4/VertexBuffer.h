@@ -6,6 +6,7 @@
 #include "platform/graphics4/Usage.h"
 #include "platform/graphics4/VertexStructure.h"
 #include "runtime/Class.h"
+#include "runtime/Footprint.h"
 #include "runtime/TypedArray.h"
 
 namespace platform::graphics4 {
@@ -43,6 +44,8 @@ public:
 
 private:
     int32_t count_;
+    // The GPU storage, charged to a script run that makes the buffer.
+    rt::Footprint held_;
     rt::Ref<VertexStructure> structure_;
     Usage usage_;
     GpuHandle handle_ = 0;

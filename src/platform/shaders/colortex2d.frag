@@ -4,10 +4,9 @@ uniform sampler2D colorTexture;
 uniform mat4 colorTransform;
 uniform vec4 color;
 out vec4 target0;
-// Text is drawn from a font page several times the size it shows at. Bilinear reads take
-// every texel down to half size, so the page itself is read down to there and the smaller
-// levels only below it: the letters keep their full colour where the page is enough, and
-// keep their strokes where it no longer is.
+// Text reads its font page as every other textured draw reads its texture: half a level
+// sharper than its size on screen, so a page drawn smaller than itself keeps its strokes
+// from the smaller levels without the shimmer of reading level 0 alone.
 void main() {
-    target0 = colorTransform * (texture(colorTexture, v0, -1.0) * color);
+    target0 = colorTransform * (texture(colorTexture, v0, -0.5) * color);
 }

@@ -4,6 +4,7 @@
 
 #include "quonda/app/Application.h"
 #include "quonda/sound/SoundHost.h"
+#include "runtime/Callback.h"
 #include "runtime/StringMap.h"
 
 namespace rt {
@@ -126,8 +127,8 @@ public:
 
     // ---- frame listeners and delayed calls --------------------------------------------------
     // fn(amount) runs at every "enterFrame" (or "update") until it answers null, false or 0.
-    void addFrameListener(const rt::Dynamic& fn, bool enterFrame = true);
-    static void invokeLater(const rt::Dynamic& fn, double frames, bool enterFrame = false);
+    void addFrameListener(const rt::Callback& fn, bool enterFrame = true);
+    static void invokeLater(const rt::Callback& fn, double frames, bool enterFrame = false);
     static void addInvokeLater(const rt::Ref<ui::InvokeLater>& inv);
     static void removeInvokeLater(const rt::Dynamic& inv);
     // Stops every pending delayed call without running it.
@@ -168,9 +169,9 @@ public:
                          const rt::Dynamic& value = rt::Dynamic(), const rt::Dynamic& onStop = rt::Dynamic());
     static void runXML(const rt::Ref<eventscript::IXml>& xml, const rt::Dynamic& onComplete = rt::Dynamic(),
                        const rt::Dynamic& container = rt::Dynamic());
-    static void runProcedure(const rt::String& name, const rt::Dynamic& onComplete = rt::Dynamic(),
+    static void runProcedure(const rt::String& name, const rt::Callback& onComplete = rt::Callback(),
                              const rt::Dynamic& container = rt::Dynamic());
-    static void loadXML(const rt::String& text, const rt::Dynamic& onComplete = rt::Dynamic());
+    static void loadXML(const rt::String& text, const rt::Callback& onComplete = rt::Callback());
     static int32_t xmlInfo(const rt::Ref<eventscript::IXml>& xml, const rt::Dynamic& thisValue,
                            const rt::Dynamic& container, int32_t width, int32_t x, int32_t y);
     static rt::Ref<renderer::Point2D> getDisplayPoint(const rt::Dynamic& object, double x = 0, double y = 0);

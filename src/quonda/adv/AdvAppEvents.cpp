@@ -101,13 +101,13 @@ void AdvApp::runXML(const rt::Ref<IXml>& xml, const rt::Dynamic& onComplete, con
     app.createHandler(target, rt::checkNotNull(xml.get())->elements(), rt::Dynamic(), onComplete, vars)->start();
 }
 
-void AdvApp::runProcedure(const rt::String& name, const rt::Dynamic& onComplete, const rt::Dynamic& container) {
+void AdvApp::runProcedure(const rt::String& name, const rt::Callback& onComplete, const rt::Dynamic& container) {
     if (!ModHandler::vars) return;
     const rt::Dynamic x = ModHandler::vars->get(name);
     if (auto* view = x.as<IXml>()) runXML(rt::Ref<IXml>(view), onComplete, container);
 }
 
-void AdvApp::loadXML(const rt::String& text, const rt::Dynamic& onComplete) {
+void AdvApp::loadXML(const rt::String& text, const rt::Callback& onComplete) {
     const rt::Ref<platform::Xml> doc = platform::Xml::parse(text);
     auto view = rt::make<XmlPath>(doc, rt::String("data/"));
     rt::make<MapEventHandler>(view, ModHandler::createActionMap(), onComplete, ModHandler::vars)->start();

@@ -59,12 +59,12 @@ private:
 
 }  // namespace
 
-void AdvApp::addFrameListener(const rt::Dynamic& fn, bool enterFrame) {
+void AdvApp::addFrameListener(const rt::Callback& fn, bool enterFrame) {
     rt::String type(enterFrame ? event::Event::ENTER_FRAME : event::Event::UPDATE);
     addEventListener(type, rt::Dynamic(rt::make<AdvFrameListener>(rt::Ref<AdvApp>(this), type, fn)));
 }
 
-void AdvApp::invokeLater(const rt::Dynamic& fn, double frames, bool enterFrame) {
+void AdvApp::invokeLater(const rt::Callback& fn, double frames, bool enterFrame) {
     addInvokeLater(rt::make<ui::InvokeLater>(fn, frames, enterFrame));
 }
 

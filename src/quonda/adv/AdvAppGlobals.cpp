@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/Xml.h"
+#include "platform/graphics4/Device.h"
 #include "quonda/adv/AdvApp.h"
 #include "quonda/adv/EReg.h"
 #include "quonda/adv/NumberReader.h"
@@ -34,6 +35,8 @@
 #include "quonda/event/Event.h"
 #include "quonda/event/EventDispatcher.h"
 #include "quonda/eventscript/EventHandler.h"
+#include "quonda/eventscript/StringTools.h"
+#include "quonda/eventscript/ValueType.h"
 #include "quonda/eventscript/XmlPath.h"
 #include "quonda/renderer/BlendMode.h"
 #include "quonda/renderer/CachedIndices.h"
@@ -70,7 +73,10 @@ namespace quonda::adv {
 using app::Application;
 using data::ModHandler;
 using eventscript::EventHandler;
+using eventscript::IntMapType;
 using eventscript::IXml;
+using eventscript::StringMapType;
+using eventscript::StringTools;
 using eventscript::XmlPath;
 
 namespace {
@@ -172,10 +178,9 @@ std::vector<GlobalEntry> makeGlobalTable() {
     add("POSITIVE_INFINITY", rt::Dynamic(std::numeric_limits<double>::infinity()));
     add("NEGATIVE_INFINITY", rt::Dynamic(-std::numeric_limits<double>::infinity()));
     add("NaN", rt::Dynamic(std::numeric_limits<double>::quiet_NaN()));
-    // No class goes by these names here (maps are built-in values): scripts read null.
-    add("StringMap", rt::Dynamic());
-    add("IntMap", rt::Dynamic());
-    add("StringTools", rt::Dynamic());
+    cls("StringMap", StringMapType::staticClassInfo());
+    cls("IntMap", IntMapType::staticClassInfo());
+    cls("StringTools", StringTools::staticClassInfo());
     add("isDate",
         fn(
             [](rt::Args a) {
@@ -235,9 +240,15 @@ std::vector<GlobalEntry> makeGlobalTable() {
                            },
                            0));
     add("shaderCount", fn([](rt::Args) { return rt::Dynamic(renderer::shader::Shader::count); }, 0));
-    // The platform layer does not count textures and their bytes yet.
-    add("textureCount", fn([](rt::Args) { return rt::Dynamic(0); }, 0));
-    add("graphicsBytes", fn([](rt::Args) { return rt::Dynamic(0); }, 0));
+    add("textureCount", fn([](rt::Args) { return rt::Dynamic(platform::graphics4::Device::textureCount()); }, 0));
+    add("graphicsBytes", fn(
+                             [](rt::Args) {
+                                 const int64_t bytes = platform::graphics4::Device::graphicsBytes();
+                                 // Past what an Int holds the count goes on as a Float.
+                                 if (bytes > std::numeric_limits<int32_t>::max()) return rt::Dynamic(double(bytes));
+                                 return rt::Dynamic(int32_t(bytes));
+                             },
+                             0));
     add("DATA_INT", rt::Dynamic(1));
     add("DATA_FLOAT", rt::Dynamic(2));
     add("DATA_STRING", rt::Dynamic(3));

@@ -7,6 +7,7 @@
 #include "quonda/adv/AdvApp.h"
 #include "quonda/app/Application.h"
 #include "quonda/common/Data.h"
+#include "quonda/common/Font.h"
 #include "quonda/common/Lang.h"
 #include "quonda/common/Settings.h"
 #include "quonda/common/mutable/Mutable.h"
@@ -98,11 +99,9 @@ rt::Ref<Mutable> label(const char* section, const char* id) {
     return common::Lang::getText(rt::String(section), rt::String(id)).asRef<Mutable>();
 }
 
+// Characters of UTF-8 text, counted as the text field counts them.
 int32_t charCount(const rt::String& s) {
-    int32_t n = 0;
-    for (unsigned char c : s.view())
-        if ((c & 0xC0) != 0x80) ++n;
-    return n;
+    return common::Font::codePointCount(s.view());
 }
 
 // The strings of a list (anything else in it is no tag).

@@ -175,7 +175,7 @@ int32_t Font::nextCodePoint(std::string_view s, size_t& i) {
         ++i;
         return b;
     }
-    int n = 0;
+    size_t n = 0;
     int32_t cp = 0;
     if ((b & 0xE0) == 0xC0)
         n = 1, cp = b & 0x1F;
@@ -189,7 +189,7 @@ int32_t Font::nextCodePoint(std::string_view s, size_t& i) {
         ++i;
         return kReplacement;
     }
-    for (int k = 1; k <= n; ++k) {
+    for (size_t k = 1; k <= n; ++k) {
         if ((at(i + k) & 0xC0) != 0x80) {
             ++i;
             return kReplacement;
@@ -197,18 +197,21 @@ int32_t Font::nextCodePoint(std::string_view s, size_t& i) {
         cp = (cp << 6) | (at(i + k) & 0x3F);
     }
     i += n + 1;
-    if (cp > 0x10FFFF) return kReplacement;
-    // A high surrogate written on its own combines with what follows, as a UTF-16 pair does.
-    if (cp >= 0xD800 && cp <= 0xDBFF) {
-        int32_t low = 0;
-        if (i < s.size()) {
-            size_t j = i;
-            low = nextCodePoint(s, j);
-            i = j;
-        }
-        cp = ((cp - 0xD800) * 1024) + (low & 0x3FF) + 0x10000;
+    // Only the shortest form of a code counts: C0 BC would otherwise read as "<" past
+    // whatever looked at the bytes. An overlong form, a code past U+10FFFF and a low
+    // surrogate on its own are each one replacement character for the whole sequence.
+    static constexpr int32_t kLeast[] = {0, 0x80, 0x800, 0x10000};
+    if (cp < kLeast[n] || cp > 0x10FFFF || (cp >= 0xDC00 && cp <= 0xDFFF)) return kReplacement;
+    if (cp < 0xD800 || cp > 0xDBFF) return cp;
+    // A high surrogate combines with a low one that follows, as a UTF-16 pair does (the
+    // script's \u escapes write a pair so); without one it is a replacement character of
+    // its own, and what follows is read for itself.
+    if (i + 2 < s.size() && at(i) == 0xED && (at(i + 1) & 0xF0) == 0xB0 && (at(i + 2) & 0xC0) == 0x80) {
+        const int32_t low = 0xDC00 | ((at(i + 1) & 0x0F) << 6) | (at(i + 2) & 0x3F);
+        i += 3;
+        return ((cp - 0xD800) * 1024) + (low - 0xDC00) + 0x10000;
     }
-    return cp;
+    return kReplacement;
 }
 
 int32_t Font::codePointCount(std::string_view s) {

@@ -59,9 +59,11 @@ public:
     // Every glyph of the table.
     rt::Dynamic iterator();
 
-    // Decodes the code point at byte i of s and moves i past it. A malformed byte is one
-    // U+FFFD of its own; a UTF-16 surrogate written as UTF-8 combines with a following low
-    // surrogate. Never reads past the end.
+    // Decodes the code point at byte i of s and moves i past it: the one decoder of UTF-8
+    // text. Only well-formed UTF-8 gives its code: a malformed byte is one U+FFFD of its own,
+    // and an overlong form, a code past U+10FFFF or a lone surrogate is one U+FFFD for its
+    // whole sequence. A high surrogate written as UTF-8 combines with a following low one,
+    // as a UTF-16 pair. Never reads past the end.
     static int32_t nextCodePoint(std::string_view s, size_t& i);
     // The number of code points of s.
     static int32_t codePointCount(std::string_view s);

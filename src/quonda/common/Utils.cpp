@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <exception>
 #include <numbers>
 #include <random>
 #include <string>
@@ -14,6 +13,7 @@
 #include "runtime/AnonObj.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/Function.h"
+#include "runtime/HandledStack.h"
 #include "runtime/Reflect.h"
 #include "runtime/ScriptException.h"
 #include "runtime/Values.h"
@@ -137,20 +137,6 @@ std::string stackText(const std::vector<std::string>& frames) {
         text += frame;
     }
     return text;
-}
-
-// The stack recorded for the exception being handled, empty outside a handler or for
-// exceptions that record none.
-std::vector<std::string> handledExceptionStack() {
-    std::exception_ptr current = std::current_exception();
-    if (!current) return {};
-    try {
-        std::rethrow_exception(current);
-    } catch (const rt::ScriptException& e) {
-        return e.stack();
-    } catch (...) {
-    }
-    return {};
 }
 
 void traceWithStack(const rt::Dynamic& value, const std::vector<std::string>& stack, int32_t line, const char* method) {
@@ -616,7 +602,7 @@ void Utils::printStackTrace(const rt::Dynamic& value) {
 }
 
 void Utils::printExceptionTrace(const rt::Dynamic& value) {
-    traceWithStack(value, handledExceptionStack(), __LINE__, "printExceptionTrace");
+    traceWithStack(value, rt::HandledStack::current(), __LINE__, "printExceptionTrace");
 }
 
 void Utils::reflect(rt::ClassBuilder<Utils>& c) {

@@ -18,6 +18,8 @@
 #include "quonda/data/SoundDefinitions.h"
 #include "quonda/event/EventDispatcher.h"
 #include "quonda/eventscript/EventHandler.h"
+#include "quonda/eventscript/StringBuf.h"
+#include "quonda/eventscript/StringTools.h"
 #include "quonda/eventscript/XmlPath.h"
 #include "quonda/text/TextFormat.h"
 #include "quonda/text/TileFormattedText.h"
@@ -40,6 +42,8 @@
 namespace quonda::data {
 
 using eventscript::EventHandler;
+using eventscript::StringBuf;
+using eventscript::StringTools;
 using eventscript::XmlPath;
 
 namespace {
@@ -300,9 +304,9 @@ void ModHandler::addVars(const rt::Ref<rt::StringMap>& map) {
     // By name: as for getTile, the script binding of the music lookup.
     m.set("getMusic", music ? rt::readMember(music->classValue(), "get", false) : rt::Dynamic());
     m.set("XmlPath", XmlPath::staticClassInfo() ? XmlPath::staticClassInfo()->classValue() : rt::Dynamic());
-    // No class goes by these names here (strings are built-in values): scripts read null.
-    m.set("StringBuf", rt::Dynamic());
-    m.set("StringTools", rt::Dynamic());
+    m.set("StringBuf", StringBuf::staticClassInfo() ? StringBuf::staticClassInfo()->classValue() : rt::Dynamic());
+    m.set("StringTools",
+          StringTools::staticClassInfo() ? StringTools::staticClassInfo()->classValue() : rt::Dynamic());
     const rt::Dynamic self = staticClassInfo()->classValue();
     // By name: the script bindings of these statics are the values handed out.
     for (const char* name :

@@ -76,7 +76,7 @@ BitmapShader2D* bindImage(platform::Framebuffer* g, Matrix2D* transform, rendere
     rt::checkNotNull(image);
     // Mipmaps only with linear filtering.
     const bool linear = BitmapShader2D::linearDefault;
-    const bool mipmap = linear && image->mipmapLevels() > 0;
+    const bool mipmap = linear && image->hasMipmaps();
     return BitmapShader2D::get(&g->g4(), transform, colorTransform, blend, image, clamp, linear, mipmap);
 }
 

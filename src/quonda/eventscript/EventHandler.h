@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 #include "platform/Xml.h"
 #include "quonda/common/Dequeue.h"
@@ -224,8 +225,18 @@ protected:
     rt::Dynamic guardedExecute(const rt::Ref<platform::Xml>& element, const rt::String& attribute, bool* failed);
     bool passesIf(const rt::Ref<platform::Xml>& element);
 
+    // The includes one handler's walk may make (a mod's load is one walk): each is parsed
+    // and walked, and a description that included one small file 380,000 times exhausted
+    // the memory. Past it an include is refused, each refused file named once, up to
+    // kMostNamedRefusals of them.
+    static constexpr int32_t kMostIncludes = 1000;
+    static constexpr size_t kMostNamedRefusals = 16;
+
 private:
     bool handleInclude(const rt::Ref<platform::Xml>& element);
+    void refuseInclude(const rt::String& path);
+    int32_t includesMade_ = 0;
+    std::vector<rt::String> refusedIncludes_;
     void defineProcedure(const rt::Ref<platform::Xml>& element);
     void handleRepeat(const rt::Ref<platform::Xml>& element);
     bool handleRun(const rt::Ref<platform::Xml>& element);

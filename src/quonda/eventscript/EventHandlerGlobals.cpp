@@ -8,6 +8,7 @@
 #include "quonda/eventscript/EventHandler.h"
 #include "quonda/eventscript/Math.h"
 #include "quonda/eventscript/Std.h"
+#include "quonda/eventscript/ValueType.h"
 #include "runtime/Builtin.h"
 #include "runtime/ClassInfo.h"
 #include "runtime/Convert.h"
@@ -52,9 +53,11 @@ rt::Ref<rt::StringMap> EventHandler::createVariables() {
                                },
                                2));
     vars->set("getGlobal", staticFunction([](rt::Args a) { return getGlobal(rt::argToString(rt::argOr(a, 0))); }, 1));
-    // The built-in type names are there, but no class stands for them (neither a script nor
-    // a mod can register one): they read null.
-    for (const char* type : {"Int", "Float", "String", "Array", "Bool"}) vars->set(type, rt::Dynamic());
+    vars->set("Int", valueOf(IntType::staticClassInfo()));
+    vars->set("Float", valueOf(FloatType::staticClassInfo()));
+    vars->set("String", valueOf(StringType::staticClassInfo()));
+    vars->set("Array", valueOf(ArrayType::staticClassInfo()));
+    vars->set("Bool", valueOf(BoolType::staticClassInfo()));
     if (!additionalVars.isNull()) rt::call(additionalVars, {rt::Dynamic(vars)});
     return vars;
 }

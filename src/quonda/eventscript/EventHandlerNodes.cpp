@@ -1,5 +1,6 @@
 // EventHandler: the node kinds of the engine's event scripts.
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <utility>
@@ -309,6 +310,11 @@ bool EventHandler::handleStop(const rt::Ref<platform::Xml>& element) {
 bool EventHandler::handleInclude(const rt::Ref<platform::Xml>& element) {
     const rt::String path =
         rt::toText(rt::call(getResource, {rt::Dynamic(getCurrentPath()), rt::Dynamic(rt::toText(element->get("id")))}));
+    if (includesMade_ >= kMostIncludes) {
+        refuseInclude(path);
+        return false;
+    }
+    ++includesMade_;
     rt::Ref<EventHandler> self(this);
     loadText(path, rt::makeFunction(
                        [self, path, element](rt::Args a) {
@@ -318,6 +324,20 @@ bool EventHandler::handleInclude(const rt::Ref<platform::Xml>& element) {
                        },
                        1));
     return true;
+}
+
+void EventHandler::refuseInclude(const rt::String& path) {
+    if (std::find(refusedIncludes_.begin(), refusedIncludes_.end(), path) != refusedIncludes_.end()) return;
+    if (refusedIncludes_.size() > kMostNamedRefusals) return;
+    const std::string most = std::to_string(kMostIncludes);
+    if (refusedIncludes_.size() == kMostNamedRefusals) {
+        refusedIncludes_.emplace_back();
+        traceNodeWarning("Warning: further includes past the " + most + " one load may make are refused unnamed.");
+        return;
+    }
+    refusedIncludes_.push_back(path);
+    traceNodeWarning("Warning: cannot include \"" + path.str() + "\", past the " + most +
+                     " includes one load may make.");
 }
 
 void EventHandler::includeFile(const rt::String& path, const rt::Ref<platform::Xml>& element, const rt::String& text) {

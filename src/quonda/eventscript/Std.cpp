@@ -14,9 +14,7 @@ namespace quonda::eventscript {
 
 bool Std::is(const rt::Dynamic& v, const rt::Dynamic& type) {
     const rt::ClassInfo* wanted = rt::classInfoOf(type);
-    const rt::RefObj* o = v.asObject();
-    if (!wanted || !o || !o->classInfo()) return false;
-    return o->classInfo()->isSubclassOf(wanted);
+    return wanted && wanted->holds(v);
 }
 
 int32_t Std::toInt(double x) {

@@ -8,7 +8,8 @@
 namespace quonda::eventscript {
 
 // The standard conversions and type tests scripts receive as "Std". A type is a class
-// value; a value is of a class when it is an instance of it or of a class derived from it.
+// value; a value is of a class when it is an instance of it or of a class derived from it,
+// or, for the classes of built-in values ("Int", "String", "StringMap"...), of that kind.
 class Std : public rt::RefObj {
     RT_CLASS(Std)
 public:

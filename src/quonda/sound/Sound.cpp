@@ -98,7 +98,7 @@ rt::Dynamic Sound::nextId(const rt::Dynamic& definition) {
     return rt::Dynamic(s->path.str() + rt::intText(s->last));
 }
 
-void Sound::play(const rt::Dynamic& id, bool loop, double volume, const rt::Dynamic& callback) {
+void Sound::play(const rt::Dynamic& id, bool loop, double volume, const rt::Callback& callback) {
     const rt::Dynamic file = nextId(find(id));
     if (!file.isNull()) {
         SoundManager::playSFX(file.asString(), loop, volume * getVolume(id), callback, !loop);

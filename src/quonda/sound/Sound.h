@@ -1,5 +1,6 @@
 #pragma once
 
+#include "runtime/Callback.h"
 #include "runtime/Class.h"
 #include "runtime/Dynamic.h"
 
@@ -54,7 +55,7 @@ public:
     static rt::Dynamic nextId(const rt::Dynamic& definition);
     // Plays the id's next variant as an effect; callback(channel or null).
     static void play(const rt::Dynamic& id, bool loop = false, double volume = 1.0,
-                     const rt::Dynamic& callback = rt::Dynamic());
+                     const rt::Callback& callback = rt::Callback());
     // A positional sound of the id's next variant at the object, or null.
     static rt::Ref<LocationSound> playLoc(const rt::Dynamic& id, const rt::Ref<display::DisplayObject>& object,
                                           const rt::Ref<renderer::Point2D>& center = nullptr, bool loops = false,

@@ -205,9 +205,9 @@ void SoundManager::uncompressSound(const rt::Dynamic& fn, const rt::Dynamic& sou
     rt::call(fn, {sound});
 }
 
-void SoundManager::loadSound(const rt::String& path, const rt::Dynamic& fn) {
+void SoundManager::loadSound(const rt::String& path, const rt::Callback& fn) {
     // Checked here: a load finishes frames later, where no script waits for the error.
-    if (!fn.as<rt::Function>()) rt::nullFunctionPointer();
+    if (fn.isNull()) rt::nullFunctionPointer();
     common::Assets::loadSoundCached(rt::String(soundFile(path)), rt::makeFunction(
                                                                      [fn](rt::Args a) {
                                                                          uncompressSound(
@@ -217,8 +217,8 @@ void SoundManager::loadSound(const rt::String& path, const rt::Dynamic& fn) {
                                                                      1));
 }
 
-void SoundManager::loadMusic(const rt::String& path, const rt::Dynamic& fn) {
-    if (!fn.as<rt::Function>()) rt::nullFunctionPointer();
+void SoundManager::loadMusic(const rt::String& path, const rt::Callback& fn) {
+    if (fn.isNull()) rt::nullFunctionPointer();
     common::Assets::loadSoundCached(rt::String(soundFile(path)), fn);
 }
 
@@ -234,7 +234,7 @@ rt::Ref<AudioChannel> SoundManager::_playMusic(const rt::Dynamic& sound, bool lo
     return channel;
 }
 
-void SoundManager::playSFX(const rt::String& path, bool loop, double volume, const rt::Dynamic& callback,
+void SoundManager::playSFX(const rt::String& path, bool loop, double volume, const rt::Callback& callback,
                            bool useCooldown) {
     if (useCooldown) {
         rt::StringMap& map = cooldownMap();
@@ -266,7 +266,7 @@ void SoundManager::playSFX(const rt::String& path, bool loop, double volume, con
                         1));
 }
 
-void SoundManager::playVoice(const rt::String& path, double volume, const rt::Dynamic& callback) {
+void SoundManager::playVoice(const rt::String& path, double volume, const rt::Callback& callback) {
     loadSound(path, rt::makeFunction(
                         [path, volume, callback](rt::Args a) {
                             const rt::Dynamic sound = a.empty() ? rt::Dynamic() : a[0];

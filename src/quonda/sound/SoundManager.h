@@ -1,5 +1,6 @@
 #pragma once
 
+#include "runtime/Callback.h"
 #include "runtime/Class.h"
 #include "runtime/Dynamic.h"
 
@@ -66,16 +67,16 @@ public:
     // fn(sound) once the sound is decoded; at once for null or an already decoded one.
     static void uncompressSound(const rt::Dynamic& fn, const rt::Dynamic& sound);
     // The path's ".ogg" through the asset cache, decoded; fn gets the sound or null.
-    static void loadSound(const rt::String& path, const rt::Dynamic& fn);
+    static void loadSound(const rt::String& path, const rt::Callback& fn);
     // The same without decoding (music streams).
-    static void loadMusic(const rt::String& path, const rt::Dynamic& fn);
+    static void loadMusic(const rt::String& path, const rt::Callback& fn);
     static rt::Ref<platform::AudioChannel> _playSound(const rt::Dynamic& sound, bool loop, double gain);
     static rt::Ref<platform::AudioChannel> _playMusic(const rt::Dynamic& sound, bool loop, double gain);
 
     // The callbacks receive the started channel, or null when nothing started.
     static void playSFX(const rt::String& path, bool loop = false, double volume = 1.0,
-                        const rt::Dynamic& callback = rt::Dynamic(), bool useCooldown = true);
-    static void playVoice(const rt::String& path, double volume = 1.0, const rt::Dynamic& callback = rt::Dynamic());
+                        const rt::Callback& callback = rt::Callback(), bool useCooldown = true);
+    static void playVoice(const rt::String& path, double volume = 1.0, const rt::Callback& callback = rt::Callback());
 
     static void playBGM(const rt::Dynamic& paths, double volume = 1.0, bool loop = true,
                         const rt::Dynamic& onComplete = rt::Dynamic(), double lead = 0,

@@ -316,10 +316,21 @@ void SetKey::_cancel() {
     cancel();
 }
 
+// The wait listens from its first frame on, so a key pressed right after the row was chosen
+// (on a slow frame, a quick player's) went down into the keyboard's controls; its release,
+// which the wait takes, goes there too, or the action it pressed (forward, for W)
+// stayed held after the page closed: the hero walked on alone, and the action's other key
+// did nothing, its press taken for one already held.
+void SetKey::releaseInControls(const rt::Dynamic& key) {
+    rt::Ref<ControlsHandler> hub = ControlsHandler::instance();
+    if (hub && hub->keyboard) hub->keyboard->handleUp(key);
+}
+
 void SetKey::keyUp(event::Event* e) {
     auto* ke = dynamic_cast<event::KeyEvent*>(rt::checkNotNull(e));
     if (!ke) rt::invalidCast();
     ke->cancel();
+    releaseInControls(rt::Dynamic(rt::make<KeyboardKey>(ke->keyCode)));
     if (rt::checkNotNull(renderer.get())->isKeyboard)
         setKey(rt::Dynamic(rt::make<KeyboardKey>(ke->keyCode)));
     else

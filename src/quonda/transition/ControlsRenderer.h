@@ -123,6 +123,8 @@ public:
 private:
     void listen(bool on);
     void showPrompt();
+    // Lets the keyboard's controls see the release the wait takes.
+    static void releaseInControls(const rt::Dynamic& key);
 };
 
 }  // namespace quonda::transition

@@ -1,3 +1,4 @@
+#include "quonda/common/Font.h"
 #include "quonda/ui/InputOption.h"
 
 #include <cmath>
@@ -26,13 +27,10 @@ rt::Ref<StringValue> inputValueOf(const rt::Ref<StringValue>& v) {
     return v;
 }
 
-// Characters of UTF-8 text (0 for null).
+// Characters of UTF-8 text (0 for null), counted as the text field counts them.
 int32_t inputCharCount(const rt::String& s) {
     if (s.isNull()) return 0;
-    int32_t n = 0;
-    for (unsigned char ch : s.view())
-        if ((ch & 0xC0) != 0x80) ++n;
-    return n;
+    return common::Font::codePointCount(s.view());
 }
 
 rt::String inputFieldText(ui::TextField* field) {

@@ -1,3 +1,4 @@
+#include "quonda/common/Font.h"
 #include "quonda/ui/Spinner.h"
 
 #include <cmath>
@@ -37,11 +38,9 @@ rt::String spinnerText(int32_t v) {
     return rt::String(rt::intText(v));
 }
 
+// Characters of UTF-8 text, counted as the text field counts them.
 int32_t spinnerCharCount(const rt::String& s) {
-    int32_t n = 0;
-    for (unsigned char ch : s.view())
-        if ((ch & 0xC0) != 0x80) ++n;
-    return n;
+    return common::Font::codePointCount(s.view());
 }
 
 }  // namespace

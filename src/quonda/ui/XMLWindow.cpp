@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <string>
 #include <vector>
 
 #include "platform/Xml.h"
@@ -35,6 +36,7 @@
 #include "runtime/StringMap.h"
 #include "runtime/Values.h"
 #include "script/Locals.h"
+#include "script/ScriptBudget.h"
 
 namespace quonda::ui {
 
@@ -106,7 +108,14 @@ bool XMLWindow::openingOrOpen(const rt::RefObj* region, const IXml* layout) {
 void XMLWindow::buildGuarded(const std::function<void()>& buildNow) {
     building_ = true;
     try {
+        // A content walk that ran out of time has said so and stopped; what it made is
+        // dropped with the window, which a half-built window of many elements kept open.
+        const script::ScriptBudget::Run build(script::ScriptBudget::Growth::Checked);
         buildNow();
+        if (script::ScriptBudget::spentInside())
+            buildFailed_ = true;
+        else if (script::ScriptBudget::overrun())
+            rt::throwError(script::ScriptBudget::message());
     } catch (const std::exception&) {
         buildFailed_ = true;
         const rt::String id = xml ? xml->get(rt::String("id")) : rt::String();
@@ -188,6 +197,9 @@ void XMLWindow::runChildren(const rt::Ref<IXml>& view, const rt::Dynamic& target
             auto* self = held[0].as<XMLWindow>();
             auto element = rt::argOr(a, 0).asRef<platform::Xml>();
             if (!self || !element) return rt::Dynamic(false);
+            if (++self->elementsMade_ > kMostElements)
+                rt::throwError("The window holds more than the " + std::to_string(kMostElements) +
+                               " elements a window may hold");
             auto path = rt::make<XmlPath>(element, rt::argToString(rt::argOr(a, 1)));
             self->addElement(held[1], rt::Dynamic(path), self->vars, self->locals, held[2].asRef<rt::ArrayObj>());
             return rt::Dynamic(false);
@@ -197,6 +209,7 @@ void XMLWindow::runChildren(const rt::Ref<IXml>& view, const rt::Dynamic& target
 }
 
 void XMLWindow::runContent(const rt::Dynamic& target, const rt::Ref<rt::ArrayObj>& elements) {
+    elementsMade_ = 0;
     const rt::Ref<IXml> layout(rt::checkNotNull(xml.get()));
     runChildren(layout, target, elements);
     const rt::Dynamic appends = layout->elementPathsNamed(rt::String("append"));

@@ -192,6 +192,13 @@ private:
     void runContent(const rt::Dynamic& container, const rt::Ref<rt::ArrayObj>& elements);
     void addEntries(const rt::Ref<rt::ArrayObj>& elements);
 
+    // The elements one build of a window may make: a window shows what fits on a screen,
+    // and one of a million elements stayed open after its build ran out of time, and the
+    // next frame never finished drawing it. Past the bound the build fails, and a failed
+    // build opens nothing.
+    static constexpr int32_t kMostElements = 10000;
+    int32_t elementsMade_ = 0;
+
     bool building_ = false;
     bool buildFailed_ = false;
 };

@@ -191,8 +191,15 @@ void Area::makeTimers() {
         script::ExprPtr expr = quonda::eventscript::EventHandler::parseXml(e);
         if (!expr) continue;
         const double seconds = quonda::eventscript::EventHandler::evalFloat(e, rt::String("seconds"), vars, locals);
-        timers->set(XmlRead::attr(*e, "id"),
-                    rt::Dynamic(rt::make<Timer>(seconds * 60, script::TreeValues::expr(expr.get()))));
+        const rt::String name = XmlRead::attr(*e, "id");
+        if (!Timer::soundTotal(seconds * 60)) {
+            WorldTrace::say("WARNING: timer " + name.str() + " of area " + info->id.str() + " is not made: its seconds, " +
+                                rt::numberText(seconds) + ", are no period from 0 to " +
+                                rt::numberText(Timer::kMaxAmount / 60),
+                            "Area", "makeTimers", __LINE__);
+            continue;
+        }
+        timers->set(name, rt::Dynamic(rt::make<Timer>(seconds * 60, script::TreeValues::expr(expr.get()))));
     }
 }
 

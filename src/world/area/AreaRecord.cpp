@@ -201,7 +201,7 @@ void Area::readTimers(BytesInput* in) {
     for (int32_t n = in->readUInt16(); n != kEnd; n = in->readUInt16()) {
         const rt::String name = in->readString(size_t(n));
         const double value = in->readFloat();
-        if (auto* t = timers->get(name).as<Timer>()) t->remaining = value;
+        if (auto* t = timers->get(name).as<Timer>()) t->takeRemaining(value, "the save of area " + info->id.str());
     }
 }
 

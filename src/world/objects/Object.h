@@ -137,7 +137,8 @@ public:
     using TextureElementMaker = rt::Dynamic (*)(const rt::Dynamic& path, const rt::Dynamic& vars,
                                                 const rt::Dynamic& locals);
     static TextureElementMaker textureElementMaker;
-    // Fills the image with the element's colour "bg".
+    // Draws the element into a render target: its colour "bg", then its display elements
+    // in document order. Other images are left as they are.
     static void _setTexture(const rt::Ref<platform::Image>& image, const rt::Ref<platform::Xml>& xml,
                             const rt::Ref<rt::StringMap>& vars, const rt::Ref<script::Locals>& locals);
     // How many textures an object may have: an index from a script must not grow the list
@@ -278,6 +279,8 @@ private:
     static double lookScale(const quonda::renderer::Mat4* m);
     void powerSwitch(bool on);
     bool listeningFrames_ = false;
+    // The text of the frame hook's last reported failure.
+    rt::String frameFailure_;
 };
 
 }  // namespace world

@@ -58,7 +58,13 @@ void Object::handle_frame(const rt::Dynamic& event) {
         try {
             runParsed(onFrame, rt::Dynamic());
         } catch (...) {
-            quonda::common::Utils::printExceptionTrace(rt::currentErrorValue());
+            // A hook that fails every frame (one past a budget) is reported once.
+            const rt::Dynamic error = rt::currentErrorValue();
+            rt::String text = rt::toText(error);
+            if (text != frameFailure_) {
+                frameFailure_ = std::move(text);
+                quonda::common::Utils::printExceptionTrace(error);
+            }
         }
     }
     if (auto* t = tracks.as<quonda::lerp::LerpTracks>()) {

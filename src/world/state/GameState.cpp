@@ -90,6 +90,13 @@ void GameState::makeTimers() {
         script::ExprPtr expr = quonda::eventscript::EventHandler::parseXml(e);
         if (!expr) continue;
         const double seconds = quonda::eventscript::EventHandler::evalFloat(e, rt::String("seconds"), vars, locals);
+        if (!Timer::soundTotal(seconds * 60.0)) {
+            WorldTrace::say("WARNING: a timer of campaign " + campaign->id.str() + " is not made: its seconds, " +
+                                rt::numberText(seconds) + ", are no period from 0 to " +
+                                rt::numberText(Timer::kMaxAmount / 60),
+                            "GameState", "makeTimers", __LINE__);
+            continue;
+        }
         timers->items.emplace_back(rt::make<Timer>(seconds * 60.0, script::TreeValues::expr(expr.get())));
     }
 }

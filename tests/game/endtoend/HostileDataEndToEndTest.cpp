@@ -2,9 +2,12 @@
 // game, started as a player starts it, ends such scripts within their time budget, reports
 // their errors and plays on.
 
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
@@ -13,6 +16,8 @@
 #include <vector>
 
 #include "game/endtoend/EndToEndFixture.h"
+#include "platform/Pixels.h"
+#include "platform/PngFile.h"
 
 namespace {
 
@@ -125,8 +130,10 @@ TEST_F(HostileDataTest, AStartAreaWhoseGenerationAllocatesWithoutEndReturnsToThe
     EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(60));
 }
 
-// A data script that doubles a string until it fails, and a quest's hook that fills an
-// array, end at the memory budget with one line each; the game starts and plays its frames.
+// A data script that doubles a string until it fails, one that keeps parsed documents
+// (each far larger than its text), and a quest's hook that fills an array, end at the
+// memory budget with one line each; the game starts and plays its frames. (Before the
+// documents were counted, 400 of them took the game to 3.2 GB and a bad_alloc.)
 TEST_F(HostileDataTest, DataScriptsThatGrowWithoutEndFailAtTheirMemoryBudget) {
     struct Case {
         const char* name;
@@ -135,6 +142,9 @@ TEST_F(HostileDataTest, DataScriptsThatGrowWithoutEndFailAtTheirMemoryBudget) {
     const Case cases[] = {
         {"description", "<mod><name>Doubling</name><script>var s = 'x'; while (true) s = s + s;</script><init/></mod>"},
         {"init", "<mod><name>Init</name><init><script>var s = 'x'; while (true) s += s;</script></init></mod>"},
+        {"documents", R"(<mod><name>Documents</name><script>var t = '&lt;b/&gt;'; for (i in 0...18) t = t + t;
+            t = '&lt;a&gt;' + t + '&lt;/a&gt;'; var kept = []; for (i in 0...400) kept.push(Xml.parse(t));
+            </script><init/></mod>)"},
         {"quest", R"(<mod><name>Quest</name><init>
             <quest id="mine_stone" width="300" height="56"><addQuest>var a = [];
               while (true) a.push('one more entry ' + a.length);</addQuest></quest>
@@ -151,6 +161,26 @@ TEST_F(HostileDataTest, DataScriptsThatGrowWithoutEndFailAtTheirMemoryBudget) {
         EXPECT_EQ(r.out.find("bad_alloc"), std::string::npos) << r.out;
         EXPECT_NE(r.out.find("started main"), std::string::npos) << r.out;
     }
+}
+
+// A hero's frame hook that keeps 16 MB more in a global at each frame: each run is within
+// its own budget, what the runs keep is not, and past the budget of all scripts (twice a
+// run's) the hook fails with one line that names it; the game plays its frames and ends
+// as asked. (Before the bound, 160 frames took the game to 3.1 GB and a bad_alloc.)
+TEST_F(HostileDataTest, AFrameHookThatKeepsMoreEachFrameFailsAtTheBudgetOfAllScripts) {
+    addMod("keep", R"(<mod><name>Keep</name><init>
+        <character id="hero" player="true"><inventory width="8" height="4"/><onFrame>
+          var a = this.vars.get("kept"); if (a == null) { a = []; this.vars.set("kept", a); }
+          var s = 'x'; for (i in 0...24) s = s + s; a.push(s + a.length);
+        </onFrame></character></init></mod>)");
+    const ProgramRun r = runBounded({"--new-game", "--frames", "200", "--script-memory", "64"}, "60,60");
+    ASSERT_GE(r.status, 0) << (r.status == -3 ? "grew past the cap:\n" : "hung:\n") << r.out;
+    EXPECT_EQ(r.status, 0) << r.err;
+    const std::string failed = line(r.out, "The scripts hold more than their memory budget (128 MB)");
+    EXPECT_NE(failed.find("import/keep/mod.xml:onFrame"), std::string::npos) << r.out;
+    EXPECT_EQ(count(r.out, "memory budget"), 1u) << r.out;
+    EXPECT_EQ(r.out.find("bad_alloc"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("started main"), std::string::npos) << r.out;
 }
 
 // A quest's script that never ends, and a mod description's, are cut off by the budget
@@ -195,6 +225,37 @@ TEST_F(HostileDataTest, AWindowThatOpensItselfOpensOnce) {
     EXPECT_EQ(r.out.find("Stack overflow"), std::string::npos) << r.out;
 }
 
+// A window of a million elements, and one whose content never ends: the build fails at
+// the elements a window may hold, or at its time, with one line; nothing of it opens, and
+// the game plays its frames. (Before, what the build made before its time ran out stayed
+// open, and the next frame never finished drawing a million elements.)
+TEST_F(HostileDataTest, AWindowWhoseBuildFailsOpensNothing) {
+    struct Case {
+        const char* name;
+        const char* content;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"elements", R"(<repeat count="1000000"><rect width="1" height="1" color="ff000000"/></repeat>)",
+         "The window holds more than the 10000 elements a window may hold"},
+        {"time", R"(<rect width="1" height="1" color="ff000000"/><script>while (true) {}</script>)", kPastBudget},
+    };
+    const std::string input = inputScript("sync started\n30 key down P\n2 key up P\n60\n");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(base / "home" / "game" / "import");
+        addMod("win", std::string(R"(<mod><name>Win</name><init><window id="help" width="200" height="100">)") +
+                          "<onOpened><script>trace('help opened');</script></onOpened>" + c.content +
+                          "</window></init></mod>");
+        const ProgramRun r = runBounded({"--new-game", "--frames", "150", "--play-input", input});
+        ASSERT_GE(r.status, 0) << (r.status == -3 ? "grew past the cap:\n" : "hung:\n") << r.out;
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(count(r.out, c.line), 1u) << r.out;
+        EXPECT_EQ(count(r.out, "help opened"), 0u) << r.out;
+        EXPECT_NE(r.out.find("started main"), std::string::npos) << r.out;
+    }
+}
+
 // A mod's hook that throws does not end the game: a window's "onFrame" is reported once
 // and the game is still saved at the end; a quest's "onAreaChange" does not keep the new
 // game from starting.
@@ -211,6 +272,20 @@ TEST_F(HostileDataTest, AThrowInADataHookIsReportedOnceAndTheGameGoesOn) {
     EXPECT_EQ(count(r.out, "Script Error: quest area fault"), 1u) << r.out;
     EXPECT_EQ(count(r.out, "Script Error: window frame fault"), 1u) << r.out;
     EXPECT_NE(r.out.find("saved slot0"), std::string::npos) << r.out;
+}
+
+// A value that is no function where a callback goes is the script's error at its call, not
+// an error frames later where the engine calls it (which ended the game at the title with
+// "Null Function Pointer"); the game starts and plays its frames.
+TEST_F(HostileDataTest, ANonFunctionGivenAsACallbackFailsTheCallThatGaveIt) {
+    addMod("sound", R"(<mod><name>Sound</name><init>
+        <script>playSound('warning', false, 1, NaN);</script></init></mod>)");
+    const ProgramRun r = runBounded({"--new-game", "--frames", "5"});
+    ASSERT_NE(r.status, -2) << "hung:\n" << r.out;
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(count(r.out, "Script Error: Null Function Pointer"), 1u) << r.out;
+    EXPECT_NE(r.out.find("playSound('warning', false, 1, NaN)"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("started main"), std::string::npos) << r.out;
 }
 
 // A mod whose description is megabytes long: the Mods page opens and closes, its row cut
@@ -243,6 +318,51 @@ TEST_F(HostileDataTest, AModWithAHugeDescriptionOpensTheModsPage) {
         EXPECT_EQ(count(r.out, c.line), 1u) << r.out;
         EXPECT_EQ(count(r.out, "screen title"), 1u) << r.out;
     }
+}
+
+// Forty valid pictures of the largest size a picture may have (64 MB each once decoded,
+// 70 KB on disk): the game keeps what the decoded pictures may hold together and refuses
+// the rest, each with one line that names its file, and starts. (Before the bound they
+// were all kept, 2.8 GB, and nothing was said.)
+TEST_F(HostileDataTest, FortyLargePicturesAreKeptUpToWhatPicturesMayHoldTogether) {
+    const fs::path folder = base / "home" / "game" / "import" / "pictures";
+    fs::create_directories(folder);
+    platform::Pixels picture(4096, 4096);
+    std::fill(picture.rgba().begin(), picture.rgba().end(), uint8_t(0x80));
+    platform::PngFile::write((folder / "p0.png").string(), picture);
+    std::string mod = "<mod><name>Pictures</name><init>";
+    for (int i = 0; i < 40; ++i) {
+        const std::string name = "p" + std::to_string(i);
+        if (i > 0) fs::copy_file(folder / "p0.png", folder / (name + ".png"));
+        mod += "<image id=\"" + name + "\" path=\"" + name + ".png\"/>";
+    }
+    addMod("pictures", mod + "</init></mod>");
+    const ProgramRun r = runBounded({"--new-game", "--frames", "5"});
+    ASSERT_GE(r.status, 0) << (r.status == -3 ? "grew past the cap:\n" : "hung:\n") << r.out;
+    EXPECT_EQ(r.status, 0) << r.err;
+    const std::vector<std::string> refused = linesWhere(
+        r.out, [](const std::string& l) { return l.find("MB they may hold together") != std::string::npos; });
+    // 1024 MB hold at most 16 of them, beside the game's own pictures.
+    EXPECT_GE(refused.size(), 24u) << r.out;
+    EXPECT_LT(refused.size(), 40u) << r.out;
+    for (const std::string& l : refused) EXPECT_EQ(l.rfind("WARNING: image import/pictures/p", 0), 0u) << l;
+    EXPECT_NE(r.out.find("started main"), std::string::npos) << r.out;
+}
+
+// A description that includes one small file 50,000 times: the load makes the includes it
+// may and refuses the rest, naming the file once, and the title shows. (Before the bound,
+// 380,000 of them exhausted the memory after some 90,000.)
+TEST_F(HostileDataTest, AModThatIncludesOneFileWithoutEndIsRefusedPastTheBound) {
+    std::string mod = "<mod><name>Includes</name><init>";
+    for (int i = 0; i < 50000; ++i) mod += "<include id=\"one.xml\"/>";
+    addMod("includes", mod + "</init></mod>");
+    std::ofstream(base / "home" / "game" / "import" / "includes" / "one.xml") << "<data><!-- small --></data>";
+    const ProgramRun r = runBounded({"--frames", "5"});
+    ASSERT_GE(r.status, 0) << (r.status == -3 ? "grew past the cap:\n" : "hung:\n") << r.out;
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(count(r.out, "cannot include"), 1u) << r.out;
+    EXPECT_NE(line(r.out, "cannot include \"import/includes/one.xml\", past the 1000 includes"), "") << r.out;
+    EXPECT_EQ(count(r.out, "screen title"), 1u) << r.out;
 }
 
 // A mod that gives the hero 10,000 quests: the HUD keeps the cards that fit, the hero
@@ -295,6 +415,134 @@ TEST_F(HostileDataTest, TenThousandQuestsLeaveTheGameSaveable) {
     ASSERT_EQ(loaded.status, 0) << loaded.err << loaded.out;
     EXPECT_EQ(traced(line(loaded.out, "held ")), before) << loaded.out;
     EXPECT_EQ(loaded.out.find("holds no more quests"), std::string::npos) << loaded.out;
+}
+
+// A model and a picture of 3 GB (sparse files: nothing is written) are refused unread, each
+// with one line naming it; the data load ends and the game starts. (Before the bound, the
+// loader read them whole: the read failed out of memory, nothing answered the load and the
+// loading screen waited for ever.)
+TEST_F(HostileDataTest, ModelsAndPicturesLargerThanALoadedFileMayHoldAreRefusedAndTheGameStarts) {
+    addMod("big", R"(<mod><name>Big</name><init>
+        <image id="big_picture" path="big.png"/>
+        <model id="big_model" path="big.model" texture="white" normal="no_normal"/>
+        </init></mod>)");
+    for (const char* name : {"big.png", "big.model"}) {
+        const fs::path file = base / "home" / "game" / "import" / "big" / name;
+        std::ofstream{file};
+        fs::resize_file(file, uintmax_t(3) << 30);
+    }
+    const ProgramRun r = runBounded({"--new-game", "--frames", "5"});
+    ASSERT_GE(r.status, 0) << (r.status == -3 ? "grew past the cap:\n" : "hung:\n") << r.out;
+    EXPECT_EQ(r.status, 0) << r.err;
+    for (const char* name : {"big.png", "big.model"})
+        EXPECT_EQ(count(r.out, std::string("WARNING: import/big/") + name + " is not read: it holds 3221225472 bytes"), 1u)
+            << r.out;
+    EXPECT_EQ(count(r.out, "Cannot load model big_model"), 1u) << r.out;
+    EXPECT_NE(r.out.find("started main"), std::string::npos) << r.out;
+}
+
+// The stores in the home are no plain files: "settings" a pipe (whose open waited for a
+// writer for ever) and "saves" a link to a device that never ends (read to 2.2 GB). Both
+// are set aside unread, each with one line, the game starts and saves, and both stores
+// are plain files again.
+TEST_F(HostileDataTest, StoresThatAreNoPlainFilesAreSetAsideUnreadAndTheGameSaves) {
+    const fs::path home = base / "home";
+    ASSERT_EQ(::mkfifo((home / "settings").c_str(), 0644), 0);
+    fs::create_symlink("/dev/zero", home / "saves");
+    const ProgramRun r =
+        runBounded({"--new-game", "--frames", "5", "--save", "slot0"}, "1,60", std::chrono::seconds(60));
+    ASSERT_GE(r.status, 0) << (r.status == -3 ? "grew past the cap:\n" : "hung:\n") << r.out;
+    EXPECT_EQ(r.status, 0) << r.err;
+    for (const char* name : {"settings", "saves"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(count(r.out, "WARNING: storage file " + (home / name).string() + " is not read: it is not a plain file"),
+                  1u)
+            << r.out;
+        EXPECT_TRUE(fs::exists(fs::symlink_status(home / (std::string(name) + ".bad"))));
+    }
+    EXPECT_NE(r.out.find("saved slot0"), std::string::npos) << r.out;
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(home / "saves")));
+}
+
+// Links planted where the stores' temporary files are written, to files outside the home:
+// the game saves without writing through them, the files outside keep what they held, and
+// the stores stay plain files.
+TEST_F(HostileDataTest, LinksPlantedAtTheStoresTemporaryFilesAreNotWrittenThrough) {
+    const fs::path home = base / "home";
+    for (const char* name : {"settings", "saves"}) {
+        std::ofstream(base / (std::string("outside-") + name)) << "not the game's";
+        fs::create_symlink(base / (std::string("outside-") + name), home / (std::string(name) + ".tmp"));
+    }
+    const ProgramRun r = runBounded({"--new-game", "--frames", "5", "--save", "slot0"});
+    ASSERT_GE(r.status, 0) << (r.status == -3 ? "grew past the cap:\n" : "hung:\n") << r.out;
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("saved slot0"), std::string::npos) << r.out;
+    for (const char* name : {"settings", "saves"}) {
+        SCOPED_TRACE(name);
+        EXPECT_TRUE(endtoend::readAll(base / (std::string("outside-") + name)) == "not the game's");
+        EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(home / name)));
+    }
+}
+
+// A mod archive whose import fails says why on the terminal in the player's words, after
+// the notice's own "That is not a mod.": a disk with no room left (here a file-size limit
+// the run inherits, with its signal ignored, so that a write fails as on a full disk), an
+// archive of too many files, one that is damaged. Nothing is left in import/.
+TEST_F(HostileDataTest, AModImportThatFailsSaysWhyInThePlayersWords) {
+    std::vector<archivetest::FixtureEntry> many{{"mod.xml", "<mod><name>Many</name><init/></mod>"}};
+    for (int i = 0; i < 10001; ++i) many.push_back({"f" + std::to_string(i), "x", false});
+    const struct {
+        const char* name;
+        std::vector<archivetest::FixtureEntry> entries;
+        const char* reason;
+        bool fileLimit = false;
+        bool damaged = false;
+    } cases[] = {
+        {"full",
+         {{"mod.xml", "<mod><name>Full</name><init/></mod>"}, {"big.bin", std::string(size_t(8) << 20, '\0')}},
+         "There is no room left on the disk for the mod: ",
+         true},
+        {"many", many, "The archive holds too many files for a mod: 10002, more than the 10000 a mod may hold."},
+        {"damaged",
+         {{"mod.xml", "<mod><name>Damaged</name><init/></mod>", false}},
+         "Cannot unpack mod.xml of the archive: it is damaged",
+         false,
+         true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path archive = base / (std::string(c.name) + ".zip");
+        archivetest::writeZip(archive.string(), c.entries);
+        if (c.damaged) {
+            // The stored text's last letter, before the directory: its check sum no longer holds.
+            std::string bytes = endtoend::readAll(archive);
+            const size_t at = bytes.find("</mod>");
+            ASSERT_NE(at, std::string::npos);
+            bytes[at + 1] = 'M';
+            std::ofstream(archive, std::ios::binary) << bytes;
+        }
+        rlimit before{};
+        getrlimit(RLIMIT_FSIZE, &before);
+        struct sigaction quiet {}, kept {};
+        quiet.sa_handler = SIG_IGN;
+        if (c.fileLimit) {
+            sigaction(SIGXFSZ, &quiet, &kept);
+            rlimit small = before;
+            small.rlim_cur = rlim_t(4) << 20;
+            setrlimit(RLIMIT_FSIZE, &small);
+        }
+        const pid_t pid = start({"--import", archive.string()});
+        if (c.fileLimit) {
+            setrlimit(RLIMIT_FSIZE, &before);
+            sigaction(SIGXFSZ, &kept, nullptr);
+        }
+        const ProgramRun r = finish(pid);
+        EXPECT_EQ(r.status, 1) << r.err;
+        EXPECT_NE(r.err.find(std::string("the game could not start: That is not a mod. ") + c.reason), std::string::npos)
+            << r.err;
+        std::error_code ec;
+        EXPECT_TRUE(fs::is_empty(base / "home" / "game" / "import", ec) || !fs::exists(base / "home" / "game" / "import"));
+    }
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "game/endtoend/EndToEndFixture.h"
 
+#include <cstdio>
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -60,6 +62,37 @@ TEST_F(EndToEndTest, OptionsChangedThroughThePageHoldAfterARestart) {
 
     for (const ProgramRun* r : {&changed, &restarted})
         EXPECT_EQ(dataFaults(r->out), std::vector<std::string>{}) << r->out;
+}
+
+// A rebinding made from the pause menu with the new key pressed on the frame its row was
+// chosen, before the row listens: the key's press reached the game's controls as forward
+// and its release went only to the row, so forward stayed held once the game went on. The
+// hero walked off alone and the arrow Up, forward's second key, did nothing. Now the hero
+// stands until a key moves it: W (jump's key now) lifts it, the arrow Up walks it.
+TEST_F(EndToEndTest, AKeyPressedAsItsRowIsChosenIsNotLeftHeld) {
+    std::vector<std::string> args = scripted("rebind-in-play.txt");
+    args.insert(args.end(), {"--new-game", "--seed", "7"});
+    ProgramRun r = run(args);
+    ASSERT_EQ(r.status, 0) << r.err << r.out;
+    EXPECT_EQ(dataFaults(r.out), std::vector<std::string>{}) << r.out;
+    // Where a traced line puts the hero: x, y and how far it rose, in hundredths of a cell.
+    struct Place {
+        int x = 0, y = 0, rose = 0;
+    };
+    const auto place = [&](const std::string& what) {
+        Place p;
+        const std::string l = line(r.out, what + " at ");
+        const size_t at = l.find(what + " at ");
+        EXPECT_TRUE(at != std::string::npos &&
+                    std::sscanf(l.c_str() + at + what.size(), " at %d %d rose %d", &p.x, &p.y, &p.rose) == 3)
+            << what << "\n" << r.out;
+        return p;
+    };
+    const Place left = place("left"), rest = place("rest"), jumped = place("wkey"), walked = place("upkey");
+    EXPECT_NEAR(rest.x, left.x, 5) << "the hero moved alone\n" << r.out;
+    EXPECT_NEAR(rest.y, left.y, 5) << "the hero moved alone\n" << r.out;
+    EXPECT_GT(jumped.rose, 50) << r.out;
+    EXPECT_GT(std::abs(walked.x - jumped.x) + std::abs(walked.y - jumped.y), 100) << "Up did not walk\n" << r.out;
 }
 
 }  // namespace

@@ -195,6 +195,124 @@ TEST_F(EndToEndTest, TheHeldToolShowsAgainstAWall) {
         EXPECT_GT(toolPixels(where), open * 6 / 10) << where << ": the tool is in the wall (" << open << " in the open)";
 }
 
+// Walking into a wall at an angle leaves the heading the player set: the walk goes on along
+// the wall, and the mouse turns the view there as much as in the open. The contact's
+// friction used to spin the body square to the wall within a few frames, and held it there
+// against the mouse.
+TEST_F(EndToEndTest, AWallAtAnAngleLeavesTheHeadingToThePlayer) {
+    std::vector<std::string> args = scripted("wall-slide.txt");
+    args.insert(args.end(), {"--new-game", "--frames", "2000", "--seed", "7"});
+    ProgramRun r = run(args);
+    ASSERT_EQ(r.status, 0) << r.err << r.out;
+    EXPECT_EQ(dataFaults(r.out), std::vector<std::string>{}) << r.out;
+    const std::vector<std::string> where = {"heading", "x", "y"};
+    const std::vector<int> open = numbersAfter(line(r.out, "open heading "), where);
+    const std::vector<int> wall = numbersAfter(line(r.out, "wall heading "), where);
+    const std::vector<int> turned = numbersAfter(line(r.out, "turned heading "), where);
+    ASSERT_EQ(open.size(), 3u) << r.out;
+    ASSERT_EQ(wall.size(), 3u) << r.out;
+    ASSERT_EQ(turned.size(), 3u) << r.out;
+    // Tenths of a degree: the open turn of 380 mouse steps, then 100 steps back at the wall.
+    ASSERT_GT(std::abs(open[0]), 100) << r.out;
+    EXPECT_NEAR(wall[0], open[0], 10) << "the wall turned the heading: " << r.out;
+    EXPECT_NEAR(turned[0] - wall[0], -open[0] * 100 / 380, 10) << "the mouse hardly turns at the wall: " << r.out;
+    // Hundredths of a cell: pressed against the wall, and walking along it.
+    EXPECT_LT(wall[2], open[2] - 300) << r.out;
+    EXPECT_NEAR(turned[2], wall[2], 5) << r.out;
+    EXPECT_GT(std::abs(turned[1] - wall[1]), 30) << "the walk stopped at the wall: " << r.out;
+}
+
+// How far from the middle of what two shots tell apart a pixel still counts as part of it.
+constexpr double kNearApart = 60;
+
+// Where the pixels of two shots of one size differ clearly, within the rectangle of
+// fractions [x0, 1) x [0, y1): their count and their middle.
+struct Apart {
+    int pixels = 0;
+    int x = 0, y = 0;
+};
+Apart whereApart(const platform::Pixels& a, const platform::Pixels& b, double x0, double y1) {
+    std::vector<std::pair<int, int>> apart;
+    for (int y = 0; y < int(a.height() * y1); ++y)
+        for (int x = int(a.width() * x0); x < a.width(); ++x) {
+            const uint32_t p = a.argbAt(x, y), q = b.argbAt(x, y);
+            int d = 0;
+            for (int shift : {16, 8, 0}) d += std::abs(int(p >> shift & 0xFF) - int(q >> shift & 0xFF));
+            if (d > 30) apart.emplace_back(x, y);
+        }
+    Apart found;
+    found.pixels = int(apart.size());
+    // The middle of what differs, then of what differs near it, a few times over: between
+    // the two shots the world goes on drawing (far blocks come in, slower on a loaded
+    // machine), and those few pixels away from the thing apart pulled the plain middle.
+    double cx = 0, cy = 0, reach = 1e9;
+    for (int pass = 0; pass < 4; ++pass, reach = kNearApart) {
+        double sx = 0, sy = 0;
+        int n = 0;
+        for (const auto& [x, y] : apart)
+            if (std::abs(x - cx) <= reach && std::abs(y - cy) <= reach) sx += x, sy += y, ++n;
+        if (n == 0) break;
+        cx = sx / n, cy = sy / n;
+    }
+    found.x = int(cx), found.y = int(cy);
+    return found;
+}
+
+// Standing still, the held tool stays where the hand holds it in the view, whatever the
+// view's tilt: looking down it floated up towards the top of the view, looking up it sank
+// out of sight, until the hero moved. Each view's tool is what a shot with it and one with
+// an empty hand tell apart, right of the aim outline and above the tool row, whose
+// highlight moves with the hand.
+TEST_F(EndToEndTest, TheHeldToolKeepsItsPlaceWhenTheViewTilts) {
+    std::vector<std::string> args = scripted("tool-tilt.txt");
+    args.insert(args.end(), {"--new-game", "--frames", "1000", "--seed", "7"});
+    ProgramRun r = run(args);
+    ASSERT_EQ(r.status, 0) << r.err << r.out;
+    const auto tool = [&](const std::string& view) {
+        // A shot left unwritten compares with an empty picture, and the whole view looked
+        // like a tool half the view away.
+        for (const char* hand : {"-tool.png", "-bare.png"})
+            EXPECT_TRUE(fs::exists(base / (view + hand))) << view << hand << " was not written\n" << r.out;
+        return whereApart(testsupport::readPng((base / (view + "-tool.png")).string()),
+                          testsupport::readPng((base / (view + "-bare.png")).string()), 0.6, 0.85);
+    };
+    const Apart level = tool("level");
+    ASSERT_GT(level.pixels, 2000);
+    for (const char* view : {"down", "up"}) {
+        const Apart tilted = tool(view);
+        EXPECT_GT(tilted.pixels, level.pixels * 7 / 10) << view;
+        EXPECT_NEAR(tilted.x, level.x, 8) << view;
+        EXPECT_NEAR(tilted.y, level.y, 8) << view << ": the tool moved in the view";
+    }
+}
+
+// What the pickaxe mines from a wall reaches the bag where the hero stands: the row at eye
+// level three cells deep, too low a hole to walk into, and the cells below it. Each block
+// dropped as a loose item that had to come within a cell of the body, and most lay out of
+// reach in the hole. Games saved with that old reach take the new one when loaded.
+TEST_F(EndToEndTest, BlocksMinedFromAWallReachTheBag) {
+    std::vector<std::string> args = scripted("mine-wall.txt");
+    args.insert(args.end(), {"--new-game", "--frames", "2000", "--seed", "7"});
+    ProgramRun r = run(args);
+    ASSERT_EQ(r.status, 0) << r.err << r.out;
+    EXPECT_EQ(dataFaults(r.out), std::vector<std::string>{}) << r.out;
+    const std::vector<int> n = numbersAfter(line(r.out, "mined "), {"mined", "collected", "stone"});
+    ASSERT_EQ(n.size(), 3u) << r.out;
+    EXPECT_GE(n[0], 5) << r.out;
+    EXPECT_EQ(n[1], n[0]) << "mined blocks were left lying: " << r.out;
+    EXPECT_GE(n[2], 4) << r.out;
+
+    args = scripted("reach-save.txt");
+    args.insert(args.end(), {"--new-game", "--frames", "1000", "--save", "slot0"});
+    ProgramRun saved = run(args);
+    ASSERT_EQ(saved.status, 0) << saved.err << saved.out;
+    args = scripted("reach-load.txt");
+    args.insert(args.end(), {"--load", "slot0", "--frames", "1000"});
+    ProgramRun loaded = run(args);
+    ASSERT_EQ(loaded.status, 0) << loaded.err << loaded.out;
+    EXPECT_NE(line(loaded.out, "reach 30"), "") << loaded.out;
+}
+
 // A held block shows in the hand as the pickaxe does, a small cube of its material: dirt
 // held showed an empty hand. Above the tool row (whose highlight moves with the choice),
 // the shot with the dirt differs from the one with nothing held, and most of what differs
@@ -308,7 +426,9 @@ TEST_F(EndToEndTest, SavingFromThePauseMenuShowsANotice) {
     EXPECT_EQ(lines(r.out, "saved slot1 ").size(), 1u) << r.out;
     const platform::Pixels saved = testsupport::readPng((base / "saved.png").string());
     const platform::Pixels gone = testsupport::readPng((base / "notice-gone.png").string());
-    const auto white = [](int r, int g, int b) { return r > 200 && g > 200 && b > 200; };
+    // Most of the notice's white: at 640x360 its letters are read from the smaller levels of
+    // their font page, and few pixels keep the full colour.
+    const auto white = [](int r, int g, int b) { return r > 180 && g > 180 && b > 180; };
     EXPECT_GT(pixelsWhere(saved, 0.76, 0.88, white), pixelsWhere(gone, 0.76, 0.88, white) + 40);
     // The save list's row of the new save runs the story's preview: the progress and the
     // date come from the save's head and its slot without a fault.

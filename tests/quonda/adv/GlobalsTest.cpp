@@ -1,16 +1,21 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <cmath>
 #include <ctime>
 
 #include "AdvFixture.h"
+#include "platform/Image.h"
 #include "quonda/adv/EReg.h"
 #include "quonda/common/mutable/Mutable.h"
 #include "quonda/common/mutable/Static.h"
+#include "quonda/eventscript/StringTools.h"
 #include "runtime/ArrayObj.h"
 #include "runtime/ClassRegistry.h"
 #include "runtime/Reflect.h"
 #include "runtime/ScriptException.h"
+#include "runtime/ScriptMemory.h"
+#include "script/ScriptBudget.h"
 
 namespace advtest {
 namespace {
@@ -133,6 +138,21 @@ TEST_F(GlobalsTest, ListenerCountsSumTheTypesAndIgnoreValuesThatAreNoDispatchers
     EXPECT_EQ(rt::toNumber(eval("getFrameListeners()")), 2);
 }
 
+// The figures are the platform's: a texture made shows in both, and goes when released.
+TEST_F(GlobalsTest, TextureCountAndGraphicsBytesFollowTheLiveTextures) {
+    makeApp();
+    vars = quonda::eventscript::EventHandler::createVariables();
+    const double textures = rt::toNumber(eval("textureCount()"));
+    const double bytes = rt::toNumber(eval("graphicsBytes()"));
+    auto image = platform::Image::create(4, 2);
+    image->texture();
+    EXPECT_EQ(rt::toNumber(eval("textureCount()")), textures + 1);
+    EXPECT_EQ(rt::toNumber(eval("graphicsBytes()")), bytes + 4 * 2 * 4);
+    image->unload();
+    EXPECT_EQ(rt::toNumber(eval("textureCount()")), textures);
+    EXPECT_EQ(rt::toNumber(eval("graphicsBytes()")), bytes);
+}
+
 TEST_F(GlobalsTest, TextsOfNumbersAndSorting) {
     EXPECT_EQ(AdvApp::toHex(255, 4).str(), "00FF");
     EXPECT_EQ(AdvApp::toHex(-1, 2).str(), "FFFFFFFF");
@@ -188,6 +208,148 @@ TEST_F(GlobalsTest, RegularExpressionsMatchReplaceAndSplit) {
     quonda::adv::EReg runaway(rt::String("(a+)+$"));
     EXPECT_THROW(runaway.match(rt::String(std::string(40, 'a') + "!")), rt::ScriptException);
     EXPECT_THROW(re.matched(9), rt::ScriptException);
+}
+
+TEST_F(GlobalsTest, StringBuilderStringToolsAndMapClassesReachScripts) {
+    makeApp();
+    vars = quonda::eventscript::EventHandler::createVariables();
+    struct Case {
+        const char* script;
+        const char* result;
+    } cases[] = {
+        {"var b = new StringBuf(); b.add('ab'); b.add(1); b.addChar(67); b.add(null); b.length", "8"},
+        {"var b = new StringBuf(); b.add('x'); b.addSub('hello', 1, 3); b.addSub('hello', -2); b.toString()",
+         "xelllo"},
+        {"var b = new StringBuf(); b.addSub('abc', 5); b.addSub('abc', 1, -4); b.toString().length", "0"},
+        {"var b = new StringBuf(); b.add('z'); 'text ' + b", "text z"},
+        {"Std.is(new StringBuf(), StringBuf)", "true"},
+        {"StringTools.startsWith('hello', 'he') && StringTools.endsWith('hello', 'lo')", "true"},
+        {"StringTools.contains('hello', 'll') && !StringTools.contains('hello', 'lll')", "true"},
+        {"'[' + StringTools.trim(' \\t a b \\n') + '|' + StringTools.ltrim('  a ') + '|' + StringTools.rtrim(' a  ') + ']'",
+         "[a b|a | a]"},
+        {"StringTools.isSpace(' a', 0) && !StringTools.isSpace(' a', 1) && !StringTools.isSpace(' a', 9)", "true"},
+        {"StringTools.lpad('7', '0', 3) + ' ' + StringTools.rpad('ab', '-=', 5) + ' ' + StringTools.lpad('x', '', 9)",
+         "007 ab-=-= x"},
+        {"StringTools.replace('a.b.c', '.', '::') + ' ' + StringTools.replace('abc', '', '-')", "a::b::c a-b-c"},
+        {"StringTools.replace('aaaa', 'aa', 'b') + ' ' + StringTools.replace('abc', 'x', 'y')", "bb abc"},
+        {"StringTools.hex(255) + ' ' + StringTools.hex(255, 4) + ' ' + StringTools.hex(-1)", "FF 00FF FFFFFFFF"},
+        {"StringTools.htmlEscape('<a href=\\'x\\'>&</a>')", "&lt;a href='x'&gt;&amp;&lt;/a&gt;"},
+        {"StringTools.htmlEscape('\\'\\\"', true)", "&#039;&quot;"},
+        {"StringTools.urlEncode('a b/\xC3\xA9~') + ' ' + StringTools.urlDecode('a+b%2F%C3%A9%zz%4')",
+         "a%20b%2F%C3%A9~ a b/\xC3\xA9%zz%4"},
+        {"var m = new StringMap(); m.set('a', 1); m.set('b', 2); m.remove('a'); m.exists('b') && !m.exists('a')",
+         "true"},
+        {"var m = new StringMap(); m.set('k', 'v'); m.get('k') + m.keys().next()", "vk"},
+        {"var m = new IntMap(); m.set(3, 'three'); m.set(4, 'four'); var n = 0; for (k in m.keys()) n += k; m.get(3) + n",
+         "three7"},
+        {"Std.is(new StringMap(), StringMap) && Std.is(['a' => 1], StringMap) && !Std.is(new IntMap(), StringMap)",
+         "true"},
+        {"Std.is(new IntMap(), IntMap) && Std.is([1 => 'a'], IntMap) && !Std.is([], IntMap)", "true"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(rt::toText(eval(c.script)).str(), c.result) << c.script;
+    // Script texts have their entities read before they run, so these go in from here.
+    EXPECT_EQ(quonda::eventscript::StringTools::htmlUnescape(rt::String("&lt;b&gt;&amp;lt;&quot;&#039;&x")).str(), "<b>&lt;\"'&x");
+    // A text worked on must be there.
+    EXPECT_THROW(eval("StringTools.trim(null)"), rt::ScriptException);
+    EXPECT_THROW(eval("new StringBuf().addSub(null, 0)"), rt::ScriptException);
+}
+
+// A search that scans to the end of the text from every start takes time of the square of
+// its length; the script that asked for it is held to its budget all the same.
+TEST_F(GlobalsTest, ARegularExpressionSearchEndsWithinTheRunsBudget) {
+    makeApp();
+    vars = quonda::eventscript::EventHandler::createVariables();
+    vars->set("long", rt::Dynamic(std::string(size_t{1} << 17, 'a')));
+    script::ScriptBudget::setLimits(0.2, script::ScriptBudget::kSlicedSeconds);
+    std::string error;
+    try {
+        eval("try { new EReg('a*[^a]', '').match(long); } catch (e : Dynamic) { 'caught'; }");
+    } catch (const rt::ScriptException& e) {
+        error = rt::toText(e.value()).str();
+    }
+    script::ScriptBudget::setLimits(script::ScriptBudget::kSynchronousSeconds, script::ScriptBudget::kSlicedSeconds);
+    EXPECT_NE(error.find("time budget"), std::string::npos) << error;
+    // Searches without such work are the same with their starts tried in slices.
+    EXPECT_EQ(rt::toText(eval("var r = new EReg('b+', 'g'); r.replace(long + 'bb' + long + 'b', '-').length")).str(),
+              "262146");
+    EXPECT_EQ(rt::toText(eval("var r = new EReg('^a', 'g'); r.replace('aaa', 'b')")).str(), "baa");
+    EXPECT_EQ(rt::toText(eval("var r = new EReg('(?<=x)y', ''); r.match('xxy') ? r.matchedPos().pos : -1")).str(),
+              "2");
+    EXPECT_EQ(rt::toText(eval("var r = new EReg('\\\\x{e9}', 'u'); r.match('aa\xC3\xA9') ? r.matchedPos().pos : -1"))
+                  .str(),
+              "2");
+}
+
+// A global replace or map over a long text with a match at every byte ends long before the
+// run's budget: the work of each match does not grow with the text.
+TEST_F(GlobalsTest, AGlobalReplaceTakesTimeLinearInItsText) {
+    makeApp();
+    vars = quonda::eventscript::EventHandler::createVariables();
+    vars->set("long", rt::Dynamic(std::string(size_t{1} << 18, 'a')));
+    script::ScriptBudget::setLimits(4, script::ScriptBudget::kSlicedSeconds);
+    std::string result;
+    try {
+        result = rt::toText(eval("new EReg('a', 'g').replace(long, '-').length + ' ' + "
+                                 "new EReg('', 'g').map(long, function(r) return '').length"))
+                     .str();
+    } catch (const rt::ScriptException& e) {
+        result = rt::toText(e.value()).str();
+    }
+    script::ScriptBudget::setLimits(script::ScriptBudget::kSynchronousSeconds, script::ScriptBudget::kSlicedSeconds);
+    EXPECT_EQ(result, "262144 262144");
+    // A function that searches another text with the same pattern leaves the map on its own.
+    EXPECT_EQ(rt::toText(eval("var r = new EReg('a', 'g'); r.map('aXa', function(x) return r.replace('za', 'b'))")).str(),
+              "zbXzb");
+}
+
+// An empty match moves the next search on by one byte, which in UTF-8 mode may fall inside
+// a character; the search then starts at the next character rather than failing.
+TEST_F(GlobalsTest, EmptyMatchesStepOverWholeCharacters) {
+    makeApp();
+    vars = quonda::eventscript::EventHandler::createVariables();
+    const struct {
+        const char* script;
+        const char* expected;
+    } cases[] = {
+        {"new EReg('', 'gu').replace('a\xC3\xA9', '-')", "-a-\xC3\xA9-"},
+        {"new EReg('', 'gu').split('a\xC3\xA9').join('|')", "|a|\xC3\xA9|"},
+        {"var r = new EReg('', 'u'); r.matchSub('\xC3\xA9', 1) ? r.matchedPos().pos : -1", "2"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.script);
+        EXPECT_EQ(rt::toText(eval(c.script)).str(), c.expected);
+    }
+}
+
+// A replacement that names the match again and again ("$0$0..."), or one added at each of
+// many matches, makes a text far longer than the one searched: it is refused when it
+// passes the run's memory, not after it was made whole.
+TEST_F(GlobalsTest, AReplacementIsHeldToTheRunsMemoryAsItGrows) {
+    makeApp();
+    vars = quonda::eventscript::EventHandler::createVariables();
+    std::string names;
+    for (int i = 0; i < 1024; ++i) names += "$0";
+    vars->set("long", rt::Dynamic(std::string(size_t{1} << 19, 'a')));
+    vars->set("names", rt::Dynamic(names));
+    vars->set("short", rt::Dynamic(std::string(size_t{1} << 13, 'a')));
+    vars->set("piece", rt::Dynamic(std::string(size_t{1} << 16, 'b')));
+    rt::ScriptMemory::setLimit(16 * rt::ScriptMemory::kMegabyte);
+    for (const char* script : {"new EReg('a+', '').replace(long, names)", "new EReg('a', 'g').replace(short, piece)"}) {
+        SCOPED_TRACE(script);
+        rusage before{}, after{};
+        getrusage(RUSAGE_SELF, &before);
+        std::string error;
+        try {
+            eval(script);
+        } catch (const rt::ScriptException& e) {
+            error = rt::toText(e.value()).str();
+        }
+        getrusage(RUSAGE_SELF, &after);
+        EXPECT_NE(error.find("memory budget"), std::string::npos) << error;
+        // Half a gigabyte when made whole; the peak in kilobytes.
+        EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 128 * 1024);
+    }
+    rt::ScriptMemory::setLimit(rt::ScriptMemory::kDefaultBytes);
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include "EventsFixture.h"
+#include "quonda/common/Utils.h"
 #include "runtime/ClassInfo.h"
 #include "runtime/ClassRegistry.h"
 #include "runtime/Reflect.h"
@@ -117,6 +118,66 @@ TEST_F(ScriptGlobalsTest, MembersByName) {
     EXPECT_EQ(h->locals->size(), 9u);
     EXPECT_EQ(rt::toText(EventHandler::evalOrThrow("parseInt('0x10') + parseColor('ff')", vars, h->locals)).str(),
               "271");
+}
+
+TEST_F(ScriptGlobalsTest, TypeNamesAnswerTypeTestsByTheValuesKind) {
+    struct Case {
+        const char* script;
+        const char* result;
+    } cases[] = {
+        {"Std.is(3, Int)", "true"},
+        {"Std.is(200 + 100, Int)", "true"},  // kept as a Float, still a whole number
+        {"Std.is(1.5, Int)", "false"},
+        {"Std.is('a', Int)", "false"},
+        {"Std.is(true, Int)", "false"},
+        {"Std.is(null, Int)", "false"},
+        {"Std.is(3, Float)", "true"},
+        {"Std.is(1.5, Float)", "true"},
+        {"Std.is('1.5', Float)", "false"},
+        {"Std.is(false, Bool)", "true"},
+        {"Std.is(0, Bool)", "false"},
+        {"Std.is('a', String)", "true"},
+        {"Std.is(null, String)", "false"},
+        {"Std.is([1], Array)", "true"},
+        {"Std.is('[1]', Array)", "false"},
+        {"Std.is(['a' => 1], Array)", "false"},
+        {"Std.isOfType(2, Int)", "true"},
+        {"Std.downcast('a', String)", "a"},
+        {"Std.downcast(3, String)", "null"},
+        {"Std.instance([], Array).length", "0"},
+        {"new Array().length", "0"},
+        {"var a = new Array(); a.push(1); a.push(2); a.join('-')", "1-2"},
+        {"new String(12) + '!'", "12!"},
+        {"String.fromCharCode(65) + String.fromCharCode(0x263A)", "A\xE2\x98\xBA"},
+        {"String.fromCharCode(-1).length", "0"},
+        {"new Int()", "null"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(rt::toText(EventHandler::evalOrThrow(c.script, vars, nullptr)).str(), c.result) << c.script;
+    EXPECT_EQ(scriptErrors(), 0);
+}
+
+TEST_F(ScriptGlobalsTest, ACatchBlockPrintsTheStackOfTheErrorItCaught) {
+    vars->set("Utils", quonda::common::Utils::staticClassInfo()->classValue());
+    EventHandler::evalOrThrow(
+        "function inner() { throw 'bad'; }\n"
+        "function outer() { inner(); }\n"
+        "function other() { throw 'worse'; }\n"
+        "try { outer(); } catch (e : Dynamic) {\n"
+        "  try { other(); } catch (f : Dynamic) { Utils.printExceptionTrace(f); }\n"
+        "  Utils.printExceptionTrace(e);\n"
+        "}\n"
+        "Utils.printExceptionTrace('after');",
+        vars, nullptr);
+    ASSERT_EQ(traces.size(), 3u);
+    // Each catch block prints the stack of its own error, from the throw outwards.
+    EXPECT_EQ(traces[0].rfind("worse\nCalled from ", 0), 0u) << traces[0];
+    EXPECT_NE(traces[0].find("(other)"), std::string::npos) << traces[0];
+    EXPECT_EQ(traces[1].rfind("bad\nCalled from ", 0), 0u) << traces[1];
+    EXPECT_LT(traces[1].find("(inner)"), traces[1].find("(outer)")) << traces[1];
+    EXPECT_EQ(traces[1].find("(other)"), std::string::npos) << traces[1];
+    // Once the block is over, no error is being handled.
+    EXPECT_EQ(traces[2], "after");
 }
 
 }  // namespace

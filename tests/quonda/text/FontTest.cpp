@@ -5,6 +5,7 @@
 #include <climits>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "Registered.h"
 #include "TextFixture.h"
@@ -244,6 +245,39 @@ TEST(FontTest, CodePointWalkNeverReadsPastTheEnd) {
     }
     EXPECT_EQ(Font::byteOffset("a\xC3\xA9z", 2), 3u);
     EXPECT_EQ(Font::byteOffset("ab", 9), 2u);
+}
+
+// Only well-formed UTF-8 gives its code. A mod's name of overlong forms ("C0 BC" for "<")
+// was drawn as "<script>", and a lone high surrogate swallowed the character after it: an
+// overlong form, a lone surrogate and a code past U+10FFFF are each one replacement
+// character, and what follows reads for itself. A surrogate pair still makes one code.
+TEST(FontTest, OnlyWellFormedUtf8GivesItsCode) {
+    constexpr int32_t R = 0xFFFD;
+    struct Case {
+        std::string text;
+        std::vector<int32_t> codes;
+    };
+    const Case cases[] = {
+        {"\xC0\xBCs\xC0\xBE", {R, 's', R}},
+        {"\xC1\xBF", {R}},
+        {"\xE0\x80\xBC", {R}},
+        {"\xF0\x80\x80\xBC", {R}},
+        {"\xF0\x8D\xA0\x80", {R}},
+        {"\xED\xA0\xBD" "A", {R, 'A'}},
+        {"\xED\xA0\xBD\xED\xA0\xBD\xED\xB8\x80", {R, 0x1F600}},
+        {"\xED\xB8\x80" "A", {R, 'A'}},
+        {"\xF4\x90\x80\x80", {R}},
+        {"\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80\xF4\x8F\xBF\xBF", {0xE9, 0x20AC, 0x1F600, 0x10FFFF}},
+        {"\xED\xA0\xBD\xED\xB8\x80", {0x1F600}},
+        {"\xED\x9F\xBF", {0xD7FF}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.text));
+        std::vector<int32_t> codes;
+        for (size_t i = 0; i < c.text.size();) codes.push_back(Font::nextCodePoint(c.text, i));
+        EXPECT_EQ(codes, c.codes);
+        EXPECT_EQ(Font::codePointCount(c.text), static_cast<int32_t>(c.codes.size()));
+    }
 }
 
 TEST(FontTest, GlyphSizesRoundHalvesUpWhileRoundIsOn) {

@@ -5,6 +5,8 @@
 
 #include "LightingFixture.h"
 #include "render/InputSignature.h"
+#include "runtime/ClassInfo.h"
+#include "runtime/Reflect.h"
 #include "quonda/renderer/BlendMode.h"
 #include "quonda/renderer/shader/Shader.h"
 #include "quonda/renderer/shader/SolidColorShader2D.h"
@@ -43,20 +45,32 @@ TEST_F(LightGridTest, SizesFollowTheScaleAndTargetsLastWhileItHolds) {
         EXPECT_EQ(grid->front->get_height(), c.size);
     }
     const auto front = grid->front, back = grid->back;
-    const auto blur = IndirectRenderer::blur;
+    const auto light = IndirectRenderer::light;
     camera->lookTo(110, 100, 30, 110, 90, 30);  // a view moved: the grid is made again
     camera->updateView();
     build(camera.get(), 4);
     // The same pair serves again (each grid made leaves it swapped: twenty passes and the finish).
     EXPECT_EQ(grid->front.get(), back.get());
     EXPECT_EQ(grid->back.get(), front.get());
-    EXPECT_EQ(IndirectRenderer::blur.get(), blur.get());
+    EXPECT_EQ(IndirectRenderer::light.get(), light.get());
     build(camera.get(), 2);
     EXPECT_NE(grid->front.get(), front.get());
     EXPECT_NE(grid->front.get(), back.get());
     // The programs the new targets replace give their pipelines back.
-    EXPECT_NE(IndirectRenderer::blur.get(), blur.get());
-    EXPECT_EQ(blur->compiled->size(), 0u);
+    EXPECT_NE(IndirectRenderer::light.get(), light.get());
+    EXPECT_EQ(light->compiled->size(), 0u);
+}
+
+// The frame spreads its light without the one-step program: it is made only for a script
+// that reads it to run iterate itself, and then kept.
+TEST_F(LightGridTest, TheOneStepProgramIsMadeOnlyWhenReadByName) {
+    build(cameraAt(100, 100, 30, 100, 90, 30).get(), 2);
+    EXPECT_FALSE(IndirectRenderer::blur);
+    const rt::Dynamic cls = IndirectRenderer::staticClassInfo()->classValue();
+    auto* blur = rt::readMember(cls, "blur", true).as<quonda::renderer::shader::Shader>();
+    ASSERT_NE(blur, nullptr);
+    EXPECT_EQ(blur, IndirectRenderer::blur.get());
+    EXPECT_EQ(rt::readMember(cls, "blur", true).as<quonda::renderer::shader::Shader>(), blur);
 }
 
 TEST_F(LightGridTest, ScaleIsHeldToItsRangeWithOneWarning) {

@@ -209,6 +209,69 @@ TEST_F(EvaluationTest, AGlobalReadAgainByTheSameNodeFollowsEveryChangeOfTheVaria
     EXPECT_EQ(seen, (std::vector<std::string>{"Int 1", "Int 2", "Int 3", "Int 4", "Int 5", "Int 6", "null"}));
 }
 
+TEST_F(EvaluationTest, ANameReadAgainByTheSameNodeFollowsItsEntryToEveryMapAndPosition) {
+    // One tree, whose nodes remember where they last found o, runs with locals maps that hold
+    // o elsewhere, hold another name there, hold o as a record a script put by name, or do
+    // not hold it (the global then), and on a second interpreter: each run must update the
+    // object that its own o names, and only that one.
+    script::ExprPtr tree = parse("o.x = o.x + 1; o.x += 10; o.x");
+    auto object = [](double x) {
+        auto o = rt::make<rt::AnonObj>();
+        o->set("x", rt::Dynamic(x));
+        return rt::Dynamic(o);
+    };
+    auto name = [](const char* text) { return script::Names::intern(text); };
+    struct Case {
+        const char* what;
+        std::vector<const char*> before;  // names declared ahead of o
+        bool asRecord = false;            // o held as a record with r, not as a cell
+        bool noLocal = false;             // o only a global
+    };
+    const Case cases[] = {
+        {"first position", {}},
+        {"another name where o was", {"pad"}},
+        {"further on", {"p", "q", "s"}},
+        {"back at the first", {}},
+        {"a record put by name", {}, true},
+        {"no local: the global", {}, false, true},
+    };
+    const rt::Dynamic global = object(500);
+    setVar("o", global);
+    double globalX = 500;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        rt::Ref<script::Locals> l = rt::make<script::Locals>();
+        for (const char* n : c.before) l->declare(name(n), object(-1));
+        const rt::Dynamic mine = object(1000);
+        if (c.asRecord) {
+            auto record = rt::make<rt::AnonObj>();
+            record->set("r", mine);
+            l->put(name("o"), rt::Dynamic(record));
+        } else if (!c.noLocal) {
+            l->declare(name("o"), mine);
+        }
+        const rt::Dynamic result = interp->execute(tree, l);
+        if (c.noLocal) {
+            globalX += 11;
+            EXPECT_EQ(shown(result), shown(rt::Dynamic(globalX)));
+        } else {
+            EXPECT_EQ(shown(result), "Float 1011");
+            EXPECT_EQ(shown(rt::readMember(mine, "x", false)), "Float 1011");
+        }
+        for (const char* n : c.before) EXPECT_EQ(shown(rt::readMember(l->cellOf(name(n))->r, "x", false)), "Float -1");
+        EXPECT_EQ(shown(rt::readMember(global, "x", false)), shown(rt::Dynamic(globalX)));
+    }
+    // Another interpreter, whose locals hold o after two other names, runs the same tree.
+    auto other = rt::make<script::Interp>();
+    rt::Ref<script::Locals> l = rt::make<script::Locals>();
+    l->declare(name("a"), rt::Dynamic(1));
+    l->declare(name("b"), rt::Dynamic(2));
+    const rt::Dynamic mine = object(2000);
+    l->declare(name("o"), mine);
+    EXPECT_EQ(shown(other->execute(tree, l)), "Float 2011");
+    EXPECT_EQ(shown(rt::readMember(global, "x", false)), shown(rt::Dynamic(globalX)));
+}
+
 TEST_F(EvaluationTest, ALocalsMapStillHeldWhenItsCallEndsKeepsItsEntriesThroughLaterCalls) {
     rt::Ref<script::Locals> held;
     setVar("grab", rt::makeFunction([&](rt::Args) {

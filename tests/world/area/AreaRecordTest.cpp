@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <set>
 #include <string>
 #include <vector>
@@ -213,6 +214,29 @@ TEST_F(AreaRecordTest, OldVersions) {
         end(*o);
         rt::Ref<Area> a = readBody("v14", o->getBytes(), 14, R"(<timer id="t" seconds="1">1</timer>)");
         EXPECT_DOUBLE_EQ(a->timers->get("t").as<Timer>()->remaining, 2);
+    }
+}
+
+// A saved timer count that is NaN, an infinity or past the clock's bound never fired (or
+// fired every update) and was written back by the next save: it is refused with one line
+// naming the area, and the timer keeps its start.
+TEST_F(AreaRecordTest, ASavedTimerCountThatIsNoNumberWithinTheBoundKeepsTheTimersStart) {
+    const float cases[] = {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                           -std::numeric_limits<float>::infinity(), 3.4e38f, -2e12f};
+    int n = 0;
+    for (const float value : cases) {
+        SCOPED_TRACE(value);
+        const std::string id = "saved" + std::to_string(n++);
+        auto o = rt::make<BytesOutput>();
+        end(*o, 3);
+        o->writeUInt16(1), o->writeString("t"), o->writeFloat(value);
+        end(*o);
+        traces.clear();
+        rt::Ref<Area> a = readBody(id, o->getBytes(), 14, R"(<timer id="t" seconds="1">1</timer>)");
+        EXPECT_DOUBLE_EQ(a->timers->get("t").as<Timer>()->remaining, 60);
+        ASSERT_EQ(traces.size(), 1u) << ::testing::PrintToString(traces);
+        EXPECT_EQ(traces[0].rfind("WARNING: timer remaining ", 0), 0u) << traces[0];
+        EXPECT_NE(traces[0].find("from the save of area " + id + " refused"), std::string::npos) << traces[0];
     }
 }
 

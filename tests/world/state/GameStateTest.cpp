@@ -1,9 +1,15 @@
+#include <cmath>
 #include <limits>
+#include <vector>
 
 #include "world/GameFixture.h"
 #include "quonda/common/Data.h"
 #include "quonda/event/FloatEvent.h"
+#include "runtime/ClassRegistry.h"
+#include "runtime/Reflect.h"
+#include "runtime/ScriptException.h"
 #include "world/info/AreaInfo.h"
+#include "world/state/Timer.h"
 
 namespace world::testing {
 namespace {
@@ -128,6 +134,69 @@ TEST_F(GameStateTest, TheClockRefusesNumbersThatAreNotFiniteOrPastItsBound) {
     // A campaign's start time past the bound starts the clock at 0.
     EXPECT_EQ(withCampaign(R"(<campaign id="d" start_time="1/0"/>)")->time, 0);
     EXPECT_EQ(withCampaign(R"(<campaign id="e" start_time="-2e12"/>)")->time, 0);
+}
+
+// A timer's period and count from a script or from data: NaN, an infinity or 3.4e38 never
+// fired, -inf fired every update, and the next save wrote them back. Such a value, and a
+// period below 0, is refused with one line and the timer keeps what it had; a timer made
+// with one is a script error, and a data timer whose seconds are none is not made.
+TEST_F(GameStateTest, ATimerRefusesNumbersThatAreNotFiniteOrPastTheClocksBound) {
+    auto s = withCampaign(R"(<campaign id="c"><timer seconds="1">log("fired")</timer></campaign>)");
+    auto vars = quonda::eventscript::EventHandler::createVariables();
+    vars->set(rt::String("state"), rt::Dynamic(s));
+    const auto run = [&vars](const std::string& text) {
+        return quonda::eventscript::EventHandler::interpret(
+            quonda::eventscript::EventHandler::parseString(rt::String(text), rt::String("test"), 1), vars, nullptr);
+    };
+    struct Case {
+        const char* value;  // a script expression
+        bool totalTaken, remainingTaken;
+    };
+    const Case cases[] = {
+        {"0 / 0", false, false}, {"1 / 0", false, false}, {"-1 / 0", false, false}, {"3.4e38", false, false},
+        {"-1.5e12", false, false}, {"1e12", true, true},  {"-1", false, true},      {"90", true, true},
+    };
+    auto* timer = s->timers->items.at(0).as<Timer>();
+    ASSERT_NE(timer, nullptr);
+    for (const Case& c : cases)
+        for (const char* field : {"total", "remaining"}) {
+            SCOPED_TRACE(std::string(field) + " = " + c.value);
+            timer->total = timer->remaining = 60;
+            traces.clear();
+            run(std::string("state.timers[0].") + field + " = " + c.value);
+            const bool taken = std::string(field) == "total" ? c.totalTaken : c.remainingTaken;
+            const double now = std::string(field) == "total" ? timer->total : timer->remaining;
+            if (taken) {
+                EXPECT_EQ(now, rt::toNumber(run(c.value)));
+                EXPECT_TRUE(traces.empty());
+                continue;
+            }
+            EXPECT_EQ(now, 60);
+            ASSERT_EQ(traces.size(), 1u);
+            EXPECT_EQ(traces[0].rfind(std::string("WARNING: timer ") + field + " ", 0), 0u) << traces[0];
+            EXPECT_NE(traces[0].find("from a script refused"), std::string::npos) << traces[0];
+            EXPECT_NE(traces[0].find("it stays at 60"), std::string::npos) << traces[0];
+        }
+    // The timer still fires on time.
+    timer->total = timer->remaining = 60;
+    for (int i = 0; i < 60; ++i) tick(*s, 1);
+    EXPECT_EQ(log, (std::vector<std::string>{"fired"}));
+
+    const rt::ClassInfo* made = rt::ClassRegistry::find("world.Timer");
+    ASSERT_NE(made, nullptr);
+    for (const double period : {std::nan(""), -std::numeric_limits<double>::infinity(), 3.4e38, -1.0}) {
+        std::vector<rt::Dynamic> args{rt::Dynamic(period), rt::Dynamic()};
+        EXPECT_THROW(rt::createInstance(made, rt::Args(args)), rt::ScriptException) << period;
+    }
+    std::vector<rt::Dynamic> args{rt::Dynamic(30.0), rt::Dynamic()};
+    EXPECT_EQ(rt::createInstance(made, rt::Args(args)).as<Timer>()->remaining, 30);
+    traces.clear();
+    auto bad = withCampaign(R"(<campaign id="d"><timer seconds="1/0">1</timer><timer seconds="-1">1</timer>)"
+                            R"(<timer seconds="2">1</timer></campaign>)");
+    ASSERT_EQ(bad->timers->items.size(), 1u);
+    EXPECT_EQ(bad->timers->items[0].as<Timer>()->total, 120);
+    ASSERT_EQ(traces.size(), 2u);
+    EXPECT_EQ(traces[0].rfind("WARNING: a timer of campaign d is not made: its seconds, ", 0), 0u) << traces[0];
 }
 
 TEST_F(GameStateTest, ATimerThatEndsTheGameStopsTheUpdate) {

@@ -28,7 +28,7 @@ void Shader2D::setColorTransform(platform::graphics4::Graphics* g, Mat4base* m) 
 void Shader2D::bindUVImage(platform::graphics4::Graphics* g, platform::Image* image) {
     static const rt::String name("colorTexture");
     const bool linear = BitmapShader2D::linearDefault;
-    const bool mipmap = linear && rt::checkNotNull(image)->mipmapLevels() > 0;
+    const bool mipmap = linear && rt::checkNotNull(image)->hasMipmaps();
     current->uniformImage(g, name, image, true, linear, mipmap);
 }
 

@@ -405,7 +405,7 @@ rt::Ref<GenerateChunk> GenerateChunk::generateCustom(Chunk* c, const Handler& ha
     if (m->dropped_ > 0)
         traceLine("Warning: " + c->toString().str() + " needs more than " + std::to_string(Chunk::MAX_VERTS) +
                       " vertices; " + std::to_string(m->dropped_) + " quads dropped",
-                  "GenerateChunk", "addQuads", __LINE__);
+                  "GenerateChunk", "generateCustom", __LINE__);
     return mesh;
 }
 
@@ -613,22 +613,6 @@ bool GenerateChunk::sliceAxis(GenThread* t, int32_t d) {
         if (count > 0) stageQuads(t, count, f);
     }
     return seeThrough;
-}
-
-void GenerateChunk::addQuads(GenThread* t, int32_t count, int32_t f) {
-    rt::checkNotNull(t);
-    t->checkScratch();
-    count = std::clamp(count, 0, GenThread::CACHE);
-    int32_t start, n;
-    {
-        std::lock_guard<platform::Mutex> g(mutex());
-        start = vertexCount;
-        const int32_t room = std::max(0, (Chunk::MAX_VERTS - start) / 4);
-        n = std::min(count, room);
-        vertexCount = start + 4 * n;
-        dropped_ += count - n;
-    }
-    writeQuads(t, n, f, output()->data.data() + static_cast<size_t>(start) * FLOATS_PER_VERTEX);
 }
 
 void GenerateChunk::writeQuads(const GenThread* t, int32_t n, int32_t f, float* out) {

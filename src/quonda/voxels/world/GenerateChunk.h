@@ -56,9 +56,6 @@ public:
     // side dir (-1 or +1) of the axis; 0 without a neighbour there.
     int32_t getBorder(const int32_t* x, const int32_t* q, int32_t axis, int32_t dir) const;
     int32_t borderFlags(const int32_t* x, const int32_t* q, int32_t axis, int32_t dir) const;
-    // Writes the quads listed in the first count entries of the worker's quadCache. Room is
-    // reserved under the lock; quads past Chunk::MAX_VERTS are dropped.
-    void addQuads(GenThread* t, int32_t count, int32_t f);
     // Quads dropped for want of room in this run.
     int32_t dropped() const { return dropped_; }
 

@@ -129,7 +129,7 @@ bool Model::isAnimated() const {
 }
 
 rt::Ref<platform::Image> Model::setupTex(rt::Ref<platform::Image> image) {
-    if (image && mipmapTextures && image->get_width() > 1 && image->mipmapLevels() == 0)
+    if (image && mipmapTextures && image->get_width() > 1 && !image->hasMipmaps())
         image->generateMipmaps(common::Assets::getLevels(image));
     return image;
 }

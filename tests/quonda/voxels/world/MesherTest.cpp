@@ -261,31 +261,6 @@ TEST_F(MesherTest, PoolAndSlicesInTurnGiveTheSameQuads) {
     EXPECT_TRUE(lines.empty());
 }
 
-// Handlers of later meshers write through addQuads: all 17 workers asking for more than the
-// output holds get exactly the room left, in whole quads, and the run reports the rest.
-TEST_F(MesherTest, AddQuadsReservesOnlyTheRoomLeft) {
-    constexpr int32_t kCalls = 80;  // 17 x 80 x 16 quads = 21,760 asked, 20,480 fit
-    const GenerateChunk::Handler fill = [](GenerateChunk* m, GenThread* t) {
-        double* q = t->quads->numbers();
-        for (int32_t k = 0; k < GenThread::CACHE; ++k) {
-            t->quadCache->data[static_cast<size_t>(k)] = static_cast<uint32_t>(k);
-            std::fill_n(q + k * Quads::SIZE, Quads::SIZE, 0.0);
-            q[k * Quads::SIZE + 14] = 1;
-        }
-        m->addQuads(t, -5, 0);  // nothing
-        for (int32_t n = 0; n < kCalls; ++n) m->addQuads(t, 1000, 0);  // clamped to the cache
-    };
-    for (bool inTurn : {false, true}) {
-        lines.clear();
-        GenerateChunk::inTurn = inTurn;
-        rt::Ref<GenerateChunk> m = GenerateChunk::generateCustom(c.get(), fill);
-        GenerateChunk::inTurn = false;
-        EXPECT_EQ(m->vertexCount, Chunk::MAX_VERTS) << inTurn;
-        EXPECT_EQ(m->dropped(), GenerateChunk::THREADS * kCalls * GenThread::CACHE - Chunk::MAX_VERTS / 4) << inTurn;
-        EXPECT_EQ(lines.size(), 1u) << inTurn;
-    }
-}
-
 TEST_F(MesherTest, HolesMarkLayersSightPassesThrough) {
     const int32_t cube = solid(1);
     for (int y = 0; y < 16; ++y)
