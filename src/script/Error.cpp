@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "runtime/CodePoint.h"
 #include "runtime/Excerpt.h"
 #include "script/Printer.h"
 
@@ -23,24 +24,8 @@ ErrorDef withText(ErrorKind k, std::string text) {
 // The one-character text of a code: the code point in UTF-8, with U+FFFD for codes that are
 // no Unicode scalar value.
 std::string characterText(int32_t code) {
-    uint32_t c = static_cast<uint32_t>(code);
-    if (code < 0 || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) c = 0xFFFD;
     std::string out;
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
+    rt::appendCodePoint(out, rt::isScalarValue(code) ? code : 0xFFFD);
     return out;
 }
 

@@ -47,13 +47,8 @@ public:
     // A map that shares another's entries has none of its own, so the first test fails for
     // it and only then is the shared map asked.
     [[gnu::always_inline]] Entry* find(Name n, uint32_t& hint) {
-        if (hint < entries_.size() && entries_[hint].name == n) return &entries_[hint];
-        if (shared_) [[unlikely]]
-            return findShared(n, hint);
-        if (!mayHold(n)) return nullptr;
-        Entry* e = scan(n);
-        if (e) hint = static_cast<uint32_t>(e - entries_.data());
-        return e;
+        if (Entry* e = findAt(n, hint)) return e;
+        return findElsewhere(n, hint);
     }
     // find(n, hint) past its first test (findAt), for a caller that has made it: the entry
     // wherever it sits, its position remembered in hint.

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "runtime/ClassBuilder.h"
+#include "runtime/CodePoint.h"
 #include "runtime/ScriptException.h"
 #include "runtime/ScriptMemory.h"
 #include "runtime/Values.h"
@@ -88,23 +89,7 @@ size_t StringTools::find(std::string_view text, std::string_view needle, size_t 
 }
 
 void StringTools::appendCodePoint(std::string& out, int32_t code) {
-    const auto c = static_cast<uint32_t>(code);
-    if (code < 0 || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return;
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
+    if (rt::isScalarValue(code)) rt::appendCodePoint(out, code);
 }
 
 bool StringTools::startsWith(const rt::String& s, const rt::String& start) {

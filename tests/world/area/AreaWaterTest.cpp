@@ -28,6 +28,23 @@ protected:
         for (int32_t x = x0; x <= x1; ++x) out.push_back(a.getWaterLevel(x, y, z));
         return out;
     }
+    // A static, water-tight body of one shape of this geometry centred at (3.5, 3.5, 1.5),
+    // whose user object is a logging stand-in of the name; added to the area's world.
+    rt::Ref<physics::RigidBody> waterTight(Area& a, rt::Ref<physics::Geometry> geometry, const char* name,
+                                           std::vector<std::string>* log) {
+        auto shape = rt::make<physics::ShapeConfig>();
+        shape->geometry = std::move(geometry);
+        shape->collisionGroup = 0x400;
+        shape->collisionMask = -1;
+        auto config = rt::make<physics::RigidBodyConfig>();
+        config->type = physics::RigidBodyConfig::STATIC;
+        config->position->set(3.5, 3.5, 1.5);
+        auto body = rt::make<physics::RigidBody>(config);
+        body->addShape(rt::make<physics::Shape>(shape));
+        body->userData = rt::Dynamic(rt::Ref<BaseObject>(rt::make<LogObject>(name, log)));
+        a.world->addRigidBody(body);
+        return body;
+    }
 };
 
 TEST_F(AreaWaterTest, LevelChangesCallTheHookOnlyWhenStored) {
@@ -103,19 +120,8 @@ TEST_F(AreaWaterTest, WaterTightShapesKeepTheirPointsDry) {
     auto a = basin();
     a->setWaterLevel(3, 3, 1, 7);
     a->setWaterLevel(3, 3, 2, 7);
-    auto shape = rt::make<physics::ShapeConfig>();
-    shape->geometry = rt::make<physics::BoxGeometry>(0.4, 0.4, 0.4);
-    shape->collisionGroup = 0x400;
-    shape->collisionMask = -1;
-    auto config = rt::make<physics::RigidBodyConfig>();
-    config->type = physics::RigidBodyConfig::STATIC;
-    config->position->set(3.5, 3.5, 1.5);
-    auto body = rt::make<physics::RigidBody>(config);
-    body->addShape(rt::make<physics::Shape>(shape));
     std::vector<std::string> log;
-    auto boat = rt::make<LogObject>("boat", &log);
-    body->userData = rt::Dynamic(rt::Ref<BaseObject>(boat));
-    a->world->addRigidBody(body);
+    auto body = waterTight(*a, rt::make<physics::BoxGeometry>(0.4, 0.4, 0.4), "boat", &log);
     EXPECT_EQ(a->getWaterBlock(3.5, 3.5, 1.5)->length(), 1);
     EXPECT_FALSE(a->inWater(3.5, 3.5, 1.5));
     EXPECT_TRUE(a->inWater(3.5, 3.5, 1.5, false));
@@ -128,19 +134,8 @@ TEST_F(AreaWaterTest, AWaterTightBallKeepsOnlyItsVolumeDry) {
     auto a = basin();
     a->setWaterLevel(3, 3, 1, 7);
     a->setWaterLevel(3, 3, 2, 7);
-    auto shape = rt::make<physics::ShapeConfig>();
-    shape->geometry = rt::make<physics::SphereGeometry>(0.5);
-    shape->collisionGroup = 0x400;
-    shape->collisionMask = -1;
-    auto config = rt::make<physics::RigidBodyConfig>();
-    config->type = physics::RigidBodyConfig::STATIC;
-    config->position->set(3.5, 3.5, 1.5);
-    auto body = rt::make<physics::RigidBody>(config);
-    body->addShape(rt::make<physics::Shape>(shape));
     std::vector<std::string> log;
-    auto buoy = rt::make<LogObject>("buoy", &log);
-    body->userData = rt::Dynamic(rt::Ref<BaseObject>(buoy));
-    a->world->addRigidBody(body);
+    auto body = waterTight(*a, rt::make<physics::SphereGeometry>(0.5), "buoy", &log);
     EXPECT_EQ(a->getWaterBlock(3.6, 3.6, 1.6)->length(), 1);
     EXPECT_FALSE(a->inWater(3.6, 3.6, 1.6));
     EXPECT_EQ(a->getWaterBlock(3.9, 3.9, 1.9)->length(), 0);
