@@ -51,9 +51,11 @@ private:
     std::filesystem::path base_;
 };
 
-// Pumps the main-thread queue, as frames do, until done() holds or 5 s have passed.
+// Pumps the main-thread queue, as frames do, until done() holds or 60 s have passed: a
+// load under the sanitizers on a busy machine can take more than a few seconds, and the
+// bound only ends a test that would fail anyway.
 inline bool pumpUntil(const std::function<bool()>& done) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (!done()) {
         if (std::chrono::steady_clock::now() > deadline) return false;
         platform::MainThread::pump();
